@@ -1,0 +1,5 @@
+// The cvx interface of the host, as the plug-ins see it.
+#pragma once
+
+#include "ostrel/types.h"
+#include "ostrel/session.h"

@@ -1,0 +1,30 @@
+// Control of the part model by the job runner and the tests (never by plug-ins).
+#pragma once
+
+#include <string>
+
+#include "ostrel/types.h"
+
+namespace ostrel {
+
+// Throws the active part away and starts an empty, unsaved one of that name.
+OSTREL_API void NewPart(const std::string& name = "Part1");
+// The host's own part file (local paths). 0 on success, err receives the reason otherwise;
+// a failed open leaves the active part as it was.
+OSTREL_API int OpenPart(const std::string& path, std::string* err = nullptr);
+OSTREL_API int SavePart(const std::string& path, std::string* err = nullptr);
+OSTREL_API int ImportStep(const std::string& path, std::string* err = nullptr);
+OSTREL_API int ExportStep(const std::string& path, std::string* err = nullptr);
+
+// Simple geometry for samples and tests.
+OSTREL_API int MakeBox(const svxPoint& corner1, const svxPoint& corner2, int* idShape);
+OSTREL_API int MakePoint(const svxPoint& p, int* idPoint);
+
+// The entity a user's click at p would take: the nearest entity of the class
+// (42 shape, 43 face, 46 edge, -1 any) to p. 0 on success.
+OSTREL_API int PickNearest(const svxPoint& p, int classFilter, int* id);
+
+// One line describing an entity (class, name, layer, box), for job output and test messages.
+OSTREL_API std::string DescribeEntity(int id);
+
+}  // namespace ostrel

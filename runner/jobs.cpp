@@ -1,0 +1,1 @@
+// The job language (filled in with the runner).

@@ -1,0 +1,2 @@
+#include <cstdio>
+int main() { std::puts("usage: ostrel run JOB"); return 2; }

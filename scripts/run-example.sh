@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds everything and runs the example job on the sample part; results go to output/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/build.sh
+mkdir -p output
+./build/ostrel/ostrel run examples/sample.job --out output
+echo "Results are in $(pwd)/output"

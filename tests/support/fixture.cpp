@@ -1,0 +1,1 @@
+// Test fixture (filled in with the host session).
