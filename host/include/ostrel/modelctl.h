@@ -28,3 +28,15 @@ OSTREL_API int PickNearest(const svxPoint& p, int classFilter, int* id);
 OSTREL_API std::string DescribeEntity(int id);
 
 }  // namespace ostrel
+
+namespace ostrel {
+
+// Empties the model store (called by ResetSession).
+OSTREL_API void ResetModel();
+
+// The host's preview bracket around a command's EO function: whatever the model gains or
+// loses in between is thrown away at EndPreview. Nests with cvxEchoStart / cvxEchoEnd.
+OSTREL_API void BeginPreview();
+OSTREL_API void EndPreview();
+
+}  // namespace ostrel
