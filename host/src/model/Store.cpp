@@ -1,0 +1,560 @@
+#include "model/Store.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Vertex.hxx>
+
+namespace ostrel::model {
+
+bool IsCurveClass(int cls) { return (cls >= kLine && cls <= kCurveOther) || cls == kCurve119; }
+
+Id Topology::FaceId(const TopoDS_Shape& f) const {
+  int i = faces.FindIndex(f);
+  return i > 0 ? faceIds[i - 1] : 0;
+}
+
+Id Topology::EdgeId(const TopoDS_Shape& e) const {
+  int i = edges.FindIndex(e);
+  return i > 0 ? edgeIds[i - 1] : 0;
+}
+
+const AtItem* Entity::FindItem(const std::string& itemName) const {
+  for (const auto& it : items)
+    if (it.name == itemName) return &it;
+  return nullptr;
+}
+
+int Meta::LayerIndex(const std::string& layerName) const {
+  for (size_t i = 0; i < layers.size(); ++i)
+    if (layers[i].name == layerName) return (int)i;
+  return -1;
+}
+
+void PaletteRgb(int index, unsigned char rgb[3]) {
+  // A 16-entry index palette; higher indexes wrap onto it.
+  static const unsigned char kPalette[16][3] = {
+      {0, 0, 0},       {255, 0, 0},     {0, 255, 0},   {0, 0, 255},   {255, 255, 0},  {0, 255, 255},
+      {255, 0, 255},   {255, 255, 255}, {128, 128, 128}, {192, 192, 192}, {128, 0, 0}, {0, 128, 0},
+      {0, 0, 128},     {128, 128, 0},   {0, 128, 128}, {128, 0, 128}};
+  int i = index < 0 ? 0 : index % 16;
+  rgb[0] = kPalette[i][0];
+  rgb[1] = kPalette[i][1];
+  rgb[2] = kPalette[i][2];
+}
+
+int DefaultColor(int cls) { return (cls == kShape || cls == kFace) ? 2 : 1; }
+
+namespace {
+
+int CurveClassOf(const TopoDS_Edge& e) {
+  BRepAdaptor_Curve c(e);
+  switch (c.GetType()) {
+    case GeomAbs_Line: return kLine;
+    case GeomAbs_Circle: return BRep_Tool::IsClosed(e) || c.IsClosed() ? kCircle : kArc;
+    case GeomAbs_Ellipse: return kEllipse;
+    case GeomAbs_BSplineCurve:
+    case GeomAbs_BezierCurve: return kSpline;
+    default: return kCurveOther;
+  }
+}
+
+}  // namespace
+
+Store::Store() : meta_(std::make_shared<Meta>()) {}
+
+Store& TheStore() {
+  static Store store;
+  return store;
+}
+
+// ---------------------------------------------------------------- lookup
+
+EntPtr Store::Find(Id id) const {
+  auto it = ents_.find(id);
+  return it == ents_.end() ? nullptr : it->second;
+}
+
+EntPtr Store::Find(Id id, int cls) const {
+  EntPtr e = Find(id);
+  return e && e->cls == cls ? e : nullptr;
+}
+
+std::vector<Id> Store::OfClass(int cls) const {
+  std::vector<Id> out;
+  for (const auto& [id, e] : ents_)
+    if (cls == -1 || e->cls == cls) out.push_back(id);
+  return out;
+}
+
+std::vector<Id> Store::Shapes() const { return OfClass(kShape); }
+
+std::vector<Id> Store::NewSince(Stamp since, int cls) const {
+  std::vector<Id> out;
+  for (auto it = byStamp_.upper_bound(since); it != byStamp_.end(); ++it) {
+    EntPtr e = Find(it->second);
+    if (e && (cls == -1 || e->cls == cls)) out.push_back(it->second);
+  }
+  return out;
+}
+
+Id Store::OwnerShape(Id id) const {
+  EntPtr e = Find(id);
+  if (!e) return 0;
+  if (e->cls == kShape) return id;
+  return e->owner;
+}
+
+int Store::ColorOf(const Entity& e) const {
+  if (e.color >= 0) return e.color;
+  if (e.owner) {
+    EntPtr o = Find(e.owner);
+    if (o && o->color >= 0) return o->color;
+  }
+  return DefaultColor(e.cls);
+}
+
+bool Store::IsBlanked(const Entity& e) const {
+  if (e.blanked) return true;
+  if (e.owner) {
+    EntPtr o = Find(e.owner);
+    return o && o->blanked;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- journal
+
+void Store::RequireScope() const {
+  if (depth_ == 0) throw std::logic_error("model change outside an operation");
+}
+
+void Store::Assign(Id id, EntPtr e) {
+  auto it = ents_.find(id);
+  if (it != ents_.end()) {
+    byStamp_.erase(it->second->stamp);
+    if (e) {
+      it->second = std::move(e);
+      byStamp_[it->second->stamp] = id;
+    } else {
+      ents_.erase(it);
+    }
+  } else if (e) {
+    byStamp_[e->stamp] = id;
+    ents_.emplace(id, std::move(e));
+  }
+}
+
+void Store::Record(Id id) {
+  RequireScope();
+  log_.push_back(Change{id, Find(id), nullptr});
+}
+
+void Store::Rollback(size_t mark) {
+  while (log_.size() > mark) {
+    Change c = std::move(log_.back());
+    log_.pop_back();
+    if (c.id == 0)
+      meta_ = c.metaBefore;
+    else
+      Assign(c.id, c.before);
+  }
+  // Steps that began at or after the mark went with their changes (steps are never empty).
+  while (!steps_.empty() && steps_.back().begin >= mark) steps_.pop_back();
+  if (openBegin_ > log_.size()) openBegin_ = log_.size();
+}
+
+void Store::OpenScope(const std::string& kind) {
+  if (depth_++ == 0) {
+    openBegin_ = log_.size();
+    openKind_ = kind;
+  }
+}
+
+void Store::CloseScope() {
+  if (depth_ == 0) return;
+  if (--depth_ > 0) return;
+  if (log_.size() == openBegin_) return;  // nothing changed: no step, no history
+  if (histOn_) {
+    int hid = nextHistId_++;
+    std::string name = openKind_ + std::to_string(hid);
+    for (int n = 1; std::any_of(meta_->history.begin(), meta_->history.end(),
+                                [&](const HistOp& h) { return h.name == name; });
+         ++n)
+      name = openKind_ + std::to_string(hid) + "_" + std::to_string(n);
+    ++depth_;  // the history entry belongs to the step it names
+    UpdateMeta([&](Meta& m) { m.history.push_back(HistOp{hid, name}); });
+    --depth_;
+  }
+  steps_.push_back(Step{openBegin_});
+  openBegin_ = log_.size();
+}
+
+Store::Op::Op(Store& s, std::string kind) : s_(s), mark_(s.log_.size()) { s_.OpenScope(kind); }
+
+Store::Op::~Op() {
+  if (!committed_) s_.Rollback(mark_);
+  s_.CloseScope();
+}
+
+void Store::BundleStart() {
+  OpenScope("Group");
+  ++bundleDepth_;
+}
+
+void Store::BundleEnd() {
+  if (bundleDepth_ == 0) return;
+  --bundleDepth_;
+  CloseScope();
+}
+
+bool Store::Undo() {
+  if (depth_ > 0 && log_.size() > openBegin_) {
+    Rollback(openBegin_);
+    return true;
+  }
+  if (steps_.empty()) return false;
+  size_t begin = steps_.back().begin;
+  steps_.pop_back();
+  Rollback(begin);
+  openBegin_ = log_.size();
+  return true;
+}
+
+void Store::EchoStart() { echoMarks_.push_back(log_.size()); }
+
+void Store::EchoEnd() {
+  if (echoMarks_.empty()) return;
+  size_t mark = echoMarks_.back();
+  echoMarks_.pop_back();
+  if (mark <= log_.size()) Rollback(mark);
+}
+
+bool Store::RenameHistory(int opId, const std::string& name) {
+  const auto& h = meta_->history;
+  auto it = std::find_if(h.begin(), h.end(), [&](const HistOp& o) { return o.id == opId; });
+  if (it == h.end() || name.empty()) return false;
+  if (it->name == name) return true;
+  if (std::any_of(h.begin(), h.end(), [&](const HistOp& o) { return o.name == name; })) return false;
+  // A rename is no modeling step: it changes the record in place of the current state.
+  auto m = std::make_shared<Meta>(*meta_);
+  for (auto& o : m->history)
+    if (o.id == opId) o.name = name;
+  // Earlier journal entries hold older Meta versions; keep the name there too so an undo of
+  // a later step does not bring the old name back.
+  for (auto& c : log_)
+    if (c.id == 0 && c.metaBefore) {
+      auto mb = std::make_shared<Meta>(*c.metaBefore);
+      for (auto& o : mb->history)
+        if (o.id == opId) o.name = name;
+      c.metaBefore = mb;
+    }
+  meta_ = m;
+  return true;
+}
+
+// ---------------------------------------------------------------- changes
+
+void Store::Put(Entity e) {
+  Record(e.id);
+  Id id = e.id;
+  Assign(id, std::make_shared<const Entity>(std::move(e)));
+}
+
+bool Store::Update(Id id, const std::function<void(Entity&)>& change) {
+  EntPtr cur = Find(id);
+  if (!cur) return false;
+  Entity e = *cur;
+  change(e);
+  e.id = id;
+  Put(std::move(e));
+  return true;
+}
+
+void Store::UpdateMeta(const std::function<void(Meta&)>& change) {
+  RequireScope();
+  auto m = std::make_shared<Meta>(*meta_);
+  change(*m);
+  log_.push_back(Change{0, nullptr, meta_});
+  meta_ = std::move(m);
+}
+
+void Store::EraseRaw(Id id) {
+  if (!Find(id)) return;
+  Record(id);
+  Assign(id, nullptr);
+}
+
+bool Store::Erase(Id id) {
+  EntPtr e = Find(id);
+  if (!e) return false;
+  if (e->cls == kFace || e->cls == kEdge) return false;
+  if (e->topo) {
+    for (Id f : e->topo->faceIds) EraseRaw(f);
+    for (Id g : e->topo->edgeIds) EraseRaw(g);
+  }
+  EraseRaw(id);
+  return true;
+}
+
+std::shared_ptr<Topology> Store::MakeTopology(const TopoDS_Shape& body) const {
+  auto t = std::make_shared<Topology>();
+  TopExp::MapShapes(body, TopAbs_FACE, t->faces);
+  TopExp::MapShapes(body, TopAbs_EDGE, t->edges);
+  TopExp::MapShapesAndAncestors(body, TopAbs_EDGE, TopAbs_FACE, t->edgeFaces);
+  t->faceIds.assign(t->faces.Extent(), 0);
+  t->edgeIds.assign(t->edges.Extent(), 0);
+  return t;
+}
+
+Id Store::AddEntity(Entity e) {
+  RequireScope();
+  e.id = NextId();
+  e.stamp = NextStamp();
+  e.layer = meta_->activeLayer;
+  Id id = e.id;
+  Put(std::move(e));
+  return id;
+}
+
+Id Store::AddShape(const TopoDS_Shape& body, const std::string& name) {
+  RequireScope();
+  auto topo = MakeTopology(body);
+  Entity s;
+  s.cls = kShape;
+  s.name = name;
+  s.shape = body;
+  Id sid = AddEntity(s);
+  for (int i = 1; i <= topo->faces.Extent(); ++i) {
+    Entity f;
+    f.cls = kFace;
+    f.owner = sid;
+    f.shape = topo->faces(i);
+    topo->faceIds[i - 1] = AddEntity(std::move(f));
+  }
+  for (int i = 1; i <= topo->edges.Extent(); ++i) {
+    Entity g;
+    g.cls = kEdge;
+    g.owner = sid;
+    g.shape = topo->edges(i);
+    topo->edgeIds[i - 1] = AddEntity(std::move(g));
+  }
+  Update(sid, [&](Entity& e) { e.topo = topo; });
+  return sid;
+}
+
+Id Store::AddCurve(const TopoDS_Edge& edge, int cls) {
+  Entity c;
+  c.cls = cls ? cls : CurveClassOf(edge);
+  c.shape = edge;
+  return AddEntity(std::move(c));
+}
+
+Id Store::AddPoint(const gp_Pnt& p) {
+  Entity v;
+  v.cls = kPoint;
+  v.shape = BRepBuilderAPI_MakeVertex(p).Vertex();
+  return AddEntity(std::move(v));
+}
+
+Id Store::Copy(Id id, const gp_Trsf& t) {
+  EntPtr src = Find(id);
+  if (!src) return 0;
+  TopLoc_Location loc(t);
+  if (src->cls == kShape || src->cls == kFace) {
+    TopoDS_Shape body = src->shape.Moved(loc);
+    Id nid = AddShape(body, src->name);
+    EntPtr owner = src->cls == kFace ? Find(src->owner) : src;
+    Update(nid, [&](Entity& e) {
+      e.layer = src->layer;
+      e.items = owner ? owner->items : src->items;
+      e.color = ColorOf(*src);
+      e.hasRgb = src->hasRgb;
+      std::copy(src->rgb, src->rgb + 3, e.rgb);
+      e.blanked = false;
+    });
+    // Faces that had their own colours keep them on the copy (same host order).
+    if (src->cls == kShape) {
+      EntPtr copy = Find(nid);
+      for (size_t i = 0; i < src->topo->faceIds.size() && i < copy->topo->faceIds.size(); ++i) {
+        EntPtr f = Find(src->topo->faceIds[i]);
+        if (f && (f->color >= 0 || f->hasRgb || !f->name.empty()))
+          Update(copy->topo->faceIds[i], [&](Entity& e) {
+            e.color = f->color;
+            e.hasRgb = f->hasRgb;
+            std::copy(f->rgb, f->rgb + 3, e.rgb);
+            e.name = f->name;
+          });
+      }
+    } else {
+      EntPtr copy = Find(nid);
+      if (!copy->topo->faceIds.empty())
+        Update(copy->topo->faceIds[0], [&](Entity& e) {
+          e.color = src->color;
+          e.hasRgb = src->hasRgb;
+          std::copy(src->rgb, src->rgb + 3, e.rgb);
+        });
+    }
+    return nid;
+  }
+  Entity e = *src;
+  e.owner = 0;
+  e.topo.reset();
+  if (!e.shape.IsNull()) e.shape = e.shape.Moved(loc);
+  e.frame.Transform(t);
+  if (src->cls == kEdge) {
+    e.cls = CurveClassOf(TopoDS::Edge(src->shape));
+    e.color = ColorOf(*src);
+  }
+  int layer = src->layer;
+  Id nid = AddEntity(std::move(e));
+  Update(nid, [&](Entity& x) { x.layer = layer; });
+  return nid;
+}
+
+bool Store::Transform(Id id, const gp_Trsf& t) {
+  EntPtr src = Find(id);
+  if (!src || src->cls == kFace || src->cls == kEdge) return false;
+  TopLoc_Location loc(t);
+  if (src->cls != kShape) {
+    return Update(id, [&](Entity& e) {
+      if (!e.shape.IsNull()) e.shape = e.shape.Moved(loc);
+      e.frame.Transform(t);
+    });
+  }
+  // A moved body has the same structure, so its faces and edges map by host order.
+  TopoDS_Shape body = src->shape.Moved(loc);
+  auto topo = MakeTopology(body);
+  if (topo->faces.Extent() != (int)src->topo->faceIds.size() ||
+      topo->edges.Extent() != (int)src->topo->edgeIds.size())
+    throw std::runtime_error("moved shape lost its structure");
+  topo->faceIds = src->topo->faceIds;
+  topo->edgeIds = src->topo->edgeIds;
+  for (int i = 1; i <= topo->faces.Extent(); ++i)
+    Update(topo->faceIds[i - 1], [&](Entity& e) { e.shape = topo->faces(i); });
+  for (int i = 1; i <= topo->edges.Extent(); ++i)
+    Update(topo->edgeIds[i - 1], [&](Entity& e) { e.shape = topo->edges(i); });
+  return Update(id, [&](Entity& e) {
+    e.shape = body;
+    e.topo = topo;
+  });
+}
+
+Id Store::Replace(const std::vector<Id>& inputs, const TopoDS_Shape& result,
+                  const Handle(BRepTools_History)& hist) {
+  RequireScope();
+  if (inputs.empty()) return AddShape(result);
+  std::vector<EntPtr> srcs;
+  for (Id in : inputs) {
+    EntPtr s = Find(in, kShape);
+    if (!s) throw std::runtime_error("input " + std::to_string(in) + " is no shape");
+    srcs.push_back(s);
+  }
+  const Id keep = inputs[0];
+  auto topo = MakeTopology(result);
+
+  // Claims the successor of each old piece in the result: the first image not yet taken.
+  auto claim = [&](const TopTools_IndexedMapOfShape& oldMap, const std::vector<Id>& oldIds,
+                   const TopTools_IndexedMapOfShape& newMap, std::vector<Id>& newIds) {
+    for (int i = 1; i <= oldMap.Extent(); ++i) {
+      const TopoDS_Shape& piece = oldMap(i);
+      Id pid = oldIds[i - 1];
+      bool kept = false;
+      auto tryTake = [&](const TopoDS_Shape& img) {
+        int k = newMap.FindIndex(img);
+        if (k > 0 && newIds[k - 1] == 0) {
+          newIds[k - 1] = pid;
+          Update(pid, [&](Entity& e) {
+            e.shape = newMap(k);
+            e.owner = keep;
+          });
+          kept = true;
+        }
+      };
+      if (hist.IsNull()) {
+        tryTake(piece);
+      } else if (!hist->IsRemoved(piece)) {
+        const TopTools_ListOfShape& mods = hist->Modified(piece);
+        if (mods.IsEmpty()) {
+          tryTake(piece);
+        } else {
+          for (TopTools_ListIteratorOfListOfShape it(mods); it.More() && !kept; it.Next())
+            tryTake(it.Value());
+        }
+      } else {
+        // Removed in the history may still mean "present as is" for some algorithms.
+        tryTake(piece);
+      }
+      if (!kept) EraseRaw(pid);
+    }
+  };
+  for (const auto& s : srcs) {
+    claim(s->topo->faces, s->topo->faceIds, topo->faces, topo->faceIds);
+    claim(s->topo->edges, s->topo->edgeIds, topo->edges, topo->edgeIds);
+  }
+  EntPtr keeper = Find(keep);
+  for (int i = 1; i <= topo->faces.Extent(); ++i)
+    if (!topo->faceIds[i - 1]) {
+      Entity f;
+      f.cls = kFace;
+      f.owner = keep;
+      f.shape = topo->faces(i);
+      topo->faceIds[i - 1] = AddEntity(std::move(f));
+      Update(topo->faceIds[i - 1], [&](Entity& e) { e.layer = keeper->layer; });
+    }
+  for (int i = 1; i <= topo->edges.Extent(); ++i)
+    if (!topo->edgeIds[i - 1]) {
+      Entity g;
+      g.cls = kEdge;
+      g.owner = keep;
+      g.shape = topo->edges(i);
+      topo->edgeIds[i - 1] = AddEntity(std::move(g));
+      Update(topo->edgeIds[i - 1], [&](Entity& e) { e.layer = keeper->layer; });
+    }
+  for (size_t k = 1; k < inputs.size(); ++k) EraseRaw(inputs[k]);
+  Stamp st = NextStamp();
+  Update(keep, [&](Entity& e) {
+    e.shape = result;
+    e.topo = topo;
+    e.stamp = st;
+  });
+  return keep;
+}
+
+// ---------------------------------------------------------------- whole model
+
+void Store::Reset(bool restartIds) {
+  if (restartIds) {
+    nextId_ = 1;
+    clock_ = 0;
+    nextHistId_ = 1;
+  }
+  ents_.clear();
+  byStamp_.clear();
+  meta_ = std::make_shared<Meta>();
+  log_.clear();
+  steps_.clear();
+  depth_ = 0;
+  bundleDepth_ = 0;
+  openBegin_ = 0;
+  echoMarks_.clear();
+  histOn_ = true;
+}
+
+void Store::Load(std::map<Id, EntPtr> ents, MetaPtr meta, Id nextId, Stamp clock, int nextHistId) {
+  Reset(false);
+  ents_ = std::move(ents);
+  for (const auto& [id, e] : ents_) byStamp_[e->stamp] = id;
+  meta_ = std::move(meta);
+  nextId_ = std::max(nextId_, nextId);
+  clock_ = std::max(clock_, clock);
+  nextHistId_ = std::max(nextHistId_, nextHistId);
+}
+
+}  // namespace ostrel::model

@@ -1,0 +1,249 @@
+// The part model: entities with ids, their records and geometry, undo, echo and history.
+// Every record is immutable once stored and shared by pointer, so undo and echo keep only
+// the records an operation replaced (a journal), never a copy of the whole store.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <BRepTools_History.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Trsf.hxx>
+
+namespace ostrel::model {
+
+using Id = int;
+using Stamp = int;  // creation clock: cvxOpCount hands it out, cvxEntNewList filters by it
+
+// Entity classes as the interface numbers them.
+enum Class : int {
+  kShape = 42,
+  kFace = 43,
+  kEdge = 46,
+  kLine = 54,
+  kArc = 56,
+  kSpline = 58,
+  kCircle = 60,
+  kEllipse = 61,
+  kPoly = 62,
+  kCurveOther = 63,
+  kPoint = 70,
+  kText = 76,
+  kPmi = 77,
+  kText2 = 83,
+  kAnnotation = 84,
+  kDatum = 95,
+  kCurve119 = 119,
+  kBalloon = 168,
+};
+
+// True for the free curve classes (54..63, 119); edges (46) are not free curves.
+bool IsCurveClass(int cls);
+
+// One named attribute item (kinds: 0 text, 2 integer, 3 real).
+struct AtItem {
+  std::string name;
+  int kind = 0;
+  std::string text;
+  double num = 0.0;
+};
+
+// Faces and edges of one shape in host order, with their entity ids. Shared edges appear once.
+struct Topology {
+  TopTools_IndexedMapOfShape faces;           // host order of faces (1-based in OCC)
+  TopTools_IndexedMapOfShape edges;           // host order of edges
+  TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;  // edge -> faces that hold it
+  std::vector<Id> faceIds;                    // faceIds[i] names faces(i + 1)
+  std::vector<Id> edgeIds;
+  Id FaceId(const TopoDS_Shape& f) const;     // 0 when not a face of this shape
+  Id EdgeId(const TopoDS_Shape& e) const;
+};
+
+// One entity. Copy, change and Put() a new record; never change a stored one.
+struct Entity {
+  Id id = 0;
+  int cls = 0;
+  Stamp stamp = 0;
+  int layer = 0;                 // index into Meta::layers
+  std::string name;              // name tag
+  int color = -1;                // palette index; -1: the owner's (faces, edges) or the default
+  bool hasRgb = false;
+  unsigned char rgb[3] = {0, 0, 0};
+  bool blanked = false;
+  std::vector<AtItem> items;
+
+  TopoDS_Shape shape;            // 42 body; 43 face / 46 edge as located in the owner; curves edge; 70 vertex
+  Id owner = 0;                  // 43, 46: the shape entity
+  std::shared_ptr<const Topology> topo;  // 42 only
+  gp_Ax3 frame;                  // datums, labels: placement
+  std::string text;              // texts, labels
+  std::vector<unsigned char> record;  // class-specific host record bytes kept as the caller set them
+
+  const AtItem* FindItem(const std::string& itemName) const;
+};
+using EntPtr = std::shared_ptr<const Entity>;
+
+struct Layer {
+  std::string name;
+  int state1 = 1;                // shown <=> state1 != 0 && state2 == 0
+  int state2 = 0;
+};
+
+struct HistOp {
+  int id = 0;
+  std::string name;
+};
+
+// Part-wide state that undo and echo restore together with the entities.
+struct Meta {
+  std::vector<Layer> layers{Layer{"0", 1, 0}};
+  int activeLayer = 0;
+  std::vector<AtItem> partItems;
+  std::vector<HistOp> history;   // newest last
+  int LayerIndex(const std::string& layerName) const;  // -1 when absent
+};
+using MetaPtr = std::shared_ptr<const Meta>;
+
+// RGB of a palette index (the host's index colours).
+void PaletteRgb(int index, unsigned char rgb[3]);
+// Default colour of a new entity of the class (2 solids and faces, 1 curves and points).
+int DefaultColor(int cls);
+
+class Store {
+ public:
+  Store();
+
+  // ---- lookup ----
+  EntPtr Find(Id id) const;                          // null when the id names nothing
+  EntPtr Find(Id id, int cls) const;                 // null unless it exists with that class
+  const Meta& meta() const { return *meta_; }
+  MetaPtr metaPtr() const { return meta_; }
+  size_t Size() const { return ents_.size(); }
+  const std::map<Id, EntPtr>& All() const { return ents_; }  // id order = creation order of ids
+  std::vector<Id> Shapes() const;                    // every class-42 entity, id order
+  std::vector<Id> OfClass(int cls) const;            // every entity of the class, id order
+  Stamp Clock() const { return clock_; }
+  Id LastId() const { return nextId_ - 1; }
+  // Entities of the class (-1 any) stamped after `since`, in creation order, that still exist.
+  std::vector<Id> NewSince(Stamp since, int cls) const;
+  // The shape entity of a face or edge (itself for a shape); 0 when it has none.
+  Id OwnerShape(Id id) const;
+  // Resolved colour index (a face without its own colour takes its shape's).
+  int ColorOf(const Entity& e) const;
+  bool IsBlanked(const Entity& e) const;
+
+  // ---- creation (each call must run inside an Op) ----
+  // Adds a body; its faces and edges become entities in host order. Returns the shape id.
+  Id AddShape(const TopoDS_Shape& body, const std::string& name = {});
+  // Adds a free curve; cls 0 picks the class from the curve's type.
+  Id AddCurve(const TopoDS_Edge& edge, int cls = 0);
+  Id AddPoint(const gp_Pnt& p);
+  // Adds any other entity (datum, label, balloon, text): id, stamp, layer and colour are set here.
+  Id AddEntity(Entity e);
+  // Copies an entity through a transform with new ids for it and its faces and edges,
+  // carrying name, items, colours and layer. Faces and edges copy as their own shape.
+  Id Copy(Id id, const gp_Trsf& t);
+
+  // ---- change (inside an Op) ----
+  // Stores a changed record under its id (copy-on-write: pass a modified copy of Find()).
+  void Put(Entity e);
+  // Changes one record through a function on a copy; false when the id names nothing.
+  bool Update(Id id, const std::function<void(Entity&)>& change);
+  // Erases an entity; a shape takes its faces and edges along. A face or edge alone is refused.
+  bool Erase(Id id);
+  // Moves an entity in place; ids of the shape, its faces and edges stay.
+  bool Transform(Id id, const gp_Trsf& t);
+  // Puts `result` in place of the shapes `inputs` after a modeling operation. The first input
+  // keeps its id and records (and gets a fresh stamp, so it lists as made by the operation);
+  // faces and edges of every input that `hist` keeps or modifies keep their ids, new pieces get
+  // new ids, deleted ones and the other inputs disappear. Null hist: same sub-shapes only.
+  Id Replace(const std::vector<Id>& inputs, const TopoDS_Shape& result,
+             const Handle(BRepTools_History)& hist);
+  void UpdateMeta(const std::function<void(Meta&)>& change);
+
+  // ---- operations, undo, echo ----
+  // An operation scope: nested scopes join the outermost; the outermost one becomes one undo
+  // step and one history operation named after `kind` when it changed anything. A scope
+  // destroyed without Commit() takes its own changes back.
+  class Op {
+   public:
+    Op(Store& s, std::string kind);
+    ~Op();
+    void Commit() { committed_ = true; }
+    Op(const Op&) = delete;
+    Op& operator=(const Op&) = delete;
+   private:
+    Store& s_;
+    size_t mark_;
+    bool committed_ = false;
+  };
+  void BundleStart();                 // cvxUndoBundleStart: opens a scope that spans calls
+  void BundleEnd();                   // closes it; the bundle is one undo step
+  int BundleDepth() const { return bundleDepth_; }
+  bool Undo();                        // back one step (or the open bundle's own changes)
+  void EchoStart();                   // everything changed until EchoEnd is thrown away
+  void EchoEnd();
+  int EchoDepth() const { return (int)echoMarks_.size(); }
+  size_t UndoSteps() const { return steps_.size(); }
+  void SetHistoryEnabled(bool on) { histOn_ = on; }
+  bool HistoryEnabled() const { return histOn_; }
+  // Renames a history operation; false when the name is taken or the operation is unknown.
+  bool RenameHistory(int opId, const std::string& name);
+
+  // ---- whole-model ----
+  // Empty part, default layer, no undo. Ids keep counting unless restartIds (a new session).
+  void Reset(bool restartIds = false);
+  // Replaces everything by loaded records (no undo step); ids continue above nextId.
+  void Load(std::map<Id, EntPtr> ents, MetaPtr meta, Id nextId, Stamp clock, int nextHistId);
+  int NextHistId() const { return nextHistId_; }
+
+ private:
+  struct Change {
+    Id id;          // 0: a meta change
+    EntPtr before;
+    MetaPtr metaBefore;
+  };
+  struct Step {
+    size_t begin;   // first change of the step in log_
+  };
+  void Assign(Id id, EntPtr e);      // raw set without journal; keeps the stamp index
+  void Record(Id id);                // journals the current record of id
+  void Rollback(size_t mark);
+  void OpenScope(const std::string& kind);
+  void CloseScope();
+  void RequireScope() const;
+  Id NextId() { return nextId_++; }
+  Stamp NextStamp() { return ++clock_; }
+  std::shared_ptr<Topology> MakeTopology(const TopoDS_Shape& body) const;
+  void EraseRaw(Id id);
+
+  std::map<Id, EntPtr> ents_;
+  std::map<Stamp, Id> byStamp_;
+  MetaPtr meta_;
+  Id nextId_ = 1;
+  Stamp clock_ = 0;
+  int nextHistId_ = 1;
+  std::vector<Change> log_;
+  std::vector<Step> steps_;
+  int depth_ = 0;                    // open scopes, bundles included
+  int bundleDepth_ = 0;
+  size_t openBegin_ = 0;             // log position where the outermost scope began
+  std::string openKind_;
+  std::vector<size_t> echoMarks_;
+  bool histOn_ = true;
+};
+
+// The active part's store (one per process, as the host has one active part).
+Store& TheStore();
+
+}  // namespace ostrel::model
