@@ -1,0 +1,262 @@
+// Files and folders of the Win32 and C runtime names, all through the path gateway.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "internal.h"
+#include "platform/paths.h"
+#include "win32.h"
+
+namespace platform {
+namespace {
+
+thread_local DWORD lastError = ERROR_SUCCESS;
+
+BOOL Fail(DWORD code) {
+  lastError = code;
+  return FALSE;
+}
+
+BOOL FailErrno() { return Fail(detail::Win32Error(errno)); }
+
+BOOL Succeed() {
+  lastError = ERROR_SUCCESS;
+  return TRUE;
+}
+
+std::mutex heldMutex;
+std::set<std::string>& Held() {
+  static std::set<std::string> held;
+  return held;
+}
+
+bool IsHeld(const std::string& local) {
+  std::lock_guard<std::mutex> lock(heldMutex);
+  return Held().count(local) != 0;
+}
+
+// Windows text mode over a binary stream: CR LF reads as LF, LF writes as CR LF.
+struct TextStream {
+  FILE* raw;
+};
+
+ssize_t TextRead(void* cookie, char* buf, size_t size) {
+  FILE* raw = static_cast<TextStream*>(cookie)->raw;
+  size_t n = 0;
+  while (n < size) {
+    int c = std::getc(raw);
+    if (c == EOF) break;
+    if (c == '\r') {
+      int next = std::getc(raw);
+      if (next == '\n') {
+        c = '\n';
+      } else if (next != EOF) {
+        std::ungetc(next, raw);
+      }
+    }
+    buf[n++] = char(c);
+  }
+  if (n == 0 && std::ferror(raw)) return -1;
+  return ssize_t(n);
+}
+
+ssize_t TextWrite(void* cookie, const char* buf, size_t size) {
+  FILE* raw = static_cast<TextStream*>(cookie)->raw;
+  for (size_t i = 0; i < size; ++i) {
+    if (buf[i] == '\n' && std::putc('\r', raw) == EOF) return 0;
+    if (std::putc(buf[i], raw) == EOF) return 0;
+  }
+  return ssize_t(size);
+}
+
+int TextSeek(void* cookie, off64_t* pos, int whence) {
+  FILE* raw = static_cast<TextStream*>(cookie)->raw;
+  if (fseeko(raw, *pos, whence) != 0) return -1;
+  *pos = ftello(raw);
+  return 0;
+}
+
+int TextClose(void* cookie) {
+  auto* t = static_cast<TextStream*>(cookie);
+  int rc = std::fclose(t->raw);
+  delete t;
+  return rc;
+}
+
+bool CopyContents(const std::string& from, const std::string& to) {
+  FILE* in = std::fopen(from.c_str(), "rb");
+  if (!in) return false;
+  FILE* out = std::fopen(to.c_str(), "wb");
+  if (!out) {
+    int e = errno;
+    std::fclose(in);
+    errno = e;
+    return false;
+  }
+  char buf[65536];
+  bool ok = true;
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;)
+    if (std::fwrite(buf, 1, n, out) != n) {
+      ok = false;
+      break;
+    }
+  if (std::ferror(in)) ok = false;
+  int e = errno;
+  std::fclose(in);
+  if (std::fclose(out) != 0) ok = false;
+  errno = e;
+  return ok;
+}
+
+}  // namespace
+
+void HoldFile(const std::string& path) {
+  std::string p = LocalPath(path);
+  if (p.empty()) return;
+  std::lock_guard<std::mutex> lock(heldMutex);
+  Held().insert(p);
+}
+
+void ReleaseFile(const std::string& path) {
+  std::string p = LocalPath(path);
+  std::lock_guard<std::mutex> lock(heldMutex);
+  Held().erase(p);
+}
+
+}  // namespace platform
+
+using namespace platform;
+
+extern "C" DWORD GetLastError(void) { return lastError; }
+extern "C" void SetLastError(DWORD code) { lastError = code; }
+
+extern "C" FILE* PlatformFopen(const char* path, const char* mode) {
+  std::string p = detail::OpenablePath(path);
+  if (p.empty() || !mode || !*mode) {
+    errno = p.empty() ? ENOENT : EINVAL;
+    return nullptr;
+  }
+  // The C runtime's mode letters; Windows-only flags (t, c, n, S, R, T, D, N) mean nothing here.
+  char base = mode[0];
+  if (base != 'r' && base != 'w' && base != 'a') {
+    errno = EINVAL;
+    return nullptr;
+  }
+  bool plus = false, binary = false, exclusive = false;
+  for (const char* m = mode + 1; *m && *m != ','; ++m) {
+    if (*m == '+') plus = true;
+    if (*m == 'b') binary = true;
+    if (*m == 'x') exclusive = true;
+  }
+  std::string rawMode(1, base);
+  if (plus) rawMode += '+';
+  rawMode += 'b';
+  if (exclusive && base == 'w') rawMode += 'x';
+  FILE* raw = std::fopen(p.c_str(), rawMode.c_str());
+  if (!raw || binary) return raw;
+  cookie_io_functions_t io{TextRead, TextWrite, TextSeek, TextClose};
+  auto* t = new TextStream{raw};
+  std::string cookieMode(1, base);
+  if (plus) cookieMode += '+';
+  FILE* f = fopencookie(t, cookieMode.c_str(), io);
+  if (!f) {
+    int e = errno;
+    std::fclose(raw);
+    delete t;
+    errno = e;
+  }
+  return f;
+}
+
+extern "C" BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES) {
+  std::string p = detail::OpenablePath(lpPathName);
+  if (p.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+  if (mkdir(p.c_str(), 0777) != 0) {
+    if (errno == ENOENT) return Fail(ERROR_PATH_NOT_FOUND);
+    return FailErrno();
+  }
+  return Succeed();
+}
+
+extern "C" BOOL RemoveDirectoryA(LPCSTR lpPathName) {
+  std::string p = LocalPath(lpPathName ? lpPathName : "");
+  if (p.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+  if (rmdir(p.c_str()) != 0) return FailErrno();
+  return Succeed();
+}
+
+extern "C" BOOL DeleteFileA(LPCSTR lpFileName) {
+  std::string p = LocalPath(lpFileName ? lpFileName : "");
+  if (p.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+  struct stat st;
+  if (lstat(p.c_str(), &st) != 0) return FailErrno();
+  if (S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+  if (IsHeld(p)) return Fail(ERROR_SHARING_VIOLATION);
+  if (unlink(p.c_str()) != 0) return FailErrno();
+  return Succeed();
+}
+
+extern "C" DWORD GetFileAttributesA(LPCSTR lpFileName) {
+  std::string p = LocalPath(lpFileName ? lpFileName : "");
+  if (p.empty()) {
+    lastError = ERROR_PATH_NOT_FOUND;
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  struct stat st;
+  if (stat(p.c_str(), &st) != 0) {
+    lastError = detail::Win32Error(errno);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  DWORD attr = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0;
+  if (access(p.c_str(), W_OK) != 0) attr |= FILE_ATTRIBUTE_READONLY;
+  lastError = ERROR_SUCCESS;
+  return attr ? attr : FILE_ATTRIBUTE_NORMAL;
+}
+
+extern "C" BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) {
+  std::string from = LocalPath(lpExistingFileName ? lpExistingFileName : "");
+  std::string to = detail::OpenablePath(lpNewFileName);
+  if (from.empty() || to.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+  struct stat st;
+  if (stat(from.c_str(), &st) != 0) return FailErrno();
+  if (S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+  if (stat(to.c_str(), &st) == 0) {
+    if (bFailIfExists) return Fail(ERROR_FILE_EXISTS);
+    if (S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+    if (IsHeld(to)) return Fail(ERROR_SHARING_VIOLATION);
+  }
+  // Copied beside the target and renamed, so the target is never left half written.
+  std::string tmp = to + ".copy-" + std::to_string(getpid());
+  if (!CopyContents(from, tmp)) {
+    int e = errno;
+    std::remove(tmp.c_str());
+    errno = e;
+    return FailErrno();
+  }
+  if (std::rename(tmp.c_str(), to.c_str()) != 0) {
+    int e = errno;
+    std::remove(tmp.c_str());
+    errno = e;
+    return FailErrno();
+  }
+  return Succeed();
+}
+
+extern "C" BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
+  std::string from = LocalPath(lpExistingFileName ? lpExistingFileName : "");
+  std::string to = detail::OpenablePath(lpNewFileName);
+  if (from.empty() || to.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+  if (IsHeld(from)) return Fail(ERROR_SHARING_VIOLATION);
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
+    return FailErrno();
+  }
+  return Succeed();
+}

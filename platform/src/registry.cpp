@@ -1,0 +1,626 @@
+// The registry substitute: each root key is one text file in the registry export format.
+// Nothing is cached: every call reads its store afresh, so plug-ins carrying their own copy
+// of this library, and a second host session in the same process, see the same registry.
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "internal.h"
+#include "platform/registry.h"
+#include "win32.h"
+
+namespace platform {
+namespace {
+
+using detail::Env;
+using detail::Log;
+
+const char kHeader[] = "Windows Registry Editor Version 5.00";
+
+enum class Hive { CurrentUser, LocalMachine };
+
+const char* HiveName(Hive h) { return h == Hive::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE"; }
+const char* HiveFile(Hive h) { return h == Hive::CurrentUser ? "HKCU.reg" : "HKLM.reg"; }
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+struct Value {
+  std::string name;
+  DWORD type = REG_NONE;
+  std::vector<BYTE> data;
+};
+
+struct Key {
+  std::string name;
+  std::vector<Value> values;
+  std::vector<std::unique_ptr<Key>> children;
+
+  Key* Child(const std::string& n) {
+    for (auto& c : children)
+      if (SameName(c->name, n)) return c.get();
+    return nullptr;
+  }
+  Value* Find(const std::string& n) {
+    for (auto& v : values)
+      if (SameName(v.name, n)) return &v;
+    return nullptr;
+  }
+};
+
+// Splits a key path at '\'; empty parts (a trailing separator, as the settings classes
+// write) are skipped.
+std::vector<std::string> SplitKeyPath(const char* path) {
+  std::vector<std::string> parts;
+  if (!path) return parts;
+  std::string cur;
+  for (const char* p = path; *p; ++p) {
+    if (*p == '\\') {
+      if (!cur.empty()) parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += *p;
+    }
+  }
+  if (!cur.empty()) parts.push_back(cur);
+  return parts;
+}
+
+Key* Walk(Key& root, const std::vector<std::string>& path) {
+  Key* k = &root;
+  for (const auto& part : path) {
+    k = k->Child(part);
+    if (!k) return nullptr;
+  }
+  return k;
+}
+
+// ---- Parsing the export format ----------------------------------------------------------
+
+struct ParseError {
+  int line;
+  std::string reason;
+};
+
+// Reads a quoted text starting at s[pos] == '"'; pos ends after the closing quote.
+bool ReadQuoted(const std::string& s, size_t& pos, std::string& out) {
+  if (pos >= s.size() || s[pos] != '"') return false;
+  ++pos;
+  out.clear();
+  while (pos < s.size()) {
+    char c = s[pos++];
+    if (c == '"') return true;
+    if (c == '\\') {
+      if (pos >= s.size()) return false;
+      char e = s[pos++];
+      if (e != '\\' && e != '"') return false;
+      out += e;
+    } else {
+      out += c;
+    }
+  }
+  return false;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = Lower(c);
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool ParseHexBytes(const std::string& s, std::vector<BYTE>& out) {
+  out.clear();
+  size_t i = 0;
+  auto skipBlank = [&] { while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i; };
+  skipBlank();
+  if (i == s.size()) return true;
+  for (;;) {
+    skipBlank();
+    int hi = i < s.size() ? HexDigit(s[i]) : -1;
+    int lo = i + 1 < s.size() ? HexDigit(s[i + 1]) : -1;
+    if (hi < 0 || lo < 0) return false;
+    out.push_back(BYTE(hi * 16 + lo));
+    i += 2;
+    skipBlank();
+    if (i == s.size()) return true;
+    if (s[i] != ',') return false;
+    ++i;
+  }
+}
+
+std::optional<ParseError> ParseStore(const std::string& text, Hive hive, Key& root) {
+  std::vector<std::string> lines;
+  {
+    std::string cur;
+    for (char c : text) {
+      if (c == '\n') {
+        if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+        lines.push_back(cur);
+        cur.clear();
+      } else {
+        cur += c;
+      }
+    }
+    if (!cur.empty()) lines.push_back(cur);
+  }
+  size_t i = 0;
+  if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0) lines[0].erase(0, 3);
+  while (i < lines.size() && lines[i].empty()) ++i;
+  if (i == lines.size() || lines[i] != kHeader) return ParseError{int(i + 1), "no header line"};
+  ++i;
+  Key* current = nullptr;
+  for (; i < lines.size(); ++i) {
+    const int lineNo = int(i + 1);
+    std::string line = lines[i];
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    if (line.empty() || line[0] == ';') continue;
+    if (line[0] == '[') {
+      if (line.back() != ']' || line.size() < 3 || line[1] == '-')
+        return ParseError{lineNo, "bad key line"};
+      std::string inner = line.substr(1, line.size() - 2);
+      std::vector<std::string> parts;
+      std::string cur;
+      for (char c : inner) {
+        if (c == '\\') {
+          parts.push_back(cur);
+          cur.clear();
+        } else {
+          cur += c;
+        }
+      }
+      parts.push_back(cur);
+      if (!SameName(parts[0], HiveName(hive))) return ParseError{lineNo, "key of another root"};
+      Key* k = &root;
+      for (size_t p = 1; p < parts.size(); ++p) {
+        if (parts[p].empty()) return ParseError{lineNo, "empty key name"};
+        Key* c = k->Child(parts[p]);
+        if (!c) {
+          k->children.push_back(std::make_unique<Key>());
+          c = k->children.back().get();
+          c->name = parts[p];
+        }
+        k = c;
+      }
+      current = k;
+      continue;
+    }
+    if (line[0] != '"' && line[0] != '@') return ParseError{lineNo, "unreadable line"};
+    if (!current) return ParseError{lineNo, "value outside a key"};
+    Value v;
+    size_t pos = 0;
+    if (line[0] == '@') {
+      pos = 1;
+    } else if (!ReadQuoted(line, pos, v.name)) {
+      return ParseError{lineNo, "bad value name"};
+    }
+    if (pos >= line.size() || line[pos] != '=') return ParseError{lineNo, "no '=' after the name"};
+    std::string data = line.substr(pos + 1);
+    if (!data.empty() && data[0] == '"') {
+      size_t q = 0;
+      std::string s;
+      if (!ReadQuoted(data, q, s) || q != data.size()) return ParseError{lineNo, "bad text value"};
+      v.type = REG_SZ;
+      v.data.assign(s.begin(), s.end());
+      v.data.push_back(0);
+    } else if (data.rfind("dword:", 0) == 0) {
+      std::string h = data.substr(6);
+      if (h.size() != 8) return ParseError{lineNo, "bad dword value"};
+      uint32_t n = 0;
+      for (char c : h) {
+        int d = HexDigit(c);
+        if (d < 0) return ParseError{lineNo, "bad dword value"};
+        n = n * 16 + uint32_t(d);
+      }
+      v.type = REG_DWORD;
+      for (int b = 0; b < 4; ++b) v.data.push_back(BYTE((n >> (8 * b)) & 0xFF));
+    } else if (data.rfind("hex", 0) == 0) {
+      size_t colon = data.find(':');
+      if (colon == std::string::npos) return ParseError{lineNo, "bad hex value"};
+      std::string kind = data.substr(3, colon - 3);
+      if (kind.empty()) {
+        v.type = REG_BINARY;
+      } else {
+        if (kind.size() < 3 || kind.front() != '(' || kind.back() != ')')
+          return ParseError{lineNo, "bad hex value type"};
+        uint32_t t = 0;
+        for (size_t c = 1; c + 1 < kind.size(); ++c) {
+          int d = HexDigit(kind[c]);
+          if (d < 0) return ParseError{lineNo, "bad hex value type"};
+          t = t * 16 + uint32_t(d);
+        }
+        v.type = t;
+      }
+      std::string bytes = data.substr(colon + 1);
+      // A long list goes on over lines that end with '\'.
+      while (!bytes.empty() && bytes.back() == '\\') {
+        bytes.pop_back();
+        if (++i >= lines.size()) return ParseError{lineNo, "hex list cut short"};
+        std::string next = lines[i];
+        while (!next.empty() && (next.back() == ' ' || next.back() == '\t')) next.pop_back();
+        bytes += next;
+      }
+      if (!ParseHexBytes(bytes, v.data)) return ParseError{lineNo, "bad hex bytes"};
+    } else {
+      return ParseError{lineNo, "unknown value form"};
+    }
+    if (Value* old = current->Find(v.name)) {
+      old->type = v.type;
+      old->data = std::move(v.data);
+    } else {
+      current->values.push_back(std::move(v));
+    }
+  }
+  return std::nullopt;
+}
+
+// ---- Writing the export format ----------------------------------------------------------
+
+std::string Quote(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+bool PlainText(const Value& v) {
+  if (v.type != REG_SZ || v.data.empty() || v.data.back() != 0) return false;
+  for (size_t i = 0; i + 1 < v.data.size(); ++i)
+    if (v.data[i] == 0 || v.data[i] == '\n' || v.data[i] == '\r') return false;
+  return true;
+}
+
+void WriteValue(std::ostringstream& out, const Value& v) {
+  std::string head = v.name.empty() ? std::string("@") : Quote(v.name);
+  out << head << '=';
+  char buf[16];
+  if (PlainText(v)) {
+    out << Quote(std::string(v.data.begin(), v.data.end() - 1)) << '\n';
+  } else if (v.type == REG_DWORD && v.data.size() == 4) {
+    uint32_t n = uint32_t(v.data[0]) | uint32_t(v.data[1]) << 8 | uint32_t(v.data[2]) << 16 |
+                 uint32_t(v.data[3]) << 24;
+    std::snprintf(buf, sizeof buf, "%08x", n);
+    out << "dword:" << buf << '\n';
+  } else {
+    std::string line = head + "=";
+    if (v.type == REG_BINARY) {
+      line += "hex:";
+    } else {
+      std::snprintf(buf, sizeof buf, "hex(%x):", unsigned(v.type));
+      line += buf;
+    }
+    out << line.substr(head.size() + 1);
+    size_t width = line.size();
+    for (size_t i = 0; i < v.data.size(); ++i) {
+      std::snprintf(buf, sizeof buf, "%02x", v.data[i]);
+      out << buf;
+      width += 2;
+      if (i + 1 < v.data.size()) {
+        out << ',';
+        ++width;
+        if (width > 76) {
+          out << "\\\n  ";
+          width = 2;
+        }
+      }
+    }
+    out << '\n';
+  }
+}
+
+void WriteKey(std::ostringstream& out, const Key& k, const std::string& path, bool isRoot) {
+  if (!isRoot || !k.values.empty()) {
+    out << '[' << path << "]\n";
+    for (const auto& v : k.values) WriteValue(out, v);
+    out << '\n';
+  }
+  for (const auto& c : k.children) WriteKey(out, *c, path + "\\" + c->name, false);
+}
+
+// ---- The store files --------------------------------------------------------------------
+
+std::string StoreFolder() {
+  std::string dir = Env("OSTREL_REGISTRY_DIR");
+  if (!dir.empty()) return dir;
+  std::string home = detail::Home();
+  if (home.empty()) return "";
+  return home + "/.ostrel/registry";
+}
+
+std::string StorePath(Hive h) {
+  std::string dir = StoreFolder();
+  if (dir.empty()) return "";
+  if (dir.back() != '/') dir += '/';
+  return dir + HiveFile(h);
+}
+
+std::string TimeStamp() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+// Reads a store into root. A missing file is an empty store; a damaged one is set aside
+// and logged, then empty. Returns ERROR_SUCCESS or the error that stops the call.
+LONG Load(Hive hive, Key& root) {
+  root = Key{};
+  root.name = HiveName(hive);
+  std::string path = StorePath(hive);
+  if (path.empty()) {
+    Log("registry", "no folder for the registry: set OSTREL_REGISTRY_DIR or HOME");
+    return ERROR_PATH_NOT_FOUND;
+  }
+  FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) {
+    if (errno == ENOENT) return ERROR_SUCCESS;
+    Log("registry", "cannot read " + path + ": " + std::strerror(errno));
+    return ERROR_CANTREAD;
+  }
+  std::string text;
+  char buf[8192];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) text.append(buf, n);
+  bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) {
+    Log("registry", "cannot read " + path);
+    return ERROR_CANTREAD;
+  }
+  std::optional<ParseError> err = ParseStore(text, hive, root);
+  if (!err) return ERROR_SUCCESS;
+  root = Key{};
+  root.name = HiveName(hive);
+  std::string aside = path + ".damaged-" + TimeStamp();
+  for (int n = 2; access(aside.c_str(), F_OK) == 0; ++n)
+    aside = path + ".damaged-" + TimeStamp() + "-" + std::to_string(n);
+  if (std::rename(path.c_str(), aside.c_str()) != 0) {
+    Log("registry", "damaged store " + path + " (line " + std::to_string(err->line) + ": " +
+                        err->reason + ") could not be set aside: " + std::strerror(errno));
+    return ERROR_REGISTRY_CORRUPT;
+  }
+  Log("registry", "damaged store " + path + " (line " + std::to_string(err->line) + ": " +
+                      err->reason + ") set aside as " + aside + "; starting empty");
+  return ERROR_SUCCESS;
+}
+
+// Writes the whole store to a temporary file in its folder and renames it into place.
+LONG Save(Hive hive, const Key& root) {
+  std::string path = StorePath(hive);
+  if (path.empty()) return ERROR_PATH_NOT_FOUND;
+  std::string dir = path.substr(0, path.rfind('/'));
+  if (!detail::MakeFolders(dir)) {
+    Log("registry", "cannot create the registry folder " + dir + ": " + std::strerror(errno));
+    return ERROR_CANTWRITE;
+  }
+  std::ostringstream out;
+  out << kHeader << "\n\n";
+  WriteKey(out, root, HiveName(hive), true);
+  const std::string text = out.str();
+
+  static std::atomic<unsigned> counter{0};
+  std::string tmp = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  FILE* f = std::fopen(tmp.c_str(), "wb");
+  bool ok = f != nullptr;
+  if (ok) ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (ok) ok = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+  if (f && std::fclose(f) != 0) ok = false;
+  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    int e = errno;
+    std::remove(tmp.c_str());
+    Log("registry", "cannot write " + path + ": " + std::strerror(e));
+    return ERROR_CANTWRITE;
+  }
+  return ERROR_SUCCESS;
+}
+
+// ---- Handles ----------------------------------------------------------------------------
+
+constexpr uint32_t kMagic = 0x4b455931;  // "KEY1"
+
+}  // namespace
+}  // namespace platform
+
+struct HKEY__ {
+  uint32_t magic;
+  platform::Hive hive;
+  std::vector<std::string> path;
+  REGSAM access;
+};
+
+namespace platform {
+namespace {
+
+// The hive, path and access behind a handle; false for a handle that is none of ours.
+bool Resolve(HKEY h, Hive& hive, std::vector<std::string>& path, REGSAM& access) {
+  if (h == HKEY_CURRENT_USER || h == HKEY_LOCAL_MACHINE) {
+    hive = h == HKEY_CURRENT_USER ? Hive::CurrentUser : Hive::LocalMachine;
+    path.clear();
+    access = KEY_ALL_ACCESS;
+    return true;
+  }
+  uintptr_t v = reinterpret_cast<uintptr_t>(h);
+  if (!h || (v >= 0x80000000u && v <= 0x800000FFu)) return false;
+  if (h->magic != kMagic) return false;
+  hive = h->hive;
+  path = h->path;
+  access = h->access;
+  return true;
+}
+
+HKEY NewHandle(Hive hive, std::vector<std::string> path, REGSAM access) {
+  return new HKEY__{kMagic, hive, std::move(path), access};
+}
+
+// The names as stored, so a handle keeps the case the key was first written in.
+std::vector<std::string> StoredNames(Key& root, const std::vector<std::string>& path) {
+  std::vector<std::string> names;
+  Key* k = &root;
+  for (const auto& p : path) {
+    k = k ? k->Child(p) : nullptr;
+    names.push_back(k ? k->name : p);
+  }
+  return names;
+}
+
+}  // namespace
+
+std::string RegistryFile(HKEY root) {
+  if (root == HKEY_CURRENT_USER) return StorePath(Hive::CurrentUser);
+  if (root == HKEY_LOCAL_MACHINE) return StorePath(Hive::LocalMachine);
+  return "";
+}
+
+}  // namespace platform
+
+using namespace platform;
+
+extern "C" LSTATUS RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDesired,
+                                 PHKEY phkResult) {
+  if (!phkResult) return ERROR_INVALID_PARAMETER;
+  *phkResult = nullptr;
+  Hive hive;
+  std::vector<std::string> path;
+  REGSAM parentAccess;
+  if (!Resolve(hKey, hive, path, parentAccess)) return ERROR_INVALID_HANDLE;
+  for (auto& p : SplitKeyPath(lpSubKey)) path.push_back(p);
+  Key root;
+  if (LONG rc = Load(hive, root); rc != ERROR_SUCCESS) return rc;
+  if (!Walk(root, path)) return ERROR_FILE_NOT_FOUND;
+  *phkResult = NewHandle(hive, StoredNames(root, path), samDesired);
+  return ERROR_SUCCESS;
+}
+
+extern "C" LSTATUS RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD,
+                                   REGSAM samDesired, const LPSECURITY_ATTRIBUTES, PHKEY phkResult,
+                                   LPDWORD lpdwDisposition) {
+  if (!phkResult) return ERROR_INVALID_PARAMETER;
+  *phkResult = nullptr;
+  Hive hive;
+  std::vector<std::string> path;
+  REGSAM parentAccess;
+  if (!Resolve(hKey, hive, path, parentAccess)) return ERROR_INVALID_HANDLE;
+  for (auto& p : SplitKeyPath(lpSubKey)) path.push_back(p);
+  Key root;
+  if (LONG rc = Load(hive, root); rc != ERROR_SUCCESS) return rc;
+  bool created = false;
+  Key* k = &root;
+  for (const auto& p : path) {
+    Key* c = k->Child(p);
+    if (!c) {
+      k->children.push_back(std::make_unique<Key>());
+      c = k->children.back().get();
+      c->name = p;
+      created = true;
+    }
+    k = c;
+  }
+  if (created) {
+    if (LONG rc = Save(hive, root); rc != ERROR_SUCCESS) return rc;
+  }
+  if (lpdwDisposition) *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+  *phkResult = NewHandle(hive, StoredNames(root, path), samDesired);
+  return ERROR_SUCCESS;
+}
+
+extern "C" LSTATUS RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType,
+                                    LPBYTE lpData, LPDWORD lpcbData) {
+  Hive hive;
+  std::vector<std::string> path;
+  REGSAM access;
+  if (!Resolve(hKey, hive, path, access)) return ERROR_INVALID_HANDLE;
+  if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
+  if (!(access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+  Key root;
+  if (LONG rc = Load(hive, root); rc != ERROR_SUCCESS) return rc;
+  Key* k = Walk(root, path);
+  if (!k) return ERROR_KEY_DELETED;
+  Value* v = k->Find(lpValueName ? lpValueName : "");
+  if (!v) return ERROR_FILE_NOT_FOUND;
+  if (lpType) *lpType = v->type;
+  const DWORD size = DWORD(v->data.size());
+  if (!lpData) {
+    if (lpcbData) *lpcbData = size;
+    return ERROR_SUCCESS;
+  }
+  if (*lpcbData < size) {
+    *lpcbData = size;
+    return ERROR_MORE_DATA;
+  }
+  if (size) std::memcpy(lpData, v->data.data(), size);
+  *lpcbData = size;
+  return ERROR_SUCCESS;
+}
+
+extern "C" LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType,
+                                  const BYTE* lpData, DWORD cbData) {
+  Hive hive;
+  std::vector<std::string> path;
+  REGSAM access;
+  if (!Resolve(hKey, hive, path, access)) return ERROR_INVALID_HANDLE;
+  if (!lpData && cbData) return ERROR_INVALID_PARAMETER;
+  if (!(access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  Key root;
+  if (LONG rc = Load(hive, root); rc != ERROR_SUCCESS) return rc;
+  Key* k = Walk(root, path);
+  if (!k) return ERROR_KEY_DELETED;
+  std::string name = lpValueName ? lpValueName : "";
+  Value* v = k->Find(name);
+  if (!v) {
+    k->values.push_back(Value{name, REG_NONE, {}});
+    v = &k->values.back();
+  }
+  v->type = dwType;
+  v->data.assign(lpData, lpData + cbData);
+  return Save(hive, root);
+}
+
+extern "C" LSTATUS RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
+  Hive hive;
+  std::vector<std::string> path;
+  REGSAM access;
+  if (!Resolve(hKey, hive, path, access)) return ERROR_INVALID_HANDLE;
+  if (!(access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  Key root;
+  if (LONG rc = Load(hive, root); rc != ERROR_SUCCESS) return rc;
+  Key* k = Walk(root, path);
+  if (!k) return ERROR_KEY_DELETED;
+  std::string name = lpValueName ? lpValueName : "";
+  for (auto it = k->values.begin(); it != k->values.end(); ++it) {
+    if (SameName(it->name, name)) {
+      k->values.erase(it);
+      return Save(hive, root);
+    }
+  }
+  return ERROR_FILE_NOT_FOUND;
+}
+
+extern "C" LSTATUS RegCloseKey(HKEY hKey) {
+  if (hKey == HKEY_CURRENT_USER || hKey == HKEY_LOCAL_MACHINE) return ERROR_SUCCESS;
+  Hive hive;
+  std::vector<std::string> path;
+  REGSAM access;
+  if (!Resolve(hKey, hive, path, access)) return ERROR_INVALID_HANDLE;
+  hKey->magic = 0;
+  delete hKey;
+  return ERROR_SUCCESS;
+}

@@ -1,0 +1,356 @@
+// The registry substitute: Windows semantics over two text stores.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+#include "test_files_env.h"
+#include "win32.h"
+
+namespace {
+
+using platform_test::PlatformEnv;
+using platform_test::ReadAll;
+using platform_test::WriteAll;
+
+const char kElec[] = "SOFTWARE\\VEMRA\\Elec\\";
+
+class Registry : public PlatformEnv {
+ protected:
+  HKEY Create(HKEY root, const char* path, DWORD* disposition = nullptr) {
+    HKEY k = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                              nullptr, &k, disposition),
+              ERROR_SUCCESS);
+    return k;
+  }
+  LONG Open(HKEY root, const char* path, REGSAM access, HKEY* k) {
+    return RegOpenKeyExA(root, path, 0, access, k);
+  }
+  void SetText(HKEY root, const char* path, const char* name, const std::string& text) {
+    HKEY k = Create(root, path);
+    ASSERT_EQ(RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                             DWORD(text.size() + 1)),
+              ERROR_SUCCESS);
+    RegCloseKey(k);
+  }
+  void SetDword(HKEY root, const char* path, const char* name, DWORD v) {
+    HKEY k = Create(root, path);
+    ASSERT_EQ(RegSetValueExA(k, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4),
+              ERROR_SUCCESS);
+    RegCloseKey(k);
+  }
+  // Reads a text as the settings classes do: opened for reading, 200 bytes.
+  LONG GetText(HKEY root, const char* path, const char* name, std::string* out) {
+    HKEY k = nullptr;
+    LONG rc = Open(root, path, KEY_READ, &k);
+    if (rc != ERROR_SUCCESS) return rc;
+    char buf[200];
+    DWORD size = sizeof buf, type = 0;
+    rc = RegQueryValueExA(k, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
+    RegCloseKey(k);
+    if (rc == ERROR_SUCCESS) *out = std::string(buf);
+    return rc;
+  }
+  LONG GetDword(HKEY root, const char* path, const char* name, DWORD* out) {
+    HKEY k = nullptr;
+    LONG rc = Open(root, path, KEY_READ, &k);
+    if (rc != ERROR_SUCCESS) return rc;
+    DWORD size = 4, type = 0;
+    rc = RegQueryValueExA(k, name, nullptr, &type, reinterpret_cast<BYTE*>(out), &size);
+    RegCloseKey(k);
+    return rc;
+  }
+  std::vector<std::string> FilesInStore() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(registry))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(Registry, CurrentUserAndLocalMachineAreSeparateStores) {
+  SetText(HKEY_CURRENT_USER, kElec, "MoldName", "user");
+  HKEY k = reinterpret_cast<HKEY>(1);
+  EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, kElec, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(k, nullptr);
+  EXPECT_FALSE(std::filesystem::exists(platform::RegistryFile(HKEY_LOCAL_MACHINE)));
+
+  SetText(HKEY_LOCAL_MACHINE, kElec, "MoldName", "machine");
+  std::string user, machine;
+  EXPECT_EQ(GetText(HKEY_CURRENT_USER, kElec, "MoldName", &user), ERROR_SUCCESS);
+  EXPECT_EQ(GetText(HKEY_LOCAL_MACHINE, kElec, "MoldName", &machine), ERROR_SUCCESS);
+  EXPECT_EQ(user, "user");
+  EXPECT_EQ(machine, "machine");
+  EXPECT_EQ(platform::RegistryFile(HKEY_CURRENT_USER), registry + "/HKCU.reg");
+  EXPECT_EQ(platform::RegistryFile(HKEY_LOCAL_MACHINE), registry + "/HKLM.reg");
+  EXPECT_NE(ReadAll(registry + "/HKLM.reg").find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\VEMRA\\Elec]"),
+            std::string::npos);
+}
+
+TEST_F(Registry, NamesIgnoreLetterCaseAndKeepTheirFirstSpelling) {
+  SetDword(HKEY_CURRENT_USER, "SOFTWARE\\VEMRA\\Elec", "CaptureWidth", 1280);
+  SetDword(HKEY_CURRENT_USER, "software\\vemra\\ELEC\\", "CAPTUREWIDTH", 1600);
+  DWORD v = 0;
+  EXPECT_EQ(GetDword(HKEY_CURRENT_USER, "Software\\Vemra\\elec", "capturewidth", &v), ERROR_SUCCESS);
+  EXPECT_EQ(v, 1600u);
+  const std::string text = ReadAll(registry + "/HKCU.reg");
+  EXPECT_NE(text.find("[HKEY_CURRENT_USER\\SOFTWARE\\VEMRA\\Elec]\n\"CaptureWidth\"=dword:00000640\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("elec"), std::string::npos) << text;
+}
+
+struct RoundTrip {
+  const char* label;
+  DWORD type;
+  std::vector<BYTE> data;
+  const char* storedAs;  // the value's line in the store
+};
+
+std::vector<BYTE> Text(const std::string& s) {
+  std::vector<BYTE> b(s.begin(), s.end());
+  b.push_back(0);
+  return b;
+}
+
+class RegistryRoundTrip : public Registry, public ::testing::WithParamInterface<RoundTrip> {};
+
+TEST_P(RegistryRoundTrip, ValueComesBackAsWritten) {
+  const RoundTrip& c = GetParam();
+  HKEY k = Create(HKEY_CURRENT_USER, kElec);
+  ASSERT_EQ(RegSetValueExA(k, "Value", 0, c.type, c.data.data(), DWORD(c.data.size())), ERROR_SUCCESS);
+  RegCloseKey(k);
+
+  ASSERT_EQ(Open(HKEY_CURRENT_USER, kElec, KEY_READ, &k), ERROR_SUCCESS);
+  DWORD type = 0, size = 0;
+  ASSERT_EQ(RegQueryValueExA(k, "Value", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(type, c.type);
+  EXPECT_EQ(size, c.data.size());
+  std::vector<BYTE> back(size + 8, 0xEE);
+  DWORD cap = DWORD(back.size());
+  ASSERT_EQ(RegQueryValueExA(k, "Value", nullptr, &type, back.data(), &cap), ERROR_SUCCESS);
+  EXPECT_EQ(cap, c.data.size());
+  back.resize(cap);
+  EXPECT_EQ(back, c.data);
+  RegCloseKey(k);
+  EXPECT_NE(ReadAll(registry + "/HKCU.reg").find(std::string("\n") + c.storedAs + "\n"), std::string::npos)
+      << ReadAll(registry + "/HKCU.reg");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RegistryRoundTrip,
+    ::testing::Values(
+        RoundTrip{"DwordOne", REG_DWORD, {1, 0, 0, 0}, "\"Value\"=dword:00000001"},
+        RoundTrip{"DwordAllBits", REG_DWORD, {0xFF, 0xFF, 0xFF, 0xFF}, "\"Value\"=dword:ffffffff"},
+        RoundTrip{"DoubleSixDigits", REG_SZ, Text("0.123457"), "\"Value\"=\"0.123457\""},
+        RoundTrip{"DoubleWhole", REG_SZ, Text("1280"), "\"Value\"=\"1280\""},
+        RoundTrip{"DoubleExponent", REG_SZ, Text("1e-07"), "\"Value\"=\"1e-07\""},
+        RoundTrip{"WindowsPathAndQuotes", REG_SZ, Text("%sVemra\\db\\\"Elec\".xlsx"),
+                  "\"Value\"=\"%sVemra\\\\db\\\\\\\"Elec\\\".xlsx\""},
+        RoundTrip{"KoreanText", REG_SZ, Text("전극 배치도"), "\"Value\"=\"전극 배치도\""},
+        RoundTrip{"EmptyText", REG_SZ, Text(""), "\"Value\"=\"\""},
+        RoundTrip{"TextWithLineBreak", REG_SZ, Text("a\nb"), "\"Value\"=hex(1):61,0a,62,00"},
+        RoundTrip{"TextWithoutTerminator", REG_SZ, {'a', 'b'}, "\"Value\"=hex(1):61,62"},
+        RoundTrip{"ShortDword", REG_DWORD, {7, 0}, "\"Value\"=hex(4):07,00"},
+        RoundTrip{"Binary", REG_BINARY, {0, 1, 0xFE}, "\"Value\"=hex:00,01,fe"}),
+    [](const ::testing::TestParamInfo<RoundTrip>& i) { return std::string(i.param.label); });
+
+struct SizeCase {
+  const char* label;
+  size_t length;     // characters of the stored text
+  DWORD buffer;      // bytes offered
+  LONG result;
+};
+
+class RegistryBufferSize : public Registry, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(RegistryBufferSize, TextFitsOnlyWithItsTerminator) {
+  const SizeCase& c = GetParam();
+  SetText(HKEY_CURRENT_USER, kElec, "MoldName", std::string(c.length, 'x'));
+  HKEY k = nullptr;
+  ASSERT_EQ(Open(HKEY_CURRENT_USER, kElec, KEY_READ, &k), ERROR_SUCCESS);
+  std::vector<char> buf(c.buffer, '#');
+  DWORD size = c.buffer, type = 0;
+  EXPECT_EQ(RegQueryValueExA(k, "MoldName", nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &size),
+            c.result);
+  EXPECT_EQ(size, c.length + 1);
+  EXPECT_EQ(type, REG_SZ);
+  if (c.result == ERROR_SUCCESS)
+    EXPECT_EQ(std::string(buf.data()), std::string(c.length, 'x'));
+  else
+    EXPECT_EQ(std::string(buf.begin(), buf.end()), std::string(c.buffer, '#'));  // left alone
+  RegCloseKey(k);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, RegistryBufferSize,
+    ::testing::Values(SizeCase{"Chars199In200", 199, 200, ERROR_SUCCESS},
+                      SizeCase{"Chars200In200", 200, 200, ERROR_MORE_DATA},
+                      SizeCase{"Chars250In200", 250, 200, ERROR_MORE_DATA},
+                      // An integer stored as text does not fit the 4 bytes of a DWORD read.
+                      SizeCase{"TextIntoDword", 5, 4, ERROR_MORE_DATA},
+                      SizeCase{"ShortTextIntoDword", 2, 4, ERROR_SUCCESS}),
+    [](const ::testing::TestParamInfo<SizeCase>& i) { return std::string(i.param.label); });
+
+TEST_F(Registry, MissingKeysValuesAndWrongAccessAreRefused) {
+  HKEY k = reinterpret_cast<HKEY>(1);
+  EXPECT_EQ(Open(HKEY_CURRENT_USER, kElec, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(k, nullptr);
+  EXPECT_EQ(Open(HKEY_CURRENT_USER, kElec, KEY_READ, nullptr), ERROR_INVALID_PARAMETER);
+
+  SetDword(HKEY_CURRENT_USER, kElec, "gTest", 1);
+  EXPECT_EQ(Open(HKEY_CURRENT_USER, "SOFTWARE\\VEMRA\\Curve", KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+  DWORD v = 99;
+  EXPECT_EQ(GetDword(HKEY_CURRENT_USER, kElec, "RefDepth", &v), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(v, 99u);
+
+  ASSERT_EQ(Open(HKEY_CURRENT_USER, kElec, KEY_READ, &k), ERROR_SUCCESS);
+  DWORD one = 1;
+  EXPECT_EQ(RegSetValueExA(k, "gTest", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), 4), ERROR_ACCESS_DENIED);
+  char buf[8];
+  EXPECT_EQ(RegQueryValueExA(k, "gTest", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), nullptr),
+            ERROR_INVALID_PARAMETER);
+  RegCloseKey(k);
+
+  ASSERT_EQ(Open(HKEY_CURRENT_USER, kElec, KEY_WRITE, &k), ERROR_SUCCESS);
+  DWORD size = 4;
+  EXPECT_EQ(RegQueryValueExA(k, "gTest", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size),
+            ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
+
+  EXPECT_EQ(RegQueryValueExA(nullptr, "gTest", nullptr, nullptr, nullptr, &size), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(RegCloseKey(nullptr), ERROR_INVALID_HANDLE);
+  // The settings classes close their initial root key; that must be harmless.
+  EXPECT_EQ(RegCloseKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+}
+
+TEST_F(Registry, CreateMakesTheWholePathAndSaysWhetherItWasNew) {
+  DWORD disposition = 0;
+  HKEY k = Create(HKEY_CURRENT_USER, "SOFTWARE\\VEMRA\\HoleCAM\\", &disposition);
+  EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+  RegCloseKey(k);
+  k = Create(HKEY_CURRENT_USER, "software\\vemra\\holecam", &disposition);
+  EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+  RegCloseKey(k);
+  HKEY parent = nullptr;
+  EXPECT_EQ(Open(HKEY_CURRENT_USER, "SOFTWARE\\VEMRA", KEY_READ, &parent), ERROR_SUCCESS);
+  HKEY child = nullptr;
+  EXPECT_EQ(Open(parent, "HoleCAM", KEY_READ, &child), ERROR_SUCCESS);
+  RegCloseKey(child);
+  RegCloseKey(parent);
+  EXPECT_EQ(ReadAll(registry + "/HKCU.reg"),
+            "Windows Registry Editor Version 5.00\n\n"
+            "[HKEY_CURRENT_USER\\SOFTWARE]\n\n"
+            "[HKEY_CURRENT_USER\\SOFTWARE\\VEMRA]\n\n"
+            "[HKEY_CURRENT_USER\\SOFTWARE\\VEMRA\\HoleCAM]\n\n");
+}
+
+TEST_F(Registry, EveryWriteIsSeenAtOnceAndLeavesNoTemporaryFile) {
+  HKEY reader = Create(HKEY_CURRENT_USER, kElec);
+  for (DWORD i = 0; i < 20; ++i) SetDword(HKEY_CURRENT_USER, kElec, "ElecSheetMode", i);
+  DWORD v = 0, size = 4;
+  // A handle opened before the writes reads the store as it is now.
+  EXPECT_EQ(RegQueryValueExA(reader, "ElecSheetMode", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(v, 19u);
+  // Another copy of the library writes the file: the next read sees it.
+  std::string text = ReadAll(registry + "/HKCU.reg");
+  text.replace(text.find("dword:00000013"), 14, "dword:0000002a");
+  WriteAll(registry + "/HKCU.reg", text);
+  EXPECT_EQ(RegQueryValueExA(reader, "elecsheetmode", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(v, 42u);
+  RegCloseKey(reader);
+  EXPECT_EQ(FilesInStore(), std::vector<std::string>{"HKCU.reg"});
+}
+
+TEST_F(Registry, StoreWrittenByHandIsRead) {
+  std::filesystem::create_directories(registry);
+  WriteAll(registry + "/HKLM.reg",
+           "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n"
+           "; written by an administrator\r\n"
+           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VEMRA\\Elec]\r\n"
+           "\"RefDepth\"=\"15\"\r\n"
+           "\"ElecBoxIntIdx\"=dword:00000002\r\n"
+           "@=\"default\"\r\n"
+           "\"Blob\"=hex:01,02,\\\r\n"
+           "  03,04\r\n");
+  std::string s;
+  EXPECT_EQ(GetText(HKEY_LOCAL_MACHINE, kElec, "RefDepth", &s), ERROR_SUCCESS);
+  EXPECT_EQ(s, "15");
+  EXPECT_EQ(GetText(HKEY_LOCAL_MACHINE, kElec, nullptr, &s), ERROR_SUCCESS);
+  EXPECT_EQ(s, "default");
+  DWORD v = 0;
+  EXPECT_EQ(GetDword(HKEY_LOCAL_MACHINE, kElec, "ElecBoxIntIdx", &v), ERROR_SUCCESS);
+  EXPECT_EQ(v, 2u);
+  HKEY k = nullptr;
+  ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, kElec, KEY_READ, &k), ERROR_SUCCESS);
+  BYTE blob[8];
+  DWORD size = sizeof blob, type = 0;
+  EXPECT_EQ(RegQueryValueExA(k, "Blob", nullptr, &type, blob, &size), ERROR_SUCCESS);
+  EXPECT_EQ(type, REG_BINARY);
+  EXPECT_EQ(std::vector<BYTE>(blob, blob + size), (std::vector<BYTE>{1, 2, 3, 4}));
+  RegCloseKey(k);
+  EXPECT_TRUE(LogOf("registry").empty());
+}
+
+struct Damage {
+  const char* label;
+  const char* text;
+};
+
+class RegistryDamaged : public Registry, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(RegistryDamaged, StoreIsSetAsideAndReportedNotOverwritten) {
+  std::filesystem::create_directories(registry);
+  const std::string damaged = GetParam().text;
+  WriteAll(registry + "/HKCU.reg", damaged);
+
+  HKEY k = nullptr;
+  EXPECT_EQ(Open(HKEY_CURRENT_USER, kElec, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+  std::vector<std::string> files = FilesInStore();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].rfind("HKCU.reg.damaged-", 0), 0u) << files[0];
+  EXPECT_EQ(ReadAll(registry + "/" + files[0]), damaged);
+  std::vector<std::string> log = LogOf("registry");
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("damaged"), std::string::npos);
+  EXPECT_NE(log[0].find(files[0]), std::string::npos);
+
+  // The next write starts a fresh store beside the damaged one.
+  SetDword(HKEY_CURRENT_USER, kElec, "BooleanTest", 0);
+  files = FilesInStore();
+  EXPECT_EQ(files.size(), 2u);
+  EXPECT_EQ(ReadAll(registry + "/" + files[1]), damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RegistryDamaged,
+    ::testing::Values(
+        Damage{"NoHeader", "[HKEY_CURRENT_USER\\SOFTWARE]\n"},
+        Damage{"Binary", "\x01\x02\x03garbage"},
+        Damage{"ValueOutsideKey", "Windows Registry Editor Version 5.00\n\n\"A\"=dword:00000001\n"},
+        Damage{"ShortDword", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n\"A\"=dword:1\n"},
+        Damage{"OtherRoot", "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\A]\n"},
+        Damage{"OpenQuote", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n\"A\"=\"text\n"},
+        Damage{"CutHexList", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n\"A\"=hex:01,\\\n"}),
+    [](const ::testing::TestParamInfo<Damage>& i) { return std::string(i.param.label); });
+
+TEST_F(Registry, NoFolderForTheStoreFailsWithoutGuessing) {
+  unsetenv("OSTREL_REGISTRY_DIR");
+  unsetenv("HOME");
+  HKEY k = nullptr;
+  EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kElec, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+            ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(k, nullptr);
+  EXPECT_EQ(platform::RegistryFile(HKEY_CURRENT_USER), "");
+  setenv("HOME", home.c_str(), 1);
+  EXPECT_EQ(platform::RegistryFile(HKEY_CURRENT_USER), home + "/.ostrel/registry/HKCU.reg");
+}
+
+}  // namespace
