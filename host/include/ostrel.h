@@ -3,3 +3,4 @@
 
 #include "ostrel/types.h"
 #include "ostrel/session.h"
+#include "ostrel/form.h"

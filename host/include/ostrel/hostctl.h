@@ -20,6 +20,7 @@ OSTREL_API int LoadPlugin(const std::string& path, std::string* err = nullptr);
 // Calls the Exit export and closes the library. Returns 0 on success.
 OSTREL_API int UnloadPlugin(const std::string& path, std::string* err = nullptr);
 OSTREL_API void UnloadAllPlugins();
+OSTREL_API std::vector<std::string> LoadedPlugins();     // names ("KV_ElecUtil"), in load order
 
 // Registered names (for tests and the job runner).
 OSTREL_API std::vector<std::string> RegisteredFunctions();
@@ -36,5 +37,79 @@ OSTREL_API void ClearLog();
 // Scripted answers for message boxes ("msgbox"), response prompts ("response") and
 // file dialogs ("filedialog"), taken in order.
 OSTREL_API void QueueAnswer(const std::string& kind, const std::string& answer);
+
+// --- Commands --------------------------------------------------------------------------
+// Every call below returns 0 when the host did its part (the plug-in function was called, or
+// there was nothing to call), 1 otherwise with the reason in err and in the log. The
+// plug-in's own result goes to *result. Each call of a plug-in function is logged under
+// "call" ("KvElecBox2Cb(KvElecBox2, 3, 1)"), in the order the host makes them.
+// A name is looked up whichever registry holds it, and called the way it was registered:
+// a function as int f(int idData), a callback as int f(char* form, int field, int value).
+
+// Starts a command: <name>Init(0), the form <name> shown with its data record (picks of an
+// earlier run cleared, the id kept), <name>InitAft(0). Without nested, every running command
+// ends first (its Term), as a command started with "!Name" does; nested keeps the running
+// ones open below it (sub-commands, "~Name"). Fails when no member of the family is
+// registered.
+OSTREL_API int StartCommand(const std::string& name, bool nested = false, std::string* err = nullptr);
+// <name>Term(0) of the innermost command; the form closes. When a parent command is still
+// open, its preview is drawn again.
+OSTREL_API int EndCommand(std::string* err = nullptr);
+OSTREL_API void EndAllCommands();
+// BeginPreview(); <name>EO(idData); EndPreview().
+OSTREL_API int Preview(int* result = nullptr, std::string* err = nullptr);
+// <name>(idData); afterwards the picked entities and points of the form are cleared (as the
+// host readies the form for the next run); numbers and texts stay.
+OSTREL_API int Apply(int* result = nullptr, std::string* err = nullptr);
+// The field callback (default "<name>Cb") with the form name, the field number and value
+// (default: the data record id).
+OSTREL_API int FireCallback(int field, const std::string& callback = "", int* result = nullptr,
+                            std::string* err = nullptr);
+OSTREL_API int FireCallbackValue(int field, int value, const std::string& callback = "",
+                                 int* result = nullptr, std::string* err = nullptr);
+// A form-less command: <name>(0), once, with the command active while it runs.
+OSTREL_API int RunCommand(const std::string& name, int* result = nullptr, std::string* err = nullptr);
+// Any registered name: a function gets arg, a callback (active form, 0, arg).
+OSTREL_API int CallFunction(const std::string& name, int arg, int* result = nullptr,
+                            std::string* err = nullptr);
+OSTREL_API std::string ActiveCommand();           // innermost running command, "" when none
+OSTREL_API std::vector<std::string> ActiveCommands();  // outermost first
+OSTREL_API int ActiveDataId();                    // its form's data record id, 0 when none
+
+// --- Fields of the active command's form (as the user fills them) ------------------------
+OSTREL_API int SetItem(int field, const std::string& text, int item = 1, std::string* err = nullptr);
+OSTREL_API int SelectItem(int field, int pos, std::string* err = nullptr);  // 1-based, 0 none
+OSTREL_API int SetCheck(int field, int state, int item = 1, std::string* err = nullptr);
+// Replaces the field's picks: ids in pick order, each picked at the matching point (when given).
+OSTREL_API int SetFieldEntities(int field, const std::vector<int>& ids,
+                                const std::vector<svxPoint>& pickPoints = {},
+                                std::string* err = nullptr);
+// Adds one pick to the field, as one more click: at may be null (picked by id).
+OSTREL_API int AddFieldPick(int field, int id, const svxPoint* at = nullptr, double crvParam = 0.0,
+                            std::string* err = nullptr);
+OSTREL_API int SetFieldPoint(int field, const svxPoint& p, std::string* err = nullptr);  // mm
+OSTREL_API int SetFieldPoints(int field, const std::vector<svxPoint>& pts, std::string* err = nullptr);
+OSTREL_API int SetFieldNumber(int field, double value, int numKind = 0, std::string* err = nullptr);
+OSTREL_API int ClearField(int field, std::string* err = nullptr);
+
+// --- Form variables -----------------------------------------------------------------------
+// Variables carry no type at registration, so the caller names it: "int" (int32), "double",
+// "text" (a char[32] global) or "text:N" (a char[N] global); a text that does not fit fails.
+OSTREL_API int SetVariable(const std::string& name, const std::string& type, const std::string& value,
+                           std::string* err = nullptr);
+OSTREL_API int SetVariableInt(const std::string& name, int value);
+OSTREL_API int SetVariableDouble(const std::string& name, double value);
+OSTREL_API int SetVariableText(const std::string& name, const std::string& text, int capacity = 32);
+
+// --- Reading forms back -------------------------------------------------------------------
+OSTREL_API std::string FormItem(const std::string& form, int field, int item = 1);
+OSTREL_API std::vector<std::string> FormItems(const std::string& form, int field);
+OSTREL_API int FormSelected(const std::string& form, int field);
+OSTREL_API int FormState(const std::string& form, int field, int item = 1);
+OSTREL_API int FormVisibility(const std::string& form, int field);  // last state set, 1 at first
+OSTREL_API bool FormEnabled(const std::string& form, int field);
+OSTREL_API int FormFocus(const std::string& form);                  // active input field, 0 none
+OSTREL_API int FormDataId(const std::string& form);                 // 0 before its first start
+OSTREL_API std::vector<svxData> DataValues(int idData, int field);
 
 }  // namespace ostrel

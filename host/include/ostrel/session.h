@@ -5,7 +5,10 @@
 #include "ostrel/types.h"
 
 #ifdef __cplusplus
+#define OSTREL_DEFAULT(value) = value
 extern "C" {
+#else
+#define OSTREL_DEFAULT(value)
 #endif
 
 // Registered functions are called by the host as follows:
@@ -37,6 +40,31 @@ OSTREL_API void cvxMsgDisable(void);
 OSTREL_API void cvxMsgEnable(void);
 OSTREL_API void cvxPromptDisable(void);
 OSTREL_API void cvxPromptEnable(void);
+
+// Dialogs. There are no windows here: each call is logged under "msgbox", "response" or
+// "filedialog" with its texts, and its answer is the next one scripted for that kind
+// (ostrel::QueueAnswer), else the default stated below.
+
+// The host's message box: kind and option choose buttons and icon; text2 and text3 may be
+// null. → the button code: 1 for the first button (OK, Yes), -1 for declining (No, Cancel).
+// A scripted answer is an integer code or one of "ok", "yes" (1), "no", "cancel" (-1);
+// without one the answer is 1. out answer (may be null): the same code.
+OSTREL_API int cvxMessageBox(int kind, int option, const char* title, const char* text1,
+                             const char* text2 OSTREL_DEFAULT(0), const char* text3 OSTREL_DEFAULT(0),
+                             int reserved OSTREL_DEFAULT(0), int* answer OSTREL_DEFAULT(0));
+
+// The host's response prompt: mode 1 informs, mode 2 asks yes or no. → 1 yes / OK, 0 no.
+// A scripted answer is "yes", "ok", "1" or "no", "cancel", "0". Without one, mode 2 answers
+// no (so an unattended run replaces and clears nothing) and every other mode 1.
+OSTREL_API int cvxGetResponse(int mode, const char* text);
+
+// The host's file dialog: mode 0 save, 1 open; title; initial name or folder (may be null);
+// filter ("Excel (*.xlsx)|*.xlsx|" or "*.xlsx"). out path[256]: the chosen path, empty when
+// cancelled. → 0 chosen, 1 cancelled. A scripted answer is the path ("" or "cancel" cancels;
+// a path of more than 255 characters cancels and is logged); without one the dialog is
+// cancelled.
+OSTREL_API int cvxGetFile(int mode, const char* title, const char* initial, const char* filter,
+                          char* path);
 
 #ifdef __cplusplus
 }

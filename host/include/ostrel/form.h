@@ -1,0 +1,93 @@
+// Form family of the cvx interface: fields of the plug-ins' forms, their data records and
+// field events. The host's forms are defined outside the plug-ins, so a field exists from
+// its first use. Fields are numbered from 1; list entries and items are 1-based.
+// Texts are zero-terminated, 8-bit, at most 255 characters + NUL.
+#pragma once
+
+#include "ostrel/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// --- Items, lists and checks (form given by name) --------------------------------------
+// A field holds a list of items: item 1 is the text of a text or number field; a list's
+// entries are items 1..n. Results: 0 done, 1 bad argument (null form, field or item < 1).
+
+// out text[256]: the item's text; empty (and result 1) when the item does not exist.
+OSTREL_API int cvxItemGet(const char* form, int field, int item, char* text);
+// Sets the item's text; the list grows with empty items up to it.
+OSTREL_API int cvxItemSet(const char* form, int field, int item, const char* text);
+// Appends a list entry. The first entry of an empty list is selected, as a drop-down shows it.
+OSTREL_API int cvxItemAdd(const char* form, int field, const char* text);
+// Deletes entry pos. While entries remain the selection stays on an entry (clamped to the
+// last one), so "delete entry 1 while cvxItemSelected reports one" empties a list.
+OSTREL_API int cvxItemDel(const char* form, int field, int pos);
+// Selects entry pos (1-based; 0 clears the selection). 1 when pos lies past the last entry.
+OSTREL_API int cvxItemSelect(const char* form, int field, int pos);
+// Selects the first entry with exactly that text; 1 when there is none (selection unchanged).
+OSTREL_API int cvxItemSelectText(const char* form, int field, const char* text);
+// → the selected 1-based position, 0 when none is selected.
+OSTREL_API int cvxItemSelected(const char* form, int field);
+// Check state of an item (0 or 1; 0 before it is set). States can be set before the form
+// is first shown; the host keeps them.
+OSTREL_API int cvxItemStateGet(const char* form, int field, int item);
+OSTREL_API int cvxItemStateSet(const char* form, int field, int item, int state);
+
+// --- Field states --------------------------------------------------------------------------
+// state 1 shows the field (or group), 0 and -1 hide it; fields are shown until told otherwise.
+OSTREL_API int cvxFormFieldVisSet(const char* form, int field, int state);
+OSTREL_API int cvxFieldEnable(const char* form, int field);
+OSTREL_API int cvxFieldDisable(const char* form, int field);
+// Makes the field the form's active input (as the event "@@N" does).
+OSTREL_API int cvxFieldFocusSet(const char* form, int field);
+// Refreshes the display of a field of the active form after cvxDataSet / cvxDataDelUnHi.
+// Nothing is drawn here; the call is recorded in the log.
+OSTREL_API void cvxFormUpdate(int field);
+
+// Field event of the active form: "@@N" makes field N the active input. 0 done, 1 when
+// the text is no such event or no command is active.
+OSTREL_API int VxApiEventString(const char* text);
+
+// out name[32]: the name of the active command (the innermost of nested ones); empty when
+// none runs. At most 31 characters are written.
+OSTREL_API void cvxCmdInqActive(char* name);
+
+// --- Data records --------------------------------------------------------------------------
+// A data record id (idData) names a form's record (passed to EO, callbacks and the apply
+// function) or a command's input set (cvxDataInit). Each field holds a list of svxData in
+// the order the values came (picks in pick order). Results: 0 read / done, 1 when the
+// record or field is unknown, empty, or holds no value of the kind asked for.
+
+OSTREL_API void cvxDataZero(svxData* data);  // clears all 368 bytes
+// Appends one value to the field (a list field takes one call per element, in order).
+OSTREL_API int cvxDataSet(int idData, int field, const svxData* data);
+// Empties the field (cvxDataDelUnHi also takes the highlight off what it held).
+OSTREL_API int cvxDataDel(int idData, int field);
+OSTREL_API int cvxDataDelUnHi(int idData, int field);
+
+// out data: the field's first value, whole.
+OSTREL_API int cvxDataGet(int idData, int field, svxData* data);
+// out count, list: every value of the field; list is a host array (cvxMemFree), null when
+// nothing was read; count 0 then.
+OSTREL_API int cvxDataGetList(int idData, int field, int* count, svxData** list);
+// out id: the first entity of the field (isEntity or isPick).
+OSTREL_API int cvxDataGetEnt(int idData, int field, int* id);
+// out count, ids: the field's entities in pick order (duplicates kept); ids is a host array
+// of count ints (cvxMemFree), null on failure.
+OSTREL_API int cvxDataGetEnts(int idData, int field, int* count, int** ids);
+// out pnt (mm): the first point of the field: a point value, or the point an entity was
+// picked at.
+OSTREL_API int cvxDataGetPnt(int idData, int field, svxPoint* pnt);
+// out count, pnts: every point of the field, in order; host array (cvxMemFree).
+OSTREL_API int cvxDataGetPnts(int idData, int field, int* count, svxPoint** pnts);
+// out num: the first number of the field (isNumber).
+OSTREL_API int cvxDataGetNum(int idData, int field, double* num);
+
+#ifdef __cplusplus
+}  // extern "C"
+
+// cvxFormUpdate as some callers spell it: with the form's name or its data record first.
+inline void cvxFormUpdate(const char* /*form*/, int field) { cvxFormUpdate(field); }
+inline void cvxFormUpdate(int /*idData*/, int field) { cvxFormUpdate(field); }
+#endif

@@ -1,0 +1,292 @@
+// The command life cycle as the host drives it: Init, form, InitAft, EO under preview,
+// field callbacks, apply, Term. Nothing a plug-in throws gets past these calls.
+#include <cstdio>
+#include <cstring>
+
+#include "form/forms.h"
+#include "ostrel/form.h"
+#include "ostrel/session.h"
+#include "ostrel/hostctl.h"
+#include "ostrel/modelctl.h"
+#include "session/host_internal.h"
+#include "session/state.h"
+
+namespace ostrel {
+
+namespace {
+
+int Fail(std::string* err, const std::string& text) {
+  AppendLog("error", text);
+  if (err) *err = text;
+  return 1;
+}
+
+// Calls a registered name the way it was registered. Returns false when the name is unknown.
+bool Call(const std::string& name, const std::string& form, int field, int value, int* result) {
+  const RegisteredName* n = FindName(name);
+  if (!n) return false;
+  int rc;
+  if (n->kind == NameKind::Function) {
+    AppendLog("call", name + "(" + std::to_string(value) + ")");
+    auto f = reinterpret_cast<vxCmdFunc>(n->func);
+    rc = Guarded(name.c_str(), -1, [&] { return f(value); });
+  } else {
+    AppendLog("call", name + "(" + form + ", " + std::to_string(field) + ", " +
+                          std::to_string(value) + ")");
+    auto f = reinterpret_cast<vxCmdCallbackFunc>(n->func);
+    char formName[256];
+    std::snprintf(formName, sizeof formName, "%s", form.c_str());
+    rc = Guarded(name.c_str(), -1, [&] { return f(formName, field, value); });
+  }
+  if (result) *result = rc;
+  return true;
+}
+
+RunningCommand* Active() { return Running().empty() ? nullptr : &Running().back(); }
+
+int NeedActive(std::string* err, const char* what) {
+  return Fail(err, std::string(what) + ": no command is active");
+}
+
+bool FamilyKnown(const std::string& name) {
+  for (const char* suffix : {"", "Init", "InitAft", "EO", "Cb", "Term"})
+    if (FindName(name + suffix)) return true;
+  return false;
+}
+
+int PreviewOf(const RunningCommand& c, int* result) {
+  const std::string eo = c.name + "EO";
+  if (!FindName(eo)) return 0;
+  GuardedVoid("BeginPreview", [] { BeginPreview(); });
+  Call(eo, c.name, 0, c.dataId, result);
+  GuardedVoid("EndPreview", [] { EndPreview(); });
+  return 0;
+}
+
+bool IsPick(const svxData& d) { return d.isEntity || d.isPick || d.isPickPnt || d.isPoint; }
+
+}  // namespace
+
+static int nextSerial = 1;
+
+int StartCommand(const std::string& name, bool nested, std::string* err) {
+  if (!FamilyKnown(name)) return Fail(err, "unknown command " + name);
+  if (!nested) EndAllCommands();
+  Form& form = FormOf(name);
+  DataRecord* rec = form.dataId ? FindDataRecord(form.dataId) : nullptr;
+  if (!rec) {
+    form.dataId = NewDataRecord(DATA_FORM, name);
+  } else {
+    rec->fields.clear();
+  }
+  form.focus = 0;
+  AppendLog("command", "start " + name + " (data " + std::to_string(form.dataId) + ")");
+  Running().push_back({name, form.dataId, nextSerial++, false});
+  Call(name + "Init", name, 0, 0, nullptr);
+  Call(name + "InitAft", name, 0, 0, nullptr);
+  return 0;
+}
+
+static void Remove(int serial) {
+  auto& run = Running();
+  std::erase_if(run, [&](const RunningCommand& c) { return c.serial == serial; });
+}
+
+static int EndInnermost(bool redrawParent, std::string* err) {
+  RunningCommand* c = Active();
+  if (!c) return NeedActive(err, "end");
+  if (c->ending) {  // ended again from inside its own Term
+    Running().pop_back();
+    return 0;
+  }
+  c->ending = true;
+  RunningCommand done = *c;
+  Call(done.name + "Term", done.name, 0, 0, nullptr);
+  Remove(done.serial);
+  AppendLog("command", "end " + done.name);
+  if (redrawParent)
+    if (RunningCommand* parent = Active()) PreviewOf(*parent, nullptr);
+  return 0;
+}
+
+int EndCommand(std::string* err) { return EndInnermost(true, err); }
+
+void EndAllCommands() {
+  while (!Running().empty()) EndInnermost(false, nullptr);
+}
+
+int Preview(int* result, std::string* err) {
+  RunningCommand* c = Active();
+  if (!c) return NeedActive(err, "preview");
+  return PreviewOf(*c, result);
+}
+
+int Apply(int* result, std::string* err) {
+  RunningCommand* c = Active();
+  if (!c) return NeedActive(err, "apply");
+  RunningCommand cmd = *c;
+  if (!Call(cmd.name, cmd.name, 0, cmd.dataId, result))
+    return Fail(err, "apply: " + cmd.name + " is not registered");
+  if (DataRecord* rec = FindDataRecord(cmd.dataId)) {
+    for (auto& [field, values] : rec->fields) std::erase_if(values, IsPick);
+  }
+  return 0;
+}
+
+int FireCallbackValue(int field, int value, const std::string& callback, int* result,
+                      std::string* err) {
+  RunningCommand* c = Active();
+  if (!c) return NeedActive(err, "callback");
+  RunningCommand cmd = *c;
+  std::string name = callback.empty() ? cmd.name + "Cb" : callback;
+  if (!Call(name, cmd.name, field, value, result))
+    return Fail(err, "callback " + name + " is not registered");
+  return 0;
+}
+
+int FireCallback(int field, const std::string& callback, int* result, std::string* err) {
+  RunningCommand* c = Active();
+  if (!c) return NeedActive(err, "callback");
+  return FireCallbackValue(field, c->dataId, callback, result, err);
+}
+
+int RunCommand(const std::string& name, int* result, std::string* err) {
+  if (!FindName(name)) return Fail(err, "unknown command " + name);
+  int serial = nextSerial++;
+  Running().push_back({name, 0, serial, false});
+  Call(name, name, 0, 0, result);
+  Remove(serial);
+  return 0;
+}
+
+int CallFunction(const std::string& name, int arg, int* result, std::string* err) {
+  std::string form = Active() ? Active()->name : std::string();
+  if (!Call(name, form, 0, arg, result)) return Fail(err, name + " is not registered");
+  return 0;
+}
+
+std::string ActiveCommand() { return Active() ? Active()->name : std::string(); }
+
+std::vector<std::string> ActiveCommands() {
+  std::vector<std::string> out;
+  for (const auto& c : Running()) out.push_back(c.name);
+  return out;
+}
+
+int ActiveDataId() { return Active() ? Active()->dataId : 0; }
+
+// --- Fields of the active form ----------------------------------------------------------
+
+namespace {
+
+int WithForm(std::string* err, const char* what, const std::function<int(const RunningCommand&)>& f) {
+  RunningCommand* c = Active();
+  if (!c) return NeedActive(err, what);
+  return f(*c);
+}
+
+svxData PickRecord(int id, const svxPoint* at, double crvParam) {
+  svxData d;
+  cvxDataZero(&d);
+  d.isEntity = 1;
+  d.idEntity = id;
+  if (at) {
+    d.isPick = 1;
+    d.isPickPnt = 1;
+    d.pnt = *at;
+    d.crvParam = crvParam;
+  }
+  return d;
+}
+
+svxData PointRecord(const svxPoint& p) {
+  svxData d;
+  cvxDataZero(&d);
+  d.isPoint = 1;
+  d.pnt = p;
+  return d;
+}
+
+}  // namespace
+
+int SetItem(int field, const std::string& text, int item, std::string* err) {
+  return WithForm(err, "item", [&](const RunningCommand& c) {
+    if (text.size() > 255) return Fail(err, "item: text longer than 255 characters");
+    if (cvxItemSet(c.name.c_str(), field, item, text.c_str()) != 0)
+      return Fail(err, "item: bad field " + std::to_string(field) + " or item " + std::to_string(item));
+    return 0;
+  });
+}
+
+int SelectItem(int field, int pos, std::string* err) {
+  return WithForm(err, "select", [&](const RunningCommand& c) {
+    if (cvxItemSelect(c.name.c_str(), field, pos) != 0)
+      return Fail(err, "select: field " + std::to_string(field) + " of " + c.name + " has " +
+                           std::to_string(FormItems(c.name, field).size()) + " entries, not " +
+                           std::to_string(pos));
+    return 0;
+  });
+}
+
+int SetCheck(int field, int state, int item, std::string* err) {
+  return WithForm(err, "check", [&](const RunningCommand& c) {
+    if (cvxItemStateSet(c.name.c_str(), field, item, state) != 0)
+      return Fail(err, "check: bad field " + std::to_string(field));
+    return 0;
+  });
+}
+
+int SetFieldEntities(int field, const std::vector<int>& ids, const std::vector<svxPoint>& pickPoints,
+                     std::string* err) {
+  if (!pickPoints.empty() && pickPoints.size() != ids.size())
+    return Fail(err, "pick: " + std::to_string(ids.size()) + " entities but " +
+                         std::to_string(pickPoints.size()) + " pick points");
+  return WithForm(err, "pick", [&](const RunningCommand& c) {
+    cvxDataDel(c.dataId, field);
+    for (size_t i = 0; i < ids.size(); ++i) {
+      svxData d = PickRecord(ids[i], pickPoints.empty() ? nullptr : &pickPoints[i], 0.0);
+      cvxDataSet(c.dataId, field, &d);
+    }
+    return 0;
+  });
+}
+
+int AddFieldPick(int field, int id, const svxPoint* at, double crvParam, std::string* err) {
+  return WithForm(err, "pick", [&](const RunningCommand& c) {
+    svxData d = PickRecord(id, at, crvParam);
+    return cvxDataSet(c.dataId, field, &d);
+  });
+}
+
+int SetFieldPoint(int field, const svxPoint& p, std::string* err) {
+  return SetFieldPoints(field, {p}, err);
+}
+
+int SetFieldPoints(int field, const std::vector<svxPoint>& pts, std::string* err) {
+  return WithForm(err, "point", [&](const RunningCommand& c) {
+    cvxDataDel(c.dataId, field);
+    for (const svxPoint& p : pts) {
+      svxData d = PointRecord(p);
+      cvxDataSet(c.dataId, field, &d);
+    }
+    return 0;
+  });
+}
+
+int SetFieldNumber(int field, double value, int numKind, std::string* err) {
+  return WithForm(err, "number", [&](const RunningCommand& c) {
+    svxData d;
+    cvxDataZero(&d);
+    d.isNumber = 1;
+    d.num = value;
+    d.numKind = numKind;
+    cvxDataDel(c.dataId, field);
+    return cvxDataSet(c.dataId, field, &d);
+  });
+}
+
+int ClearField(int field, std::string* err) {
+  return WithForm(err, "clear", [&](const RunningCommand& c) { return cvxDataDel(c.dataId, field); });
+}
+
+}  // namespace ostrel

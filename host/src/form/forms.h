@@ -1,0 +1,37 @@
+// The form family's state: forms by name, their fields, and the running commands.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ostrel {
+
+struct FormField {
+  std::vector<std::string> items;  // item 1 at index 0
+  int selected = 0;                // 1-based, 0 none
+  std::map<int, int> states;       // check state per item
+  int visibility = 1;
+  bool enabled = true;
+};
+
+struct Form {
+  std::string name;
+  int dataId = 0;  // its data record, made at the first start and kept across restarts
+  int focus = 0;
+  std::map<int, FormField> fields;
+};
+
+Form& FormOf(const std::string& name);        // made on first use
+const Form* FindForm(const std::string& name);  // null when never used
+FormField& FieldOf(const std::string& form, int field);
+
+struct RunningCommand {
+  std::string name;
+  int dataId = 0;
+  int serial = 0;       // tells a restarted instance from the one it replaced
+  bool ending = false;  // its Term is running
+};
+std::vector<RunningCommand>& Running();  // outermost first
+
+}  // namespace ostrel

@@ -1,0 +1,237 @@
+// cvxItem…, field states and the field event: the texts, lists and checks of form fields.
+#include <cstring>
+
+#include "form/forms.h"
+#include "ostrel/form.h"
+#include "ostrel/hostctl.h"
+#include "session/host_internal.h"
+
+namespace ostrel {
+
+namespace {
+struct FormsState {
+  std::map<std::string, Form> forms;
+  std::vector<RunningCommand> running;
+};
+FormsState& Forms() {
+  static FormsState s;
+  return s;
+}
+}  // namespace
+
+Form& FormOf(const std::string& name) {
+  Form& f = Forms().forms[name];
+  f.name = name;
+  return f;
+}
+
+const Form* FindForm(const std::string& name) {
+  auto it = Forms().forms.find(name);
+  return it == Forms().forms.end() ? nullptr : &it->second;
+}
+
+FormField& FieldOf(const std::string& form, int field) { return FormOf(form).fields[field]; }
+
+std::vector<RunningCommand>& Running() { return Forms().running; }
+
+void ResetForms() {
+  Forms().forms.clear();
+  Forms().running.clear();
+}
+
+static const FormField* FindField(const std::string& form, int field) {
+  const Form* f = FindForm(form);
+  if (!f) return nullptr;
+  auto it = f->fields.find(field);
+  return it == f->fields.end() ? nullptr : &it->second;
+}
+
+std::string FormItem(const std::string& form, int field, int item) {
+  const FormField* f = FindField(form, field);
+  if (!f || item < 1 || item > static_cast<int>(f->items.size())) return {};
+  return f->items[item - 1];
+}
+
+std::vector<std::string> FormItems(const std::string& form, int field) {
+  const FormField* f = FindField(form, field);
+  return f ? f->items : std::vector<std::string>{};
+}
+
+int FormSelected(const std::string& form, int field) {
+  const FormField* f = FindField(form, field);
+  return f ? f->selected : 0;
+}
+
+int FormState(const std::string& form, int field, int item) {
+  const FormField* f = FindField(form, field);
+  if (!f) return 0;
+  auto it = f->states.find(item);
+  return it == f->states.end() ? 0 : it->second;
+}
+
+int FormVisibility(const std::string& form, int field) {
+  const FormField* f = FindField(form, field);
+  return f ? f->visibility : 1;
+}
+
+bool FormEnabled(const std::string& form, int field) {
+  const FormField* f = FindField(form, field);
+  return f ? f->enabled : true;
+}
+
+int FormFocus(const std::string& form) {
+  const Form* f = FindForm(form);
+  return f ? f->focus : 0;
+}
+
+int FormDataId(const std::string& form) {
+  const Form* f = FindForm(form);
+  return f ? f->dataId : 0;
+}
+
+}  // namespace ostrel
+
+using namespace ostrel;
+
+static bool BadField(const char* where, const char* form, int field) {
+  if (form && field >= 1) return false;
+  AppendLog("error", std::string(where) + ": no form name or field " + std::to_string(field));
+  return true;
+}
+
+static void CopyText(char* out, const std::string& text) {
+  size_t n = std::min<size_t>(text.size(), 255);
+  std::memcpy(out, text.data(), n);
+  out[n] = '\0';
+}
+
+extern "C" {
+
+int cvxItemGet(const char* form, int field, int item, char* text) {
+  if (text) text[0] = '\0';
+  if (BadField("cvxItemGet", form, field) || !text || item < 1) return 1;
+  FormField& f = FieldOf(form, field);
+  if (item > static_cast<int>(f.items.size())) return 1;
+  CopyText(text, f.items[item - 1]);
+  return 0;
+}
+
+int cvxItemSet(const char* form, int field, int item, const char* text) {
+  if (BadField("cvxItemSet", form, field) || item < 1) return 1;
+  FormField& f = FieldOf(form, field);
+  if (static_cast<int>(f.items.size()) < item) f.items.resize(item);
+  f.items[item - 1] = std::string(text ? text : "").substr(0, 255);
+  return 0;
+}
+
+int cvxItemAdd(const char* form, int field, const char* text) {
+  if (BadField("cvxItemAdd", form, field)) return 1;
+  FormField& f = FieldOf(form, field);
+  f.items.push_back(std::string(text ? text : "").substr(0, 255));
+  if (f.items.size() == 1 && f.selected == 0) f.selected = 1;
+  return 0;
+}
+
+int cvxItemDel(const char* form, int field, int pos) {
+  if (BadField("cvxItemDel", form, field)) return 1;
+  FormField& f = FieldOf(form, field);
+  int n = static_cast<int>(f.items.size());
+  if (pos < 1 || pos > n) return 1;
+  f.items.erase(f.items.begin() + (pos - 1));
+  --n;
+  if (n == 0)
+    f.selected = 0;
+  else if (f.selected > pos || f.selected > n)
+    f.selected = std::max(1, f.selected - 1);
+  return 0;
+}
+
+int cvxItemSelect(const char* form, int field, int pos) {
+  if (BadField("cvxItemSelect", form, field) || pos < 0) return 1;
+  FormField& f = FieldOf(form, field);
+  if (pos > static_cast<int>(f.items.size())) return 1;
+  f.selected = pos;
+  return 0;
+}
+
+int cvxItemSelectText(const char* form, int field, const char* text) {
+  if (BadField("cvxItemSelectText", form, field) || !text) return 1;
+  FormField& f = FieldOf(form, field);
+  for (size_t i = 0; i < f.items.size(); ++i) {
+    if (f.items[i] == text) {
+      f.selected = static_cast<int>(i) + 1;
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int cvxItemSelected(const char* form, int field) {
+  if (BadField("cvxItemSelected", form, field)) return 0;
+  return FieldOf(form, field).selected;
+}
+
+int cvxItemStateGet(const char* form, int field, int item) {
+  if (BadField("cvxItemStateGet", form, field)) return 0;
+  return FormState(form, field, item);
+}
+
+int cvxItemStateSet(const char* form, int field, int item, int state) {
+  if (BadField("cvxItemStateSet", form, field)) return 1;
+  FieldOf(form, field).states[item] = state;
+  return 0;
+}
+
+int cvxFormFieldVisSet(const char* form, int field, int state) {
+  if (BadField("cvxFormFieldVisSet", form, field)) return 1;
+  FieldOf(form, field).visibility = state;
+  return 0;
+}
+
+int cvxFieldEnable(const char* form, int field) {
+  if (BadField("cvxFieldEnable", form, field)) return 1;
+  FieldOf(form, field).enabled = true;
+  return 0;
+}
+
+int cvxFieldDisable(const char* form, int field) {
+  if (BadField("cvxFieldDisable", form, field)) return 1;
+  FieldOf(form, field).enabled = false;
+  return 0;
+}
+
+int cvxFieldFocusSet(const char* form, int field) {
+  if (BadField("cvxFieldFocusSet", form, field)) return 1;
+  FormOf(form).focus = field;
+  AppendLog("focus", std::string(form) + " " + std::to_string(field));
+  return 0;
+}
+
+void cvxFormUpdate(int field) { AppendLog("update", "field " + std::to_string(field)); }
+
+int VxApiEventString(const char* text) {
+  std::string t = text ? text : "";
+  AppendLog("event", t);
+  int field = 0;
+  if (t.size() < 3 || t.compare(0, 2, "@@") != 0 ||
+      t.find_first_not_of("0123456789", 2) != std::string::npos || t.size() > 11) {
+    AppendLog("error", "VxApiEventString: not a field event: " + t);
+    return 1;
+  }
+  field = std::stoi(t.substr(2));
+  if (Running().empty()) {
+    AppendLog("error", "VxApiEventString: no command is active");
+    return 1;
+  }
+  FormOf(Running().back().name).focus = field;
+  return 0;
+}
+
+void cvxCmdInqActive(char* name) {
+  if (!name) return;
+  std::string n = Running().empty() ? std::string() : Running().back().name;
+  n = n.substr(0, 31);
+  std::memcpy(name, n.c_str(), n.size() + 1);
+}
+
+}  // extern "C"
