@@ -1,0 +1,14 @@
+// The host's own forms that plug-ins drive with macros ("UiPMIDmAtLeader", "UiTolForm", ...):
+// field values by number, read by the host commands that use them.
+#pragma once
+
+#include <string>
+
+namespace ostrel::commands {
+
+// The number set in a field of a host form, or fallback when the form or field was never set.
+double FormValue(const std::string& form, int field, double fallback);
+// Forgets every host form (a new session).
+void ResetHostForms();
+
+}  // namespace ostrel::commands
