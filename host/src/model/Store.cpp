@@ -170,10 +170,11 @@ void Store::Rollback(size_t mark) {
   if (openBegin_ > log_.size()) openBegin_ = log_.size();
 }
 
-void Store::OpenScope(const std::string& kind) {
+void Store::OpenScope(const std::string& kind, bool history) {
   if (depth_++ == 0) {
     openBegin_ = log_.size();
     openKind_ = kind;
+    openHistory_ = history;
   }
 }
 
@@ -181,7 +182,7 @@ void Store::CloseScope() {
   if (depth_ == 0) return;
   if (--depth_ > 0) return;
   if (log_.size() == openBegin_) return;  // nothing changed: no step, no history
-  if (histOn_) {
+  if (histOn_ && openHistory_) {
     int hid = nextHistId_++;
     std::string name = openKind_ + std::to_string(hid);
     for (int n = 1; std::any_of(meta_->history.begin(), meta_->history.end(),
@@ -196,7 +197,9 @@ void Store::CloseScope() {
   openBegin_ = log_.size();
 }
 
-Store::Op::Op(Store& s, std::string kind) : s_(s), mark_(s.log_.size()) { s_.OpenScope(kind); }
+Store::Op::Op(Store& s, std::string kind, bool history) : s_(s), mark_(s.log_.size()) {
+  s_.OpenScope(kind, history);
+}
 
 Store::Op::~Op() {
   if (!committed_) s_.Rollback(mark_);
@@ -204,7 +207,7 @@ Store::Op::~Op() {
 }
 
 void Store::BundleStart() {
-  OpenScope("Group");
+  OpenScope("Group", true);
   ++bundleDepth_;
 }
 
@@ -303,7 +306,7 @@ bool Store::Erase(Id id) {
   return true;
 }
 
-std::shared_ptr<Topology> Store::MakeTopology(const TopoDS_Shape& body) const {
+std::shared_ptr<Topology> BuildTopology(const TopoDS_Shape& body) {
   auto t = std::make_shared<Topology>();
   TopExp::MapShapes(body, TopAbs_FACE, t->faces);
   TopExp::MapShapes(body, TopAbs_EDGE, t->edges);
@@ -325,7 +328,7 @@ Id Store::AddEntity(Entity e) {
 
 Id Store::AddShape(const TopoDS_Shape& body, const std::string& name) {
   RequireScope();
-  auto topo = MakeTopology(body);
+  auto topo = BuildTopology(body);
   Entity s;
   s.cls = kShape;
   s.name = name;
@@ -430,7 +433,7 @@ bool Store::Transform(Id id, const gp_Trsf& t) {
   }
   // A moved body has the same structure, so its faces and edges map by host order.
   TopoDS_Shape body = src->shape.Moved(loc);
-  auto topo = MakeTopology(body);
+  auto topo = BuildTopology(body);
   if (topo->faces.Extent() != (int)src->topo->faceIds.size() ||
       topo->edges.Extent() != (int)src->topo->edgeIds.size())
     throw std::runtime_error("moved shape lost its structure");
@@ -457,7 +460,7 @@ Id Store::Replace(const std::vector<Id>& inputs, const TopoDS_Shape& result,
     srcs.push_back(s);
   }
   const Id keep = inputs[0];
-  auto topo = MakeTopology(result);
+  auto topo = BuildTopology(result);
 
   // Claims the successor of each old piece in the result: the first image not yet taken.
   auto claim = [&](const TopTools_IndexedMapOfShape& oldMap, const std::vector<Id>& oldIds,

@@ -114,6 +114,9 @@ struct Meta {
 };
 using MetaPtr = std::shared_ptr<const Meta>;
 
+// Faces and edges of a body in host order (ids left 0 for the caller to fill).
+std::shared_ptr<Topology> BuildTopology(const TopoDS_Shape& body);
+
 // RGB of a palette index (the host's index colours).
 void PaletteRgb(int index, unsigned char rgb[3]);
 // Default colour of a new entity of the class (2 solids and faces, 1 curves and points).
@@ -177,7 +180,8 @@ class Store {
   // destroyed without Commit() takes its own changes back.
   class Op {
    public:
-    Op(Store& s, std::string kind);
+    // history false: an undo step without a history operation (colours, layers, names).
+    Op(Store& s, std::string kind, bool history = true);
     ~Op();
     void Commit() { committed_ = true; }
     Op(const Op&) = delete;
@@ -219,12 +223,11 @@ class Store {
   void Assign(Id id, EntPtr e);      // raw set without journal; keeps the stamp index
   void Record(Id id);                // journals the current record of id
   void Rollback(size_t mark);
-  void OpenScope(const std::string& kind);
+  void OpenScope(const std::string& kind, bool history);
   void CloseScope();
   void RequireScope() const;
   Id NextId() { return nextId_++; }
   Stamp NextStamp() { return ++clock_; }
-  std::shared_ptr<Topology> MakeTopology(const TopoDS_Shape& body) const;
   void EraseRaw(Id id);
 
   std::map<Id, EntPtr> ents_;
@@ -239,6 +242,7 @@ class Store {
   int bundleDepth_ = 0;
   size_t openBegin_ = 0;             // log position where the outermost scope began
   std::string openKind_;
+  bool openHistory_ = true;
   std::vector<size_t> echoMarks_;
   bool histOn_ = true;
 };

@@ -1,0 +1,168 @@
+// Part family of the cvx interface: entities, layers, attribute items, creation, topology,
+// evaluation, boxes, frames and vectors, moves and copies, booleans, undo, echo, display
+// state and files.
+//
+// Conventions of this header:
+// - Lengths are mm, angles passed in are degrees, angles returned are radians.
+// - Results are 0 for success and non-zero for failure unless a function says otherwise.
+// - "HIA": a host array of ids allocated with cvxMemAlloc (4 bytes per id); the caller frees
+//   it with cvxMemFree, also when the count is 0. On failure *ids is set to null, *count to 0.
+// - Every function catches its own failures; nothing is thrown into the caller. The reason
+//   is written to the host log (channel "host").
+#pragma once
+
+#include "ostrel/types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Mass properties of a shape (cvxPartInqShapeMass).
+typedef struct svxMassProp {
+  double volume;     // out: mm^3 (0 for sheets)
+  double area;       // out: mm^2
+  svxPoint centre;   // out: centre of mass (of the surface for sheets)
+} svxMassProp;
+
+// ---- entities ----
+OSTREL_API int cvxEntClassNum(int id);                       // class of §classes, 0 when none
+OSTREL_API int cvxEntExists(int id, int cls);                // non-zero when id exists with class (cls < 0: any)
+OSTREL_API int cvxPartErase(int count, const int* ids);      // shapes (with faces, edges), curves, points...
+OSTREL_API int cvxEntBlank(int state, int count, const int* ids);  // state 0 blanks (hides), 1 shows
+OSTREL_API int cvxEntIsBlanked(int id);                      // non-zero when blanked (a face: its shape)
+OSTREL_API int cvxPartShowAll(void);                         // unblanks every entity
+OSTREL_API int cvxEntName(int id, char* name);               // out: name tag, at most 31 characters + NUL
+OSTREL_API int cvxEntSetNameTag(int id, const char* text);   // in: name tag, at most 255 characters
+OSTREL_API int cvxEntByName(const char* name, int* id);      // → non-zero when found; first id by creation
+OSTREL_API int cvxEntColorSet(int color, int count, const int* ids);  // in: palette index
+OSTREL_API int cvxEntColorGet(int id, int* color);           // → colour index (also in *color when given)
+OSTREL_API int cvxEntRgbGet(int id, unsigned char* r, unsigned char* g, unsigned char* b);
+OSTREL_API int cvxEntRgbSet(int id, unsigned char r, unsigned char g, unsigned char b);
+OSTREL_API int cvxEntLayer(int id, char* name);              // out: layer name, at most 31 characters + NUL
+OSTREL_API int cvxOpCount(void);                             // → monotonic operation count
+// Entities of class cls (-1 any) made since opCount, creation order, still existing (HIA).
+OSTREL_API int cvxEntNewList(int opCount, int cls, int* count, int** ids);
+
+// ---- layers (names at most 31 bytes, compared byte for byte) ----
+OSTREL_API int cvxLayerAdd(const char* name);                // creates it; the active layer stays
+OSTREL_API int cvxLayerExists(const char* name);             // → non-zero when it exists
+OSTREL_API int cvxLayerAssign(const char* name, int count, const int* ids);  // a shape takes its faces, edges
+OSTREL_API int cvxLayerActivate(const char* name);
+OSTREL_API int cvxLayerInqActive(char* name);                // out: name[32]
+OSTREL_API int cvxLayerNum(const char* name, int* number);   // out: layer number (its place in the list)
+OSTREL_API int cvxActiveLayerNumGet(int* number);
+OSTREL_API int cvxActiveLayerNumSet(int number);
+// out: count and a host array of count 32-byte name slots (host order); free with cvxMemFree.
+OSTREL_API int cvxLayerList(int* count, char** names);
+// Shown <=> state1 != 0 and state2 == 0.
+OSTREL_API int cvxLayerStateGet(const char* name, int* state1, int* state2);
+// state1: 0 hidden, 1 shown or a noted state1; state2: a noted state2, or -1 for "shown" (0).
+OSTREL_API int cvxLayerStateSet(const char* name, int state1, int state2);
+
+// ---- attribute items (svxAtItem: name in; text/num/kind in for Set, out for Get) ----
+OSTREL_API int cvxShellAtItemGet(int shell, int reserved, svxAtItem* item);  // → 0 when found
+OSTREL_API int cvxShellAtItemSet(int shell, int reserved, const svxAtItem* item);
+OSTREL_API int cvxPartAtItemGet(int reserved, svxAtItem* item);  // missing: empty text, non-zero result
+OSTREL_API int cvxPartAtItemSet(int reserved, const svxAtItem* item);
+
+// ---- creation (new entities land on the active layer) ----
+OSTREL_API int cvxPartBox(const svxBoxRec* rec, int* id);    // out: shape id (0 on failure)
+OSTREL_API int cvxPartPnt(const svxPoint* p, int* id);       // out: point id
+OSTREL_API int cvxPartLine2pt(const svxPoint* a, const svxPoint* b, int* id);  // out: line id
+
+// ---- topology (HIA outputs) ----
+OSTREL_API int cvxPartInqShapes(int reserved1, int reserved2, int* count, int** ids);  // blanked too
+OSTREL_API int cvxPartInqShapeFaces(int shape, int* count, int** ids);  // stable host order
+OSTREL_API int cvxPartInqShapeEdges(int shape, int* count, int** ids);  // shared edges once
+OSTREL_API int cvxPartInqFaceEdges(int face, int* count, int** ids);    // outer loop first; seams twice
+OSTREL_API int cvxPartInqEdgeFaces(int edge, int* count, int** ids);    // 1 open, 2 shared
+OSTREL_API int cvxPartInqFaceShape(int face, int* shape);
+OSTREL_API int cvxPartInqEntShape(int ent, int* shape);      // owner shape of a face or edge (a shape: itself)
+OSTREL_API int cvxPartInqPoints(int* count, int** ids);
+OSTREL_API int cvxPartInqShapeMass(int shape, double density, svxMassProp* props);
+
+// ---- evaluation ----
+OSTREL_API int cvxFaceParam(int face, double u[2], double v[2]);   // out: trimmed u and v ranges
+// out: point and unit normal, outward from the material (either may be null).
+OSTREL_API int cvxFaceEval(int face, double u, double v, svxPoint* pnt, svxPoint* normal);
+OSTREL_API int cvxCrvParam(int crv, double* t0, double* t1);      // edges and free curves
+OSTREL_API int cvxCrvEval(int crv, double t, svxPoint* pnt, svxPoint* dir);  // dir: unit tangent, may be null
+OSTREL_API int cvxCrvLen(int crv, double* length);
+OSTREL_API int cvxEntEndPnt(int crv, svxPoint* start, svxPoint* end);   // start at t0, end at t1
+OSTREL_API int cvxEntPnt(int id, svxPoint* pnt);             // a point on the entity
+
+// ---- boxes ----
+OSTREL_API void cvxBndBoxInit2(svxBndBox* box);              // empty: min 1e6, max -1e6
+OSTREL_API void cvxBndBoxAdd(svxBndBox* box, const svxPoint* p);
+// Boxes of faces and shapes come from facet vertices (exact on planar boundaries); curves and points exact.
+OSTREL_API int cvxEntBndBox(int id, svxBndBox* box);
+OSTREL_API int cvxPartInqShapeBox(int shape, int reserved, svxBndBox* box);
+
+// ---- frames and vectors (svxMatrix: columns 0..2 axes, column 3 origin) ----
+OSTREL_API void cvxMatInit(svxMatrix* m);                    // world frame
+// Sets m to the rotation by angle (degrees, right-hand rule) about the axis through pnt along dir.
+OSTREL_API void cvxMatRotate(svxMatrix* m, double angle, const svxPoint* pnt, const svxPoint* dir);
+OSTREL_API int cvxMatInvert(const svxMatrix* m, svxMatrix* inverse);
+OSTREL_API void cvxMatMult(const svxMatrix* a, const svxMatrix* b, svxMatrix* product);  // b first, then a
+OSTREL_API void cvxMatPntVec(const svxPoint* origin, const svxPoint* zDir, svxMatrix* m);
+OSTREL_API void cvxPntTransform(const svxMatrix* m, svxPoint* p);  // in/out
+OSTREL_API void cvxPntTranslate(svxPoint* p, const svxPoint* dir, double dist, svxPoint* out);  // out may be null: p moves
+OSTREL_API double cvxPntDist(const svxPoint* a, const svxPoint* b);
+OSTREL_API void cvxVecInit(const svxPoint* a, const svxPoint* b, svxPoint* v);  // v = b - a
+OSTREL_API int cvxVecNormalize(svxPoint* v);                 // non-zero for a zero vector (left as is)
+OSTREL_API void cvxVecReverse(svxPoint* v);
+OSTREL_API double cvxVecAngle(const svxPoint* a, const svxPoint* b);  // radians 0..pi; 0 for a zero vector
+OSTREL_API void cvxVecCross(const svxPoint* a, const svxPoint* b, svxPoint* out);
+
+// ---- moves, copies and modeling ----
+OSTREL_API int cvxPartMoveTransform(int id, const svxMatrix* m);                 // ids stay
+OSTREL_API int cvxPartMoveTransformList(int count, const int* ids, const svxMatrix* m);
+OSTREL_API int cvxPartCopyTransform(int id, const svxMatrix* m, int* newId);
+// Copies in input order; faces of one solid copied together become one sheet shape (HIA of new ids).
+OSTREL_API int cvxPartCopyTransformList(int count, const int* ids, const svxMatrix* m, int* newCount,
+                                        int** newIds);
+// code 1 unite, 2 subtract the tools from the base, 3 intersect. The base keeps its id, the
+// tools are consumed; a failure changes nothing. last: 1 = this is the final boolean (ignored).
+OSTREL_API int cvxPartBool(int code, int base, int toolCount, const int* tools, int last);
+// As cvxPartBool; out: the result shapes (HIA; the first is the base). 0 = success.
+OSTREL_API int cvxPartBool2(int code, int base, int toolCount, const int* tools, int* count, int** shapes);
+OSTREL_API int cvxPartFillet(int edgeCount, const int* edges, double radius);     // edges of one shape
+OSTREL_API int cvxPartChamConst(int edgeCount, const int* edges, double distance);
+
+// ---- undo, history, echo and display ----
+OSTREL_API int cvxUndoBundleStart(int flag);                 // → bundle depth after opening
+OSTREL_API int cvxUndoBundleEnd(int flag, int record, int last);  // closes one bundle
+OSTREL_API int cvxUndoRedo(int steps);                       // 1 or 2: undoes one step
+OSTREL_API int cvxPartHistList(int reserved, int* count, int** ops);  // HIA of operations, newest last
+OSTREL_API int cvxPartHistRename(int op, const char* name, const char* reserved);  // non-zero = refused
+OSTREL_API void cvxHistDisable(void);
+OSTREL_API void cvxHistEnable(void);
+OSTREL_API int cvxPartRegenIsActive(void);                   // always 0: no regeneration runs
+OSTREL_API void cvxEchoStart(void);                          // nests
+OSTREL_API void cvxEchoEnd(void);
+// on 0: updates off, on 1: restore `kept`; → the state before the call (1 on, 0 off).
+OSTREL_API int cvxDispStateSet(int on, int kept);
+OSTREL_API void cvxDispRedraw(void);
+
+// ---- files ----
+OSTREL_API int cvxFileInqActive(char* name);                 // out: name with extension, no folder [256]
+OSTREL_API int cvxFileDirectory(char* folder);               // out: folder, no trailing separator; "" unsaved
+
+#ifdef __cplusplus
+}  // extern "C"
+
+// The call forms the plug-ins use (with and without the optional arguments).
+inline int cvxUndoBundleStart() { return cvxUndoBundleStart(0); }
+inline int cvxUndoBundleEnd() { return cvxUndoBundleEnd(0, 0, 0); }
+inline int cvxUndoBundleEnd(int flag) { return cvxUndoBundleEnd(flag, 0, 0); }
+inline int cvxUndoBundleEnd(int flag, int record) { return cvxUndoBundleEnd(flag, record, 0); }
+// cvxDispState(0, &kept) switches updates off and notes the state; cvxDispState(1, kept) restores it;
+// cvxDispState(0 or 1) alone returns the previous state.
+inline int cvxDispState(int on, int* kept) {
+  int prev = cvxDispStateSet(on, 1);
+  if (kept) *kept = prev;
+  return prev;
+}
+inline int cvxDispState(int on, int kept) { return cvxDispStateSet(on, kept); }
+inline int cvxDispState(int on) { return cvxDispStateSet(on, 1); }
+#endif

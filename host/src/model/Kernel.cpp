@@ -1,0 +1,145 @@
+#include "model/Kernel.h"
+
+#include <cmath>
+
+#include <BRepBndLib.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Tool.hxx>
+#include <Poly_Triangulation.hxx>
+#include <ShapeFix_Shape.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <gp_Mat.hxx>
+
+#include "model/Guard.h"
+
+namespace ostrel::model {
+
+gp_Pnt ToPnt(const svxPoint& p) { return gp_Pnt(p.x, p.y, p.z); }
+gp_Vec ToVec(const svxPoint& p) { return gp_Vec(p.x, p.y, p.z); }
+svxPoint ToSvx(const gp_XYZ& p) { return svxPoint{p.X(), p.Y(), p.Z()}; }
+
+gp_Trsf ToTrsf(const svxMatrix& m) {
+  gp_XYZ x(m.xx[0][0], m.xx[1][0], m.xx[2][0]);
+  gp_XYZ y(m.xx[0][1], m.xx[1][1], m.xx[2][1]);
+  gp_XYZ z(m.xx[0][2], m.xx[1][2], m.xx[2][2]);
+  if (x.Modulus() < 1e-12 || y.Modulus() < 1e-12 || z.Modulus() < 1e-12)
+    Fail(Fault::kBadArgument, "frame with a zero axis");
+  x.Normalize();
+  y = y - x * (x * y);
+  if (y.Modulus() < 1e-9) Fail(Fault::kBadArgument, "frame with parallel axes");
+  y.Normalize();
+  // Keep the handedness the caller gave: a mirror frame stays a mirror.
+  gp_XYZ zz = x ^ y;
+  if (zz * z < 0) zz.Reverse();
+  gp_Trsf t;
+  t.SetValues(x.X(), y.X(), zz.X(), m.xx[0][3], x.Y(), y.Y(), zz.Y(), m.xx[1][3], x.Z(), y.Z(), zz.Z(),
+              m.xx[2][3]);
+  return t;
+}
+
+void FromTrsf(const gp_Trsf& t, svxMatrix* m) {
+  m->identity = 0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 4; ++j) m->xx[i][j] = t.Value(i + 1, j + 1);
+}
+
+namespace {
+
+bool Fits(const TopoDS_Shape& s, Rule rule) {
+  if (s.IsNull() || !BRepCheck_Analyzer(s).IsValid()) return false;
+  if (rule == Rule::kSolid) {
+    TopExp_Explorer ex(s, TopAbs_SOLID);
+    if (!ex.More()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TopoDS_Shape Validated(const TopoDS_Shape& s, Rule rule) {
+  if (s.IsNull()) Fail(Fault::kNotDone, "empty result");
+  if (Fits(s, rule)) return s;
+  ShapeFix_Shape fix(s);
+  fix.Perform();
+  TopoDS_Shape fixed = fix.Shape();
+  if (Fits(fixed, rule)) return fixed;
+  if (!fixed.IsNull() && BRepCheck_Analyzer(fixed).IsValid()) Fail(Fault::kNoSolid);
+  Fail(Fault::kInvalidResult, "check failed after one fix");
+}
+
+void EnsureMesh(const TopoDS_Shape& s) {
+  Bnd_Box b;
+  BRepBndLib::Add(s, b, false);
+  if (b.IsVoid()) return;
+  // A deflection tied to the shape's size: a copy of the shape meshes exactly like its source.
+  double diag = std::sqrt(b.SquareExtent());
+  double defl = std::max(0.005, std::min(0.05, diag * 0.001));
+  BRepMesh_IncrementalMesh mesh(s, defl, false, 0.3, false);
+}
+
+Bnd_Box FacetBox(const TopoDS_Shape& s) {
+  Bnd_Box box;
+  if (s.IsNull()) return box;
+  if (s.ShapeType() == TopAbs_VERTEX) {
+    box.Add(BRep_Tool::Pnt(TopoDS::Vertex(s)));
+    return box;
+  }
+  if (s.ShapeType() == TopAbs_EDGE || s.ShapeType() == TopAbs_WIRE) {
+    BRepBndLib::AddOptimal(s, box, false, false);
+    return box;
+  }
+  EnsureMesh(s);
+  bool any = false;
+  for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next()) {
+    TopLoc_Location loc;
+    Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(TopoDS::Face(ex.Current()), loc);
+    if (tri.IsNull()) continue;
+    const gp_Trsf& t = loc.Transformation();
+    for (int i = 1; i <= tri->NbNodes(); ++i) {
+      box.Add(tri->Node(i).Transformed(t));
+      any = true;
+    }
+  }
+  if (!any) BRepBndLib::AddOptimal(s, box, false, false);
+  return box;
+}
+
+void ToSvxBox(const Bnd_Box& b, svxBndBox* out) {
+  if (b.IsVoid()) {
+    *out = svxBndBox{1e6, -1e6, 1e6, -1e6, 1e6, -1e6};
+    return;
+  }
+  double x0, y0, z0, x1, y1, z1;
+  b.Get(x0, y0, z0, x1, y1, z1);
+  // Bnd_Box widens by its gap; facet boxes are built with none, so the corners are the points.
+  *out = svxBndBox{x0, x1, y0, y1, z0, z1};
+}
+
+EntPtr NeedEntity(Id id) {
+  EntPtr e = TheStore().Find(id);
+  if (!e) Fail(Fault::kNoEntity, "id " + std::to_string(id));
+  return e;
+}
+
+TopoDS_Face NeedFace(Id id) {
+  EntPtr e = NeedEntity(id);
+  if (e->cls != kFace) Fail(Fault::kWrongClass, "id " + std::to_string(id) + " is no face");
+  return TopoDS::Face(e->shape);
+}
+
+TopoDS_Edge NeedCurve(Id id) {
+  EntPtr e = NeedEntity(id);
+  if (e->shape.IsNull() || e->shape.ShapeType() != TopAbs_EDGE)
+    Fail(Fault::kWrongClass, "id " + std::to_string(id) + " is no curve");
+  return TopoDS::Edge(e->shape);
+}
+
+Id NeedShape(Id id) {
+  Id s = TheStore().OwnerShape(id);
+  if (!s) Fail(Fault::kNoEntity, "id " + std::to_string(id) + " is no shape");
+  return s;
+}
+
+}  // namespace ostrel::model

@@ -1,0 +1,46 @@
+// Small helpers between the interface records and the kernel: conversions, the validity
+// check after a builder, deterministic meshing and boxes.
+#pragma once
+
+#include <Bnd_Box.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Trsf.hxx>
+#include <gp_Vec.hxx>
+
+#include "model/Store.h"
+#include "ostrel/types.h"
+
+namespace ostrel::model {
+
+gp_Pnt ToPnt(const svxPoint& p);
+gp_Vec ToVec(const svxPoint& p);
+svxPoint ToSvx(const gp_XYZ& p);
+inline svxPoint ToSvx(const gp_Pnt& p) { return ToSvx(p.XYZ()); }
+inline svxPoint ToSvx(const gp_Vec& v) { return ToSvx(v.XYZ()); }
+
+// A frame as a rigid transform (axes normalised and made orthogonal); fails on degenerate axes.
+gp_Trsf ToTrsf(const svxMatrix& m);
+void FromTrsf(const gp_Trsf& t, svxMatrix* m);
+
+// What a result must be after a builder, beyond being valid.
+enum class Rule { kAny, kSolid };
+// Checks a builder's result: valid as is, or after one ShapeFix; then the rule. Fails otherwise.
+TopoDS_Shape Validated(const TopoDS_Shape& s, Rule rule);
+
+// Meshes a shape once with fixed parameters, so copies and repeated queries facet alike.
+void EnsureMesh(const TopoDS_Shape& s);
+// Box of a shape or face from its facet vertices (exact on planar boundaries); curves and
+// vertices are boxed exactly. Void box when there is nothing to box.
+Bnd_Box FacetBox(const TopoDS_Shape& s);
+void ToSvxBox(const Bnd_Box& b, svxBndBox* out);  // a void box gives the empty box
+
+// The entity as a face / a curve (edge or free curve); fails with a named reason otherwise.
+EntPtr NeedEntity(Id id);
+TopoDS_Face NeedFace(Id id);
+TopoDS_Edge NeedCurve(Id id);
+Id NeedShape(Id id);  // a shape id; faces and edges give their shape
+
+}  // namespace ostrel::model

@@ -1,0 +1,151 @@
+// Model control for the job runner and the tests.
+#include <sstream>
+
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <limits>
+
+#include "model/Guard.h"
+#include "model/Kernel.h"
+#include "model/PartFile.h"
+#include "model/Session.h"
+#include "model/Store.h"
+#include "ostrel/modelctl.h"
+#include "ostrel/part.h"
+
+using namespace ostrel::model;
+
+namespace ostrel {
+
+namespace {
+
+// Runs a control call: 0 on success, else 1 with the reason in err and the host log.
+template <class F>
+int Control(const char* fn, std::string* err, F&& body) {
+  std::string why;
+  int rc = Guard(fn, 1, [&] {
+    try {
+      body();
+    } catch (const ModelError& e) {
+      why = e.what();
+      throw;
+    }
+    return 0;
+  });
+  if (rc && err) *err = why.empty() ? std::string(fn) + " failed (see the host log)" : why;
+  return rc;
+}
+
+}  // namespace
+
+void ResetModel() {
+  TheStore().Reset(true);
+  ThePart() = PartSession{};
+}
+
+void NewPart(const std::string& name) {
+  TheStore().Reset(false);
+  PartSession& p = ThePart();
+  p.partName = name.empty() ? "Part1" : name;
+  p.path.clear();
+  p.dispOn = 1;
+}
+
+int OpenPart(const std::string& path, std::string* err) {
+  return Control("OpenPart", err, [&] { LoadPartFile(path); });
+}
+
+int SavePart(const std::string& path, std::string* err) {
+  return Control("SavePart", err, [&] { SavePartFile(path); });
+}
+
+int ImportStep(const std::string& path, std::string* err) {
+  return Control("ImportStep", err, [&] { ImportStepFile(path); });
+}
+
+int ExportStep(const std::string& path, std::string* err) {
+  return Control("ExportStep", err, [&] { ExportStepFile(path); });
+}
+
+int MakeBox(const svxPoint& corner1, const svxPoint& corner2, int* idShape) {
+  if (idShape) *idShape = 0;
+  return Control("MakeBox", nullptr, [&] {
+    gp_Pnt a(std::min(corner1.x, corner2.x), std::min(corner1.y, corner2.y), std::min(corner1.z, corner2.z));
+    gp_Pnt b(std::max(corner1.x, corner2.x), std::max(corner1.y, corner2.y), std::max(corner1.z, corner2.z));
+    if (b.X() - a.X() < 1e-7 || b.Y() - a.Y() < 1e-7 || b.Z() - a.Z() < 1e-7)
+      Fail(Fault::kBadArgument, "flat box");
+    BRepPrimAPI_MakeBox mk(a, b);
+    mk.Build();
+    if (!mk.IsDone()) Fail(Fault::kNotDone, "box");
+    TopoDS_Shape body = Validated(mk.Shape(), Rule::kSolid);
+    Store& s = TheStore();
+    Store::Op op(s, "Block");
+    Id id = s.AddShape(body);
+    op.Commit();
+    if (idShape) *idShape = id;
+  });
+}
+
+int MakePoint(const svxPoint& p, int* idPoint) { return cvxPartPnt(&p, idPoint); }
+
+int PickNearest(const svxPoint& p, int classFilter, int* id) {
+  if (id) *id = 0;
+  return Control("PickNearest", nullptr, [&] {
+    const Store& s = TheStore();
+    TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(ToPnt(p)).Vertex();
+    double best = std::numeric_limits<double>::max();
+    Id found = 0;
+    const Meta& m = s.meta();
+    // Id order, and only a strictly nearer entity replaces the found one: ties go to the smaller id.
+    for (const auto& [eid, e] : s.All()) {
+      if (classFilter != -1 && e->cls != classFilter) continue;
+      if (e->shape.IsNull() || s.IsBlanked(*e)) continue;
+      const Layer& l = m.layers[e->layer];
+      if (l.state1 == 0 || l.state2 != 0) continue;
+      BRepExtrema_DistShapeShape d(v, e->shape);
+      if (!d.IsDone()) continue;
+      if (d.Value() < best - 1e-9) {
+        best = d.Value();
+        found = eid;
+      }
+    }
+    if (!found) Fail(Fault::kNoEntity, "nothing to pick near the point");
+    if (id) *id = found;
+  });
+}
+
+std::string DescribeEntity(int id) {
+  return Guard("DescribeEntity", std::string("#" + std::to_string(id) + " (error)"), [&] {
+    const Store& s = TheStore();
+    EntPtr e = s.Find(id);
+    std::ostringstream out;
+    out << "#" << id;
+    if (!e) {
+      out << " none";
+      return out.str();
+    }
+    out << " class " << e->cls;
+    if (!e->name.empty()) out << " name \"" << e->name << "\"";
+    out << " layer \"" << s.meta().layers[e->layer].name << "\"";
+    if (e->owner) out << " of #" << e->owner;
+    if (!e->shape.IsNull()) {
+      svxBndBox b;
+      ToSvxBox(FacetBox(e->shape), &b);
+      out << " box (" << b.xMin << " " << b.xMax << ", " << b.yMin << " " << b.yMax << ", " << b.zMin << " "
+          << b.zMax << ")";
+    }
+    if (s.IsBlanked(*e)) out << " blanked";
+    return out.str();
+  });
+}
+
+void BeginPreview() {
+  GuardVoid("BeginPreview", [] { TheStore().EchoStart(); });
+}
+
+void EndPreview() {
+  GuardVoid("EndPreview", [] { TheStore().EchoEnd(); });
+}
+
+}  // namespace ostrel

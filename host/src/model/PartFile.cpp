@@ -1,0 +1,335 @@
+#include "model/PartFile.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <STEPControl_Reader.hxx>
+#include <STEPControl_Writer.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <nlohmann/json.hpp>
+
+#include "model/Guard.h"
+#include "model/Kernel.h"
+#include "model/Session.h"
+#include "model/Store.h"
+
+using nlohmann::json;
+
+namespace ostrel::model {
+
+namespace {
+
+constexpr const char* kFormat = "ostrel-part";
+constexpr int kVersion = 1;
+
+// Texts are 8-bit: valid UTF-8 is kept readable, anything else travels as hex.
+json Text(const std::string& s) {
+  try {
+    (void)json(s).dump();
+    return s;
+  } catch (const json::exception&) {
+    static const char* hex = "0123456789abcdef";
+    std::string h;
+    for (unsigned char c : s) h += {hex[c >> 4], hex[c & 15]};
+    return json{{"hex", h}};
+  }
+}
+
+std::string Text(const json& j) {
+  if (j.is_string()) return j.get<std::string>();
+  std::string h = j.at("hex").get<std::string>(), s;
+  if (h.size() % 2) Fail(Fault::kFileFormat, "bad hex text");
+  for (size_t i = 0; i < h.size(); i += 2) s += (char)std::stoi(h.substr(i, 2), nullptr, 16);
+  return s;
+}
+
+json Items(const std::vector<AtItem>& items) {
+  json a = json::array();
+  for (const auto& it : items)
+    a.push_back({{"name", Text(it.name)}, {"kind", it.kind}, {"text", Text(it.text)}, {"num", it.num}});
+  return a;
+}
+
+std::vector<AtItem> Items(const json& a) {
+  std::vector<AtItem> out;
+  for (const auto& j : a)
+    out.push_back(AtItem{Text(j.at("name")), j.at("kind").get<int>(), Text(j.at("text")), j.at("num").get<double>()});
+  return out;
+}
+
+json Frame(const gp_Ax3& a) {
+  const gp_Pnt& o = a.Location();
+  const gp_Dir &z = a.Direction(), &x = a.XDirection();
+  bool direct = a.Direct();
+  return json::array({o.X(), o.Y(), o.Z(), z.X(), z.Y(), z.Z(), x.X(), x.Y(), x.Z(), direct ? 1 : 0});
+}
+
+gp_Ax3 Frame(const json& j) {
+  auto v = j.get<std::vector<double>>();
+  if (v.size() != 10) Fail(Fault::kFileFormat, "bad frame");
+  gp_Ax3 a(gp_Pnt(v[0], v[1], v[2]), gp_Dir(v[3], v[4], v[5]), gp_Dir(v[6], v[7], v[8]));
+  if (v[9] == 0) a.YReverse();
+  return a;
+}
+
+std::string Hex(const std::vector<unsigned char>& b) {
+  static const char* hex = "0123456789abcdef";
+  std::string h;
+  for (unsigned char c : b) h += {hex[c >> 4], hex[c & 15]};
+  return h;
+}
+
+std::vector<unsigned char> Unhex(const std::string& h) {
+  if (h.size() % 2) Fail(Fault::kFileFormat, "bad record bytes");
+  std::vector<unsigned char> b;
+  for (size_t i = 0; i < h.size(); i += 2) b.push_back((unsigned char)std::stoi(h.substr(i, 2), nullptr, 16));
+  return b;
+}
+
+// Writes text to path through a temporary file in the same folder and a rename.
+void WriteAtomically(const std::string& path, const std::string& text) {
+  std::string tmp = path + ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) Fail(Fault::kFileOpen, path);
+    out << text;
+    out.flush();
+    if (!out) {
+      out.close();
+      std::remove(tmp.c_str());
+      Fail(Fault::kFileOpen, "write failed: " + path);
+    }
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    Fail(Fault::kFileOpen, "cannot replace " + path);
+  }
+}
+
+std::string Stem(const std::string& path) {
+  std::string base = path.substr(path.find_last_of('/') + 1);
+  size_t dot = base.find_last_of('.');
+  return dot == std::string::npos ? base : base.substr(0, dot);
+}
+
+}  // namespace
+
+void SavePartFile(const std::string& path) {
+  if (path.empty()) Fail(Fault::kBadArgument, "empty path");
+  const Store& s = TheStore();
+  BRep_Builder b;
+  TopoDS_Compound all;
+  b.MakeCompound(all);
+  int geom = 0;
+  json ents = json::array();
+  for (const auto& [id, e] : s.All()) {
+    json j = {{"id", id},           {"cls", e->cls},         {"stamp", e->stamp},
+              {"layer", e->layer},  {"name", Text(e->name)}, {"color", e->color},
+              {"blanked", e->blanked}, {"items", Items(e->items)}};
+    if (e->hasRgb) j["rgb"] = {e->rgb[0], e->rgb[1], e->rgb[2]};
+    if (e->cls == kFace || e->cls == kEdge) {
+      EntPtr o = s.Find(e->owner);
+      if (!o || !o->topo) Fail(Fault::kInvalidResult, "face or edge without its shape");
+      j["owner"] = e->owner;
+      j["index"] = e->cls == kFace ? o->topo->faces.FindIndex(e->shape) : o->topo->edges.FindIndex(e->shape);
+    } else if (!e->shape.IsNull()) {
+      b.Add(all, e->shape);
+      j["geom"] = geom++;
+    }
+    if (e->cls == kDatum || e->cls == kPmi || e->cls == kBalloon || e->cls == kText ||
+        e->cls == kText2 || e->cls == kAnnotation || e->shape.IsNull())
+      j["frame"] = Frame(e->frame);
+    if (!e->text.empty()) j["text"] = Text(e->text);
+    if (!e->record.empty()) j["record"] = Hex(e->record);
+    ents.push_back(std::move(j));
+  }
+  const Meta& m = s.meta();
+  json layers = json::array();
+  for (const auto& l : m.layers) layers.push_back({{"name", Text(l.name)}, {"state1", l.state1}, {"state2", l.state2}});
+  json hist = json::array();
+  for (const auto& h : m.history) hist.push_back({{"id", h.id}, {"name", Text(h.name)}});
+  std::ostringstream brep;
+  BRepTools::Write(all, brep);
+  json doc = {{"format", kFormat},
+              {"version", kVersion},
+              {"name", Text(ThePart().partName)},
+              {"nextId", s.LastId() + 1},
+              {"clock", s.Clock()},
+              {"nextHistId", s.NextHistId()},
+              {"layers", layers},
+              {"activeLayer", m.activeLayer},
+              {"partItems", Items(m.partItems)},
+              {"history", hist},
+              {"entities", ents},
+              {"brep", brep.str()}};
+  WriteAtomically(path, doc.dump(1));
+  ThePart().path = path;
+  ThePart().partName = Stem(path);
+}
+
+void LoadPartFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail(Fault::kFileOpen, path);
+  json doc;
+  try {
+    doc = json::parse(in);
+  } catch (const json::exception&) {
+    Fail(Fault::kFileFormat, path);
+  }
+  try {
+    if (!doc.is_object() || doc.value("format", "") != kFormat) Fail(Fault::kFileFormat, path);
+    if (doc.at("version").get<int>() > kVersion) Fail(Fault::kFileFormat, "newer version: " + path);
+    TopoDS_Shape all;
+    {
+      std::istringstream brep(doc.at("brep").get<std::string>());
+      BRep_Builder b;
+      BRepTools::Read(all, brep, b);
+    }
+    if (all.IsNull()) Fail(Fault::kFileFormat, "geometry unreadable: " + path);
+    std::vector<TopoDS_Shape> geoms;
+    for (TopoDS_Iterator it(all); it.More(); it.Next()) geoms.push_back(it.Value());
+
+    auto meta = std::make_shared<Meta>();
+    meta->layers.clear();
+    for (const auto& l : doc.at("layers"))
+      meta->layers.push_back(Layer{Text(l.at("name")), l.at("state1").get<int>(), l.at("state2").get<int>()});
+    if (meta->layers.empty()) Fail(Fault::kFileFormat, "no layer");
+    meta->activeLayer = doc.at("activeLayer").get<int>();
+    if (meta->activeLayer < 0 || meta->activeLayer >= (int)meta->layers.size()) Fail(Fault::kFileFormat, "active layer");
+    meta->partItems = Items(doc.at("partItems"));
+    for (const auto& h : doc.at("history")) meta->history.push_back(HistOp{h.at("id").get<int>(), Text(h.at("name"))});
+
+    std::map<Id, Entity> ents;
+    std::vector<std::pair<Id, int>> subs;  // faces and edges: id, place in the owner
+    Id maxId = 0;
+    for (const auto& j : doc.at("entities")) {
+      Entity e;
+      e.id = j.at("id").get<int>();
+      if (e.id <= 0 || ents.count(e.id)) Fail(Fault::kFileFormat, "bad or repeated id");
+      maxId = std::max(maxId, e.id);
+      e.cls = j.at("cls").get<int>();
+      e.stamp = j.at("stamp").get<int>();
+      e.layer = j.at("layer").get<int>();
+      if (e.layer < 0 || e.layer >= (int)meta->layers.size()) Fail(Fault::kFileFormat, "entity layer");
+      e.name = Text(j.at("name"));
+      e.color = j.at("color").get<int>();
+      e.blanked = j.at("blanked").get<bool>();
+      e.items = Items(j.at("items"));
+      if (j.contains("rgb")) {
+        auto rgb = j.at("rgb").get<std::vector<int>>();
+        if (rgb.size() != 3) Fail(Fault::kFileFormat, "rgb");
+        e.hasRgb = true;
+        for (int k = 0; k < 3; ++k) e.rgb[k] = (unsigned char)rgb[k];
+      }
+      if (j.contains("frame")) e.frame = Frame(j.at("frame"));
+      if (j.contains("text")) e.text = Text(j.at("text"));
+      if (j.contains("record")) e.record = Unhex(j.at("record").get<std::string>());
+      if (e.cls == kFace || e.cls == kEdge) {
+        e.owner = j.at("owner").get<int>();
+        subs.push_back({e.id, j.at("index").get<int>()});
+      } else if (j.contains("geom")) {
+        int g = j.at("geom").get<int>();
+        if (g < 0 || g >= (int)geoms.size()) Fail(Fault::kFileFormat, "geometry index");
+        e.shape = geoms[g];
+      }
+      ents.emplace(e.id, std::move(e));
+    }
+    for (auto& [id, e] : ents)
+      if (e.cls == kShape) {
+        if (e.shape.IsNull()) Fail(Fault::kFileFormat, "shape without geometry");
+        e.topo = BuildTopology(e.shape);
+      }
+    for (auto [id, index] : subs) {
+      Entity& e = ents.at(id);
+      auto o = ents.find(e.owner);
+      if (o == ents.end() || o->second.cls != kShape) Fail(Fault::kFileFormat, "face or edge without shape");
+      auto topo = std::const_pointer_cast<Topology>(o->second.topo);
+      auto& ids = e.cls == kFace ? topo->faceIds : topo->edgeIds;
+      const auto& map = e.cls == kFace ? topo->faces : topo->edges;
+      if (index < 1 || index > (int)ids.size() || ids[index - 1]) Fail(Fault::kFileFormat, "face or edge place");
+      ids[index - 1] = id;
+      e.shape = map(index);
+    }
+    for (const auto& [id, e] : ents)
+      if (e.cls == kShape) {
+        for (Id f : e.topo->faceIds)
+          if (!f) Fail(Fault::kFileFormat, "a face of shape " + std::to_string(id) + " has no record");
+        for (Id g : e.topo->edgeIds)
+          if (!g) Fail(Fault::kFileFormat, "an edge of shape " + std::to_string(id) + " has no record");
+      }
+    std::map<Id, EntPtr> done;
+    for (auto& [id, e] : ents) done.emplace(id, std::make_shared<const Entity>(std::move(e)));
+    Id nextId = std::max(doc.at("nextId").get<int>(), maxId + 1);
+    std::string name = Text(doc.at("name"));
+    TheStore().Load(std::move(done), meta, nextId, doc.at("clock").get<int>(), doc.at("nextHistId").get<int>());
+    ThePart().path = path;
+    ThePart().partName = Stem(path);
+    (void)name;
+  } catch (const json::exception& e) {
+    Fail(Fault::kFileFormat, std::string(e.what()) + ": " + path);
+  } catch (const Standard_Failure& e) {
+    Fail(Fault::kFileFormat, std::string(e.DynamicType()->Name()) + ": " + path);
+  }
+}
+
+void ImportStepFile(const std::string& path, int* firstId) {
+  {
+    std::ifstream probe(path);
+    if (!probe) Fail(Fault::kFileOpen, path);
+  }
+  STEPControl_Reader reader;
+  if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) Fail(Fault::kStepRead, path);
+  if (reader.TransferRoots() <= 0) Fail(Fault::kStepRead, "nothing to transfer: " + path);
+  TopoDS_Shape all = reader.OneShape();
+  if (all.IsNull()) Fail(Fault::kStepRead, "empty: " + path);
+  std::vector<TopoDS_Shape> bodies;
+  for (TopExp_Explorer ex(all, TopAbs_SOLID); ex.More(); ex.Next()) bodies.push_back(ex.Current());
+  for (TopExp_Explorer ex(all, TopAbs_SHELL, TopAbs_SOLID); ex.More(); ex.Next()) bodies.push_back(ex.Current());
+  for (TopExp_Explorer ex(all, TopAbs_FACE, TopAbs_SHELL); ex.More(); ex.Next()) bodies.push_back(ex.Current());
+  if (bodies.empty()) Fail(Fault::kStepRead, "no solid or face: " + path);
+  Store& s = TheStore();
+  Store::Op op(s, "Import");
+  int first = 0;
+  for (const auto& b : bodies) {
+    Id id = s.AddShape(Validated(b, Rule::kAny));
+    if (!first) first = id;
+  }
+  op.Commit();
+  if (firstId) *firstId = first;
+}
+
+void ExportStepFile(const std::string& path) {
+  if (path.empty()) Fail(Fault::kBadArgument, "empty path");
+  const Store& s = TheStore();
+  BRep_Builder b;
+  TopoDS_Compound all;
+  b.MakeCompound(all);
+  int n = 0;
+  for (Id id : s.Shapes()) {
+    b.Add(all, s.Find(id)->shape);
+    ++n;
+  }
+  if (n == 0) Fail(Fault::kStepWrite, "the part has no shape");
+  STEPControl_Writer writer;
+  if (writer.Transfer(all, STEPControl_AsIs) != IFSelect_RetDone) Fail(Fault::kStepWrite, "transfer");
+  std::string tmp = path + ".tmp" + std::to_string(::getpid()) + ".stp";
+  if (writer.Write(tmp.c_str()) != IFSelect_RetDone) {
+    std::remove(tmp.c_str());
+    Fail(Fault::kStepWrite, path);
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    Fail(Fault::kStepWrite, "cannot replace " + path);
+  }
+}
+
+}  // namespace ostrel::model
