@@ -3,4 +3,5 @@
 
 #include "ostrel/types.h"
 #include "ostrel/session.h"
+#include "ostrel/part.h"
 #include "ostrel/form.h"
