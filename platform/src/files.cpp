@@ -256,7 +256,11 @@ extern "C" BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
   if (IsHeld(from)) return Fail(ERROR_SHARING_VIOLATION);
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
     if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
-    return FailErrno();
+    if (errno != EINVAL && errno != ENOSYS) return FailErrno();
+    // A file system without no-replace renames: check, then rename.
+    struct stat st;
+    if (lstat(to.c_str(), &st) == 0) return Fail(ERROR_ALREADY_EXISTS);
+    if (std::rename(from.c_str(), to.c_str()) != 0) return FailErrno();
   }
   return Succeed();
 }

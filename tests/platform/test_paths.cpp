@@ -21,6 +21,7 @@ struct PathCase {
   const char* expected;  // {C} is OSTREL_DRIVE_C, {HOME} the home folder
   bool withHome = true;
 };
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.label; }
 
 std::string Expand(std::string s, const std::string& c, const std::string& home) {
   for (size_t p; (p = s.find("{C}")) != std::string::npos;) s.replace(p, 3, c);
@@ -82,6 +83,7 @@ struct TextModeCase {
   const char* written;
   const char* onDisk;
 };
+void PrintTo(const TextModeCase& c, std::ostream* os) { *os << c.label; }
 
 class PlatformFopenText : public PlatformEnv, public ::testing::WithParamInterface<TextModeCase> {};
 

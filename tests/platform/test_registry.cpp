@@ -111,6 +111,7 @@ struct RoundTrip {
   std::vector<BYTE> data;
   const char* storedAs;  // the value's line in the store
 };
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.label; }
 
 std::vector<BYTE> Text(const std::string& s) {
   std::vector<BYTE> b(s.begin(), s.end());
@@ -166,6 +167,7 @@ struct SizeCase {
   DWORD buffer;      // bytes offered
   LONG result;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.label; }
 
 class RegistryBufferSize : public Registry, public ::testing::WithParamInterface<SizeCase> {};
 
@@ -303,6 +305,7 @@ struct Damage {
   const char* label;
   const char* text;
 };
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.label; }
 
 class RegistryDamaged : public Registry, public ::testing::WithParamInterface<Damage> {};
 
