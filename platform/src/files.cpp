@@ -159,6 +159,12 @@ extern "C" FILE* PlatformFopen(const char* path, const char* mode) {
   if (plus) rawMode += '+';
   rawMode += 'b';
   if (exclusive && base == 'w') rawMode += 'x';
+  // Linux opens a folder for reading; Windows refuses it.
+  struct stat st;
+  if (stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    errno = EACCES;
+    return nullptr;
+  }
   FILE* raw = std::fopen(p.c_str(), rawMode.c_str());
   if (!raw || binary) return raw;
   cookie_io_functions_t io{TextRead, TextWrite, TextSeek, TextClose};

@@ -1,4 +1,5 @@
 // The path gateway: Windows paths of the plug-ins to local paths.
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cctype>
@@ -72,7 +73,36 @@ std::string Map(const std::string& path, std::string* driveRoot) {
   return out;
 }
 
+bool Matches(const char* pattern, const char* name) {
+  if (!*pattern) return !*name;
+  if (*pattern == '*') return Matches(pattern + 1, name) || (*name && Matches(pattern, name + 1));
+  if (!*name) return false;
+  if (*pattern != '?' && std::tolower(static_cast<unsigned char>(*pattern)) !=
+                             std::tolower(static_cast<unsigned char>(*name)))
+    return false;
+  return Matches(pattern + 1, name + 1);
+}
+
 }  // namespace
+
+std::vector<std::string> ListFiles(const std::string& pattern) {
+  std::vector<std::string> names;
+  std::string p = LocalPath(pattern);
+  if (p.empty()) return names;
+  size_t slash = p.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
+  std::string wild = slash == std::string::npos ? p : p.substr(slash + 1);
+  if (wild.empty()) return names;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return names;
+  while (dirent* e = readdir(dir)) {
+    std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (Matches(wild.c_str(), n.c_str())) names.push_back(n);
+  }
+  closedir(dir);
+  return names;
+}
 
 std::string LocalPath(const std::string& path) { return Map(path, nullptr); }
 

@@ -3,8 +3,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/paths.h"
 #include "test_files_env.h"
@@ -156,7 +158,23 @@ TEST_F(PathGateway, FopenFailsCleanlyWhereNothingCanBeOpened) {
   EXPECT_EQ(PlatformFopen("C:\\missing\\x.txt", "w"), nullptr);  // no folder made on the way
   EXPECT_FALSE(std::filesystem::exists(drive + "/missing"));
   EXPECT_EQ(PlatformFopen("C:\\x.txt", "q"), nullptr);
+  std::filesystem::create_directories(drive + "/temp");
+  EXPECT_EQ(PlatformFopen("C:\\temp", "r"), nullptr);  // a folder is no file
   EXPECT_EQ(PlatformFopen(nullptr, "r"), nullptr);
+}
+
+TEST_F(PathGateway, ListFilesMatchesTheLastPartWithoutRegardToCase) {
+  std::filesystem::create_directories(drive + "/db/sub.xlsx");
+  for (const char* n : {"ElecSheet.xlsx", "ElecMaterial.XLSX", "notes.txt", "xlsx", "a.xlsx.bak"})
+    WriteAll(drive + "/db/" + n, "x");
+  std::vector<std::string> names = platform::ListFiles("C:\\db\\*.xlsx");
+  std::sort(names.begin(), names.end());
+  // Folders match too, as with the Windows file search.
+  EXPECT_EQ(names, (std::vector<std::string>{"ElecMaterial.XLSX", "ElecSheet.xlsx", "sub.xlsx"}));
+  names = platform::ListFiles("C:\\db\\Elec?heet.*");
+  EXPECT_EQ(names, std::vector<std::string>{"ElecSheet.xlsx"});
+  EXPECT_TRUE(platform::ListFiles("C:\\nowhere\\*.xlsx").empty());
+  EXPECT_TRUE(platform::ListFiles("").empty());
 }
 
 }  // namespace

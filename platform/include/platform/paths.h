@@ -6,6 +6,7 @@
 
 #ifdef __cplusplus
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -21,6 +22,11 @@ std::string LocalPath(const std::string& path);
 
 // True when anything (file or folder) exists at the mapped path.
 bool FileExists(const std::string& path);
+
+// The names in a folder that match the wildcards ('*', '?') of the pattern's last part,
+// without regard to letter case, "." and ".." left out, in the file system's order:
+// "<install>Vemra\db\*.xlsx" gives {"ElecSheet.xlsx", ...}. Empty when the folder is missing.
+std::vector<std::string> ListFiles(const std::string& pattern);
 
 // While a file is held, DeleteFileA refuses it with ERROR_SHARING_VIOLATION: the Excel
 // substitute holds a workbook it shows, as a running spreadsheet program locks its file.
