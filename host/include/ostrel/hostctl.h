@@ -75,6 +75,7 @@ OSTREL_API int CallFunction(const std::string& name, int arg, int* result = null
 OSTREL_API std::string ActiveCommand();           // innermost running command, "" when none
 OSTREL_API std::vector<std::string> ActiveCommands();  // outermost first
 OSTREL_API int ActiveDataId();                    // its form's data record id, 0 when none
+OSTREL_API bool InPreview();                      // true while the host runs an EO for Preview
 
 // --- Fields of the active command's form (as the user fills them) ------------------------
 OSTREL_API int SetItem(int field, const std::string& text, int item = 1, std::string* err = nullptr);

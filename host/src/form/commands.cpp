@@ -54,11 +54,15 @@ bool FamilyKnown(const std::string& name) {
   return false;
 }
 
+int previewDepth = 0;
+
 int PreviewOf(const RunningCommand& c, int* result) {
   const std::string eo = c.name + "EO";
   if (!FindName(eo)) return 0;
   GuardedVoid("BeginPreview", [] { BeginPreview(); });
+  ++previewDepth;
   Call(eo, c.name, 0, c.dataId, result);
+  --previewDepth;
   GuardedVoid("EndPreview", [] { EndPreview(); });
   return 0;
 }
@@ -174,6 +178,8 @@ std::vector<std::string> ActiveCommands() {
 }
 
 int ActiveDataId() { return Active() ? Active()->dataId : 0; }
+
+bool InPreview() { return previewDepth > 0; }
 
 // --- Fields of the active form ----------------------------------------------------------
 

@@ -1,0 +1,291 @@
+// Forms, data records and the command life cycle, driven through a small test plug-in.
+#include <cstring>
+
+#include "HostFixture.h"
+
+namespace {
+
+// The plug-in calls the host made, in order ("KvTestInit(0)", ...).
+std::vector<std::string> Calls() {
+  std::vector<std::string> out;
+  for (const auto& line : ostrel::Log())
+    if (line.rfind("call: KvTest", 0) == 0) out.push_back(line.substr(6));
+  return out;
+}
+
+svxData Pick(int id, svxPoint at, double t) {
+  svxData d;
+  cvxDataZero(&d);
+  d.isEntity = d.isPick = d.isPickPnt = 1;
+  d.idEntity = id;
+  d.pnt = at;
+  d.crvParam = t;
+  return d;
+}
+
+}  // namespace
+
+class FormTest : public HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    LoadPlugin("KV_TestPlug");
+  }
+};
+
+TEST_F(FormTest, FieldsExistFromTheirFirstUse) {
+  char text[256] = "stale";
+  EXPECT_EQ(cvxItemGet("KvNever", 3, 1, text), 1);
+  EXPECT_STREQ(text, "");
+  EXPECT_EQ(cvxItemSelected("KvNever", 3), 0);
+
+  EXPECT_EQ(cvxItemSet("KvNever", 3, 2, "second item"), 0);
+  EXPECT_EQ(cvxItemGet("KvNever", 3, 2, text), 0);
+  EXPECT_STREQ(text, "second item");
+  EXPECT_EQ(cvxItemGet("KvNever", 3, 1, text), 0);
+  EXPECT_STREQ(text, "");
+
+  // A text of more than 255 characters arrives cut, never past the caller's buffer.
+  cvxItemSet("KvNever", 4, 1, std::string(400, 'a').c_str());
+  char big[300];
+  std::memset(big, 'x', sizeof big);
+  cvxItemGet("KvNever", 4, 1, big);
+  EXPECT_EQ(std::strlen(big), 255u);
+  EXPECT_EQ(big[256], 'x');
+
+  EXPECT_EQ(cvxItemStateSet("KvNever", 5, 1, 1), 0);  // before the form ever starts
+  EXPECT_EQ(cvxItemStateGet("KvNever", 5, 1), 1);
+  EXPECT_EQ(cvxItemStateGet("KvNever", 6, 1), 0);
+  EXPECT_NE(cvxItemSet(nullptr, 1, 1, "x"), 0);
+  EXPECT_NE(cvxItemSet("KvNever", 0, 1, "x"), 0);
+}
+
+TEST_F(FormTest, ListSelectionIsOneBasedAndDeletingEntryOneEmptiesAList) {
+  for (const char* t : {"E01", "E02", "E03"}) cvxItemAdd("KvList", 2, t);
+  EXPECT_EQ(cvxItemSelected("KvList", 2), 1);
+  EXPECT_EQ(cvxItemSelect("KvList", 2, 3), 0);
+  EXPECT_EQ(cvxItemSelected("KvList", 2), 3);
+  EXPECT_NE(cvxItemSelect("KvList", 2, 4), 0);
+  EXPECT_EQ(cvxItemSelected("KvList", 2), 3);
+  EXPECT_EQ(cvxItemSelectText("KvList", 2, "E02"), 0);
+  EXPECT_EQ(cvxItemSelected("KvList", 2), 2);
+  EXPECT_NE(cvxItemSelectText("KvList", 2, "e02"), 0);
+
+  cvxItemDel("KvList", 2, 1);  // the selected entry moves up with its text
+  EXPECT_EQ(cvxItemSelected("KvList", 2), 1);
+  EXPECT_EQ(ostrel::FormItems("KvList", 2), (std::vector<std::string>{"E02", "E03"}));
+
+  int rounds = 0;
+  while (cvxItemSelected("KvList", 2) && rounds++ < 10) cvxItemDel("KvList", 2, 1);
+  EXPECT_TRUE(ostrel::FormItems("KvList", 2).empty());
+  EXPECT_EQ(cvxItemSelected("KvList", 2), 0);
+  EXPECT_NE(cvxItemDel("KvList", 2, 1), 0);
+
+  cvxItemSelect("KvList", 2, 0);
+  EXPECT_EQ(cvxItemSelected("KvList", 2), 0);
+}
+
+TEST_F(FormTest, FieldStatesAndEvents) {
+  StartCommand("KvTest");
+  EXPECT_EQ(ostrel::FormVisibility("KvTest", 6), 1);
+  cvxFormFieldVisSet("KvTest", 6, -1);
+  cvxFormFieldVisSet("KvTest", 7, 0);
+  EXPECT_EQ(ostrel::FormVisibility("KvTest", 6), -1);
+  EXPECT_EQ(ostrel::FormVisibility("KvTest", 7), 0);
+  cvxFieldDisable("KvTest", 52);
+  EXPECT_FALSE(ostrel::FormEnabled("KvTest", 52));
+  cvxFieldEnable("KvTest", 52);
+  EXPECT_TRUE(ostrel::FormEnabled("KvTest", 52));
+
+  EXPECT_EQ(VxApiEventString("@@4"), 0);
+  EXPECT_EQ(ostrel::FormFocus("KvTest"), 4);
+  EXPECT_TRUE(LogHas("event: @@4"));
+  for (const char* bad : {"@@", "@4", "@@x", "@@4a", ""}) EXPECT_NE(VxApiEventString(bad), 0) << bad;
+  EXPECT_EQ(ostrel::FormFocus("KvTest"), 4);
+
+  char name[32];
+  cvxCmdInqActive(name);
+  EXPECT_STREQ(name, "KvTest");
+  EndCommand();
+  cvxCmdInqActive(name);
+  EXPECT_STREQ(name, "");
+  EXPECT_NE(VxApiEventString("@@2"), 0);
+}
+
+TEST_F(FormTest, LifeCycleCallsEachMemberInTheHostsOrder) {
+  StartCommand("KvTest");
+  const int id = ostrel::ActiveDataId();
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(Preview(), 0);
+  EXPECT_EQ(MessageLine(), "EO " + std::to_string(id) + " preview");
+
+  ASSERT_EQ(ostrel::SetVariable("VgKvTestInt", "int", "5"), 0);
+  EXPECT_EQ(Callback(3), 0);
+  EXPECT_EQ(MessageLine(), "Cb KvTest 3 " + std::to_string(id) + " int 5");
+
+  EXPECT_EQ(Apply(), 7);
+  EndCommand();
+  const std::string d = std::to_string(id);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"KvTestInit(0)", "KvTestInitAft(0)", "KvTestEO(" + d + ")",
+                                               "KvTestCb(KvTest, 3, " + d + ")", "KvTest(" + d + ")",
+                                               "KvTestTerm(0)"}));
+  EXPECT_TRUE(ostrel::ActiveCommand().empty());
+  EXPECT_FALSE(ostrel::InPreview());
+}
+
+TEST_F(FormTest, PicksReachTheApplyFunctionInPickOrder) {
+  StartCommand("KvTest");
+  const svxPoint at{1.5, -2, 30};
+  ostrel::AddFieldPick(2, 41, &at);
+  ostrel::AddFieldPick(2, 17);
+  ostrel::AddFieldPick(2, 41);  // picked twice: both stay
+  EXPECT_EQ(Apply(), 7);
+  EXPECT_EQ(MessageLine(), "apply " + std::to_string(ostrel::ActiveDataId()) + " ents 41 17 41 at 1.5 -2 30");
+}
+
+TEST_F(FormTest, DataRecordsGiveBackWhatWasWritten) {
+  StartCommand("KvTest");
+  const int id = ostrel::ActiveDataId();
+  svxData a = Pick(12, {1, 2, 3}, 0.25);
+  ASSERT_EQ(cvxDataSet(id, 5, &a), 0);
+  svxData b = Pick(13, {4, 5, 6}, 0.75);
+  ASSERT_EQ(cvxDataSet(id, 5, &b), 0);
+
+  svxData got;
+  ASSERT_EQ(cvxDataGet(id, 5, &got), 0);
+  EXPECT_EQ(std::memcmp(&got, &a, sizeof got), 0);
+  int ent = 0;
+  ASSERT_EQ(cvxDataGetEnt(id, 5, &ent), 0);
+  EXPECT_EQ(ent, 12);
+  svxPoint p;
+  ASSERT_EQ(cvxDataGetPnt(id, 5, &p), 0);
+  EXPECT_EQ(p.z, 3);
+  double num = 0;
+  EXPECT_NE(cvxDataGetNum(id, 5, &num), 0);
+
+  int count = 0;
+  svxData* list = nullptr;
+  ASSERT_EQ(cvxDataGetList(id, 5, &count, &list), 0);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(list[1].crvParam, 0.75);
+  cvxMemFree(list);
+  svxPoint* pts = nullptr;
+  ASSERT_EQ(cvxDataGetPnts(id, 5, &count, &pts), 0);
+  EXPECT_EQ(pts[1].x, 4);
+  cvxMemFree(pts);
+
+  ostrel::SetFieldNumber(8, 2.0, 2);
+  ASSERT_EQ(cvxDataGetNum(id, 8, &num), 0);
+  EXPECT_EQ(num, 2.0);
+
+  // Empty fields fail and hand out nothing to free.
+  ASSERT_EQ(cvxDataDelUnHi(id, 5), 0);
+  int* ids = reinterpret_cast<int*>(0x1);
+  EXPECT_NE(cvxDataGetEnts(id, 5, &count, &ids), 0);
+  EXPECT_EQ(ids, nullptr);
+  EXPECT_EQ(count, 0);
+  EXPECT_NE(cvxDataGetPnt(id, 5, &p), 0);
+  EXPECT_NE(cvxDataGet(9999, 5, &got), 0);
+  EXPECT_NE(cvxDataSet(9999, 5, &a), 0);
+}
+
+TEST_F(FormTest, ApplyClearsPicksButKeepsNumbersAndARestartKeepsTheRecordId) {
+  StartCommand("KvTest");
+  const int id = ostrel::ActiveDataId();
+  ostrel::AddFieldPick(2, 5);
+  ostrel::SetFieldPoint(3, {1, 1, 1});
+  ostrel::SetFieldNumber(8, 4.0);
+  Apply();
+  EXPECT_TRUE(ostrel::DataValues(id, 2).empty());
+  EXPECT_TRUE(ostrel::DataValues(id, 3).empty());
+  EXPECT_EQ(ostrel::DataValues(id, 8).size(), 1u);
+
+  ostrel::AddFieldPick(2, 6);
+  StartCommand("KvTest");  // as "!KvTest" from its own callback: Term, then a fresh form
+  EXPECT_EQ(ostrel::ActiveDataId(), id);
+  EXPECT_TRUE(ostrel::DataValues(id, 2).empty());
+  EXPECT_EQ(ostrel::ActiveCommands(), std::vector<std::string>{"KvTest"});
+  int terms = 0;
+  for (const auto& c : Calls()) terms += c == "KvTestTerm(0)";
+  EXPECT_EQ(terms, 1);
+}
+
+TEST_F(FormTest, NestedCommandReturnsToItsParentAndRedrawsItsPreview) {
+  StartCommand("KvTest");
+  std::string err;
+  ASSERT_EQ(ostrel::StartCommand("KvTestOther", true, &err), 0) << err;
+  EXPECT_EQ(ostrel::ActiveCommands(), (std::vector<std::string>{"KvTest", "KvTestOther"}));
+  // An InitAft that was registered as a callback runs as one.
+  EXPECT_TRUE(LogHas("call: KvTestOtherInitAft(KvTestOther, 0, 0)"));
+  EXPECT_TRUE(LogHas("OtherInitAft KvTestOther 0"));
+
+  ostrel::ClearLog();
+  EndCommand();
+  EXPECT_EQ(ostrel::ActiveCommand(), "KvTest");
+  EXPECT_EQ(Calls(), std::vector<std::string>{"KvTestEO(" + std::to_string(ostrel::ActiveDataId()) + ")"});
+
+  ASSERT_EQ(ostrel::StartCommand("KvTestOther", false, &err), 0) << err;
+  EXPECT_EQ(ostrel::ActiveCommands(), std::vector<std::string>{"KvTestOther"});
+  EXPECT_TRUE(LogHas("call: KvTestTerm(0)"));
+}
+
+TEST_F(FormTest, CallsWithoutACommandOrARegisteredNameFailClearly) {
+  struct Case {
+    const char* what;
+    std::function<int(std::string*)> call;
+  } cases[] = {
+      {"apply", [](std::string* e) { return ostrel::Apply(nullptr, e); }},
+      {"preview", [](std::string* e) { return ostrel::Preview(nullptr, e); }},
+      {"callback", [](std::string* e) { return ostrel::FireCallback(2, "", nullptr, e); }},
+      {"end", [](std::string* e) { return ostrel::EndCommand(e); }},
+      {"item", [](std::string* e) { return ostrel::SetItem(1, "x", 1, e); }},
+      {"pick", [](std::string* e) { return ostrel::AddFieldPick(2, 1, nullptr, 0.0, e); }},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    EXPECT_NE(c.call(&err), 0) << c.what;
+    EXPECT_NE(err.find("no command is active"), std::string::npos) << c.what << ": " << err;
+  }
+  std::string err;
+  EXPECT_NE(ostrel::StartCommand("KvUnknown", false, &err), 0);
+  EXPECT_NE(err.find("unknown command KvUnknown"), std::string::npos) << err;
+  StartCommand("KvTest");
+  EXPECT_NE(ostrel::FireCallback(2, "KvNoSuchCb", nullptr, &err), 0);
+  EXPECT_NE(ostrel::SelectItem(4, 3, &err), 0);  // InitAft put two entries into field 4
+  EXPECT_NE(err.find("has 2 entries"), std::string::npos) << err;
+}
+
+TEST_F(FormTest, AThrowingPluginFunctionBecomesAnErrorResult) {
+  int result = 0;
+  ASSERT_EQ(ostrel::CallFunction("KvTestThrow", 0, &result), 0);
+  EXPECT_EQ(result, -1);
+  EXPECT_TRUE(LogHas("plug-in fault"));
+}
+
+TEST_F(FormTest, VariablesAreWrittenWithTheTypeTheCallerNames) {
+  struct Case {
+    const char* name;
+    const char* type;
+    std::string value;
+    bool ok;
+  } cases[] = {
+      {"VgKvTestInt", "int", "-12", true},
+      {"VgKvTestInt", "int", "12x", false},
+      {"VgKvTestInt", "int", "4294967296", false},
+      {"VgKvTestInt", "int", "", false},
+      {"VgKvTestDouble", "double", "0.125", true},
+      {"VgKvTestDouble", "double", "abc", false},
+      {"VgKvTestText", "text", "도면1", true},
+      {"VgKvTestText", "text", std::string(32, 'L'), false},
+      {"VgKvTestText", "float", "1", false},
+      {"VgKvMissing", "int", "1", false},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    EXPECT_EQ(ostrel::SetVariable(c.name, c.type, c.value, &err) == 0, c.ok)
+        << c.name << " " << c.type << " " << c.value << ": " << err;
+  }
+  EXPECT_EQ(Var<int32_t>("VgKvTestInt"), -12);
+  EXPECT_EQ(Var<double>("VgKvTestDouble"), 0.125);
+  EXPECT_STREQ(&Var<char>("VgKvTestText"), "도면1");
+}
