@@ -56,6 +56,13 @@ struct Key {
       if (SameName(c->name, n)) return c.get();
     return nullptr;
   }
+  Key* ChildOrNew(const std::string& n, bool* created = nullptr) {
+    if (Key* c = Child(n)) return c;
+    children.push_back(std::make_unique<Key>());
+    children.back()->name = n;
+    if (created) *created = true;
+    return children.back().get();
+  }
   Value* Find(const std::string& n) {
     for (auto& v : values)
       if (SameName(v.name, n)) return &v;
@@ -189,13 +196,7 @@ std::optional<ParseError> ParseStore(const std::string& text, Hive hive, Key& ro
       Key* k = &root;
       for (size_t p = 1; p < parts.size(); ++p) {
         if (parts[p].empty()) return ParseError{lineNo, "empty key name"};
-        Key* c = k->Child(parts[p]);
-        if (!c) {
-          k->children.push_back(std::make_unique<Key>());
-          c = k->children.back().get();
-          c->name = parts[p];
-        }
-        k = c;
+        k = k->ChildOrNew(parts[p]);
       }
       current = k;
       continue;
@@ -450,21 +451,39 @@ struct HKEY__ {
 namespace platform {
 namespace {
 
+struct Target {
+  Hive hive;
+  std::vector<std::string> path;
+  REGSAM access;
+};
+
 // The hive, path and access behind a handle; false for a handle that is none of ours.
-bool Resolve(HKEY h, Hive& hive, std::vector<std::string>& path, REGSAM& access) {
+bool Resolve(HKEY h, Target& t) {
   if (h == HKEY_CURRENT_USER || h == HKEY_LOCAL_MACHINE) {
-    hive = h == HKEY_CURRENT_USER ? Hive::CurrentUser : Hive::LocalMachine;
-    path.clear();
-    access = KEY_ALL_ACCESS;
+    t = {h == HKEY_CURRENT_USER ? Hive::CurrentUser : Hive::LocalMachine, {}, KEY_ALL_ACCESS};
     return true;
   }
   uintptr_t v = reinterpret_cast<uintptr_t>(h);
   if (!h || (v >= 0x80000000u && v <= 0x800000FFu)) return false;
   if (h->magic != kMagic) return false;
-  hive = h->hive;
-  path = h->path;
-  access = h->access;
+  t = {h->hive, h->path, h->access};
   return true;
+}
+
+// The target of a handle with a sub key below it, and its store read afresh.
+LONG LoadBelow(HKEY h, LPCSTR subKey, Target& t, Key& root) {
+  if (!Resolve(h, t)) return ERROR_INVALID_HANDLE;
+  for (auto& p : SplitKeyPath(subKey)) t.path.push_back(p);
+  return Load(t.hive, root);
+}
+
+// The key of a handle in its store read afresh, when the handle grants what the call needs.
+LONG LoadKey(HKEY h, REGSAM need, Target& t, Key& root, Key*& key) {
+  if (!Resolve(h, t)) return ERROR_INVALID_HANDLE;
+  if ((t.access & need) != need) return ERROR_ACCESS_DENIED;
+  if (LONG rc = Load(t.hive, root); rc != ERROR_SUCCESS) return rc;
+  key = Walk(root, t.path);
+  return key ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
 HKEY NewHandle(Hive hive, std::vector<std::string> path, REGSAM access) {
@@ -498,15 +517,11 @@ extern "C" LSTATUS RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM samDe
                                  PHKEY phkResult) {
   if (!phkResult) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
-  Hive hive;
-  std::vector<std::string> path;
-  REGSAM parentAccess;
-  if (!Resolve(hKey, hive, path, parentAccess)) return ERROR_INVALID_HANDLE;
-  for (auto& p : SplitKeyPath(lpSubKey)) path.push_back(p);
+  Target t;
   Key root;
-  if (LONG rc = Load(hive, root); rc != ERROR_SUCCESS) return rc;
-  if (!Walk(root, path)) return ERROR_FILE_NOT_FOUND;
-  *phkResult = NewHandle(hive, StoredNames(root, path), samDesired);
+  if (LONG rc = LoadBelow(hKey, lpSubKey, t, root); rc != ERROR_SUCCESS) return rc;
+  if (!Walk(root, t.path)) return ERROR_FILE_NOT_FOUND;
+  *phkResult = NewHandle(t.hive, StoredNames(root, t.path), samDesired);
   return ERROR_SUCCESS;
 }
 
@@ -515,45 +530,27 @@ extern "C" LSTATUS RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWO
                                    LPDWORD lpdwDisposition) {
   if (!phkResult) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
-  Hive hive;
-  std::vector<std::string> path;
-  REGSAM parentAccess;
-  if (!Resolve(hKey, hive, path, parentAccess)) return ERROR_INVALID_HANDLE;
-  for (auto& p : SplitKeyPath(lpSubKey)) path.push_back(p);
+  Target t;
   Key root;
-  if (LONG rc = Load(hive, root); rc != ERROR_SUCCESS) return rc;
+  if (LONG rc = LoadBelow(hKey, lpSubKey, t, root); rc != ERROR_SUCCESS) return rc;
   bool created = false;
   Key* k = &root;
-  for (const auto& p : path) {
-    Key* c = k->Child(p);
-    if (!c) {
-      k->children.push_back(std::make_unique<Key>());
-      c = k->children.back().get();
-      c->name = p;
-      created = true;
-    }
-    k = c;
-  }
+  for (const auto& p : t.path) k = k->ChildOrNew(p, &created);
   if (created) {
-    if (LONG rc = Save(hive, root); rc != ERROR_SUCCESS) return rc;
+    if (LONG rc = Save(t.hive, root); rc != ERROR_SUCCESS) return rc;
   }
   if (lpdwDisposition) *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-  *phkResult = NewHandle(hive, StoredNames(root, path), samDesired);
+  *phkResult = NewHandle(t.hive, StoredNames(root, t.path), samDesired);
   return ERROR_SUCCESS;
 }
 
 extern "C" LSTATUS RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType,
                                     LPBYTE lpData, LPDWORD lpcbData) {
-  Hive hive;
-  std::vector<std::string> path;
-  REGSAM access;
-  if (!Resolve(hKey, hive, path, access)) return ERROR_INVALID_HANDLE;
   if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
-  if (!(access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+  Target t;
   Key root;
-  if (LONG rc = Load(hive, root); rc != ERROR_SUCCESS) return rc;
-  Key* k = Walk(root, path);
-  if (!k) return ERROR_KEY_DELETED;
+  Key* k = nullptr;
+  if (LONG rc = LoadKey(hKey, KEY_QUERY_VALUE, t, root, k); rc != ERROR_SUCCESS) return rc;
   Value* v = k->Find(lpValueName ? lpValueName : "");
   if (!v) return ERROR_FILE_NOT_FOUND;
   if (lpType) *lpType = v->type;
@@ -573,16 +570,11 @@ extern "C" LSTATUS RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDW
 
 extern "C" LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType,
                                   const BYTE* lpData, DWORD cbData) {
-  Hive hive;
-  std::vector<std::string> path;
-  REGSAM access;
-  if (!Resolve(hKey, hive, path, access)) return ERROR_INVALID_HANDLE;
   if (!lpData && cbData) return ERROR_INVALID_PARAMETER;
-  if (!(access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  Target t;
   Key root;
-  if (LONG rc = Load(hive, root); rc != ERROR_SUCCESS) return rc;
-  Key* k = Walk(root, path);
-  if (!k) return ERROR_KEY_DELETED;
+  Key* k = nullptr;
+  if (LONG rc = LoadKey(hKey, KEY_SET_VALUE, t, root, k); rc != ERROR_SUCCESS) return rc;
   std::string name = lpValueName ? lpValueName : "";
   Value* v = k->Find(name);
   if (!v) {
@@ -591,24 +583,19 @@ extern "C" LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dw
   }
   v->type = dwType;
   v->data.assign(lpData, lpData + cbData);
-  return Save(hive, root);
+  return Save(t.hive, root);
 }
 
 extern "C" LSTATUS RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
-  Hive hive;
-  std::vector<std::string> path;
-  REGSAM access;
-  if (!Resolve(hKey, hive, path, access)) return ERROR_INVALID_HANDLE;
-  if (!(access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  Target t;
   Key root;
-  if (LONG rc = Load(hive, root); rc != ERROR_SUCCESS) return rc;
-  Key* k = Walk(root, path);
-  if (!k) return ERROR_KEY_DELETED;
+  Key* k = nullptr;
+  if (LONG rc = LoadKey(hKey, KEY_SET_VALUE, t, root, k); rc != ERROR_SUCCESS) return rc;
   std::string name = lpValueName ? lpValueName : "";
   for (auto it = k->values.begin(); it != k->values.end(); ++it) {
     if (SameName(it->name, name)) {
       k->values.erase(it);
-      return Save(hive, root);
+      return Save(t.hive, root);
     }
   }
   return ERROR_FILE_NOT_FOUND;
@@ -616,10 +603,8 @@ extern "C" LSTATUS RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
 
 extern "C" LSTATUS RegCloseKey(HKEY hKey) {
   if (hKey == HKEY_CURRENT_USER || hKey == HKEY_LOCAL_MACHINE) return ERROR_SUCCESS;
-  Hive hive;
-  std::vector<std::string> path;
-  REGSAM access;
-  if (!Resolve(hKey, hive, path, access)) return ERROR_INVALID_HANDLE;
+  Target t;
+  if (!Resolve(hKey, t)) return ERROR_INVALID_HANDLE;
   hKey->magic = 0;
   delete hKey;
   return ERROR_SUCCESS;

@@ -223,7 +223,10 @@ TEST_F(Registry, MissingKeysValuesAndWrongAccessAreRefused) {
   DWORD size = 4;
   EXPECT_EQ(RegQueryValueExA(k, "gTest", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size),
             ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegDeleteValueA(k, "GTEST"), ERROR_SUCCESS);
+  EXPECT_EQ(RegDeleteValueA(k, "gTest"), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
+  EXPECT_EQ(GetDword(HKEY_CURRENT_USER, kElec, "gTest", &v), ERROR_FILE_NOT_FOUND);
 
   EXPECT_EQ(RegQueryValueExA(nullptr, "gTest", nullptr, nullptr, nullptr, &size), ERROR_INVALID_HANDLE);
   EXPECT_EQ(RegCloseKey(nullptr), ERROR_INVALID_HANDLE);
