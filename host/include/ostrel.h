@@ -5,3 +5,4 @@
 #include "ostrel/session.h"
 #include "ostrel/part.h"
 #include "ostrel/form.h"
+#include "ostrel/view.h"

@@ -1,0 +1,332 @@
+// Captures of the current view through the host command "CdCgCapture": real BMP files read
+// back pixel by pixel.
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "HostFixture.h"
+#include "ostrel/command.h"
+#include "ostrel/part.h"
+#include "ostrel/view.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+const Rgb kBackground{236, 240, 245};
+
+struct Bitmap {
+  int width = 0, height = 0;
+  std::vector<Rgb> px;  // rows top down
+  Rgb At(int x, int y) const { return px[(size_t)y * width + x]; }
+};
+
+uint32_t Le32(const std::vector<unsigned char>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | (uint32_t)b[at + 3] << 24;
+}
+
+Bitmap ReadBmp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), {});
+  Bitmap bmp;
+  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') {
+    ADD_FAILURE() << file << " is no BMP";
+    return bmp;
+  }
+  EXPECT_EQ(Le32(b, 2), b.size()) << "file size field";
+  EXPECT_EQ(b[28], 24) << "bits per pixel";
+  bmp.width = (int)Le32(b, 18);
+  bmp.height = (int)Le32(b, 22);
+  size_t row = (bmp.width * 3 + 3) & ~3u, data = Le32(b, 10);
+  EXPECT_EQ(b.size(), data + row * bmp.height);
+  if (b.size() < data + row * bmp.height) return bmp;
+  bmp.px.resize((size_t)bmp.width * bmp.height);
+  for (int y = 0; y < bmp.height; ++y)
+    for (int x = 0; x < bmp.width; ++x) {
+      const unsigned char* p = &b[data + row * (bmp.height - 1 - y) + x * 3];
+      bmp.px[(size_t)y * bmp.width + x] = Rgb{p[2], p[1], p[0]};
+    }
+  return bmp;
+}
+
+// Hues as a flat-shaded face of that colour comes out: dominant channel, the others low.
+bool Reddish(Rgb c) { return c.r > 60 && c.g < c.r / 3 && c.b < c.r / 3; }
+bool Bluish(Rgb c) { return c.b > 60 && c.r < c.b / 3 && c.g < c.b / 3; }
+bool Greenish(Rgb c) { return c.g > 60 && c.r < c.g / 3 && c.b < c.g / 3; }
+
+template <class F>
+int Count(const Bitmap& bmp, F&& pred) {
+  int n = 0;
+  for (const Rgb& c : bmp.px) n += pred(c) ? 1 : 0;
+  return n;
+}
+
+class CaptureTest : public HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    ostrel::ResetView();
+    fs::create_directories(driveC / "temp");
+  }
+
+  // Runs "CdCgCapture" as the command wrappers fill it; a size below 0 is left out.
+  int Capture(const std::string& path, double width, double height) {
+    int h = 0;
+    EXPECT_EQ(cvxDataInit("CdCgCapture", &h), 0);
+    svxData d;
+    cvxDataZero(&d);
+    d.isText = 1;
+    std::snprintf(d.text, sizeof d.text, "%s", path.c_str());
+    cvxDataSet(h, 1, &d);
+    cvxDataZero(&d);
+    d.isNumber = 1;
+    const double fields[] = {width, height, 0.0, 0.0};
+    for (int f = 2; f <= 5; ++f) {
+      d.num = fields[f - 2];
+      if (d.num >= 0 || f > 3) cvxDataSet(h, f, &d);
+    }
+    return cvxCmdExec(h);
+  }
+
+  Bitmap CaptureAt(int view, int width = 320, int height = 240) {
+    EXPECT_EQ(cvxViewStd(view, 100.0), 0);
+    EXPECT_EQ(cvxDispZoomAll(1), 0);
+    EXPECT_EQ(Capture("C:\\temp\\shot.bmp", width, height), 0);
+    return ReadBmp(driveC / "temp" / "shot.bmp");
+  }
+
+  void TriadsOff() {
+    for (int t : {VX_TRIAD_FRAME, VX_TRIAD_COMPASS})
+      if (cvxVisDispStatusGet(t)) ostrel::ToggleTriad(t);
+  }
+
+  int ColoredBox(const svxPoint& a, const svxPoint& b, unsigned char r, unsigned char g,
+                 unsigned char bl) {
+    int id = Box(a, b);
+    EXPECT_EQ(cvxEntRgbSet(id, r, g, bl), 0);
+    return id;
+  }
+};
+
+TEST_F(CaptureTest, EmptyPartGivesOnlyBackground) {
+  TriadsOff();
+  Bitmap bmp = CaptureAt(VX_VIEW_ISO);
+  ASSERT_EQ(bmp.width, 320);
+  EXPECT_EQ(Count(bmp, [](Rgb c) { return c == kBackground; }), 320 * 240);
+}
+
+TEST_F(CaptureTest, TriadsAreDrawnWhileShown) {
+  Bitmap bmp = CaptureAt(VX_VIEW_ISO);
+  EXPECT_GT(Count(bmp, [](Rgb c) { return !(c == kBackground); }), 0);
+}
+
+struct ViewCase {
+  const char* name;
+  int view;
+  int shadesAtLeast;  // distinct face tones a box shows from this side
+};
+
+class CaptureBoxView : public CaptureTest, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(CaptureBoxView, BoxFillsThePictureWithItsShadedFaces) {
+  TriadsOff();
+  Box({0, 0, 0}, {40, 30, 20});
+  Bitmap bmp = CaptureAt(GetParam().view);
+  ASSERT_EQ(bmp.width, 320);
+  ASSERT_EQ(bmp.height, 240);
+  // Zoomed to all, the box takes a good part of the picture and stays inside it.
+  int box = Count(bmp, Greenish);
+  EXPECT_GT(box, 320 * 240 / 5);
+  for (int x = 0; x < bmp.width; ++x) {
+    EXPECT_EQ(bmp.At(x, 0), kBackground);
+    EXPECT_EQ(bmp.At(x, bmp.height - 1), kBackground);
+  }
+  // Flat shading: each face one tone, so the tones that cover much of the box are its faces.
+  std::map<int, int> tones;
+  for (const Rgb& c : bmp.px)
+    if (Greenish(c)) ++tones[c.g];
+  int faces = 0;
+  for (auto& [g, n] : tones) faces += n > box / 20 ? 1 : 0;
+  EXPECT_GE(faces, GetParam().shadesAtLeast);
+  // The outline is drawn dark.
+  EXPECT_GT(Count(bmp, [](Rgb c) { return c.r < 40 && c.g < 90 && c.b < 40 && c.g > 0; }), 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(StandardViews, CaptureBoxView,
+                         ::testing::Values(ViewCase{"Front", VX_VIEW_FRONT, 1},
+                                           ViewCase{"Top", VX_VIEW_TOP, 1},
+                                           ViewCase{"Right", VX_VIEW_RIGHT, 1},
+                                           ViewCase{"Iso", VX_VIEW_ISO, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CaptureTest, TwoBoxesShowTheirOwnColours) {
+  TriadsOff();
+  ColoredBox({0, 0, 0}, {20, 20, 20}, 220, 0, 0);
+  ColoredBox({40, 0, 0}, {60, 20, 20}, 0, 0, 220);
+  Bitmap bmp = CaptureAt(VX_VIEW_FRONT);
+  int red = Count(bmp, Reddish), blue = Count(bmp, Bluish);
+  EXPECT_GT(red, 320 * 240 / 20);
+  EXPECT_GT(blue, 320 * 240 / 20);
+  // Side by side in the front view: red on the left half, blue on the right.
+  int redRight = 0;
+  for (int y = 0; y < bmp.height; ++y)
+    for (int x = bmp.width / 2; x < bmp.width; ++x) redRight += Reddish(bmp.At(x, y));
+  EXPECT_EQ(redRight, 0);
+}
+
+struct HideCase {
+  const char* name;
+  void (*hide)(int id);
+};
+
+class CaptureHidden : public CaptureTest, public ::testing::WithParamInterface<HideCase> {};
+
+TEST_P(CaptureHidden, HiddenBoxIsLeftOut) {
+  TriadsOff();
+  int red = ColoredBox({0, 0, 0}, {20, 20, 20}, 220, 0, 0);
+  ColoredBox({40, 0, 0}, {60, 20, 20}, 0, 0, 220);
+  cvxViewStd(VX_VIEW_FRONT, 100.0);
+  cvxDispZoomAll(1);  // both boxes in the view
+  GetParam().hide(red);
+  ASSERT_EQ(Capture("C:\\temp\\shot.bmp", 320, 240), 0);
+  Bitmap bmp = ReadBmp(driveC / "temp" / "shot.bmp");
+  EXPECT_EQ(Count(bmp, Reddish), 0);
+  EXPECT_GT(Count(bmp, Bluish), 320 * 240 / 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, CaptureHidden,
+    ::testing::Values(HideCase{"Blanked", [](int id) { ASSERT_EQ(cvxEntBlank(0, 1, &id), 0); }},
+                      HideCase{"OnHiddenLayer",
+                               [](int id) {
+                                 ASSERT_EQ(cvxLayerAdd("Hidden"), 0);
+                                 ASSERT_EQ(cvxLayerAssign("Hidden", 1, &id), 0);
+                                 ASSERT_EQ(cvxLayerStateSet("Hidden", 0, -1), 0);
+                               }},
+                      HideCase{"LayerWithSecondStateSet",
+                               [](int id) {
+                                 ASSERT_EQ(cvxLayerAdd("Held"), 0);
+                                 ASSERT_EQ(cvxLayerAssign("Held", 1, &id), 0);
+                                 ASSERT_EQ(cvxLayerStateSet("Held", 1, 1), 0);
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CaptureTest, TransparentBoxShowsWhatLiesBehind) {
+  TriadsOff();
+  // Seen from the top, the red box lies over the middle of the blue one.
+  ColoredBox({0, 0, 0}, {60, 60, 10}, 0, 0, 220);
+  int red = ColoredBox({20, 20, 20}, {40, 40, 30}, 220, 0, 0);
+  Bitmap opaque = CaptureAt(VX_VIEW_TOP);
+  Rgb centre = opaque.At(160, 120);
+  EXPECT_TRUE(Reddish(centre)) << centre.r << " " << centre.g << " " << centre.b;
+
+  ASSERT_EQ(cvxEntTransSet(red, 50), 0);
+  Bitmap seeThrough = CaptureAt(VX_VIEW_TOP);
+  Rgb mixed = seeThrough.At(160, 120);
+  EXPECT_GT(mixed.r, 40);
+  EXPECT_GT(mixed.b, 40);
+  // Outside the red box nothing changed.
+  EXPECT_EQ(seeThrough.At(60, 120), opaque.At(60, 120));
+}
+
+struct SizeCase {
+  double width, height;
+  int wantW, wantH;
+};
+
+TEST_F(CaptureTest, PictureHasTheAskedSize) {
+  ASSERT_TRUE(ostrel::SetWindowSize(300, 200));
+  Box({0, 0, 0}, {10, 10, 10});
+  const SizeCase cases[] = {
+      {1280, 1024, 1280, 1024}, {1600, 1024, 1600, 1024}, {17, 9, 17, 9},  // odd rows pad
+      {1, 1, 1, 1},             {-1, -1, 300, 200},                         // fields left out
+      {0, 0, 300, 200},         {640.4, 479.6, 640, 480},
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    ASSERT_EQ(Capture("C:\\temp\\size.bmp", c.width, c.height), 0);
+    Bitmap bmp = ReadBmp(driveC / "temp" / "size.bmp");
+    EXPECT_EQ(bmp.width, c.wantW);
+    EXPECT_EQ(bmp.height, c.wantH);
+  }
+}
+
+TEST_F(CaptureTest, BadPathOrSizeFailsAndLeavesNoFile) {
+  Box({0, 0, 0}, {10, 10, 10});
+  struct Case {
+    const char* path;
+    double width, height;
+    fs::path mustNotExist;
+  };
+  const Case cases[] = {
+      {"C:\\nofolder\\shot.bmp", 100, 100, "nofolder/shot.bmp"},
+      {"", 100, 100, ""},
+      {"C:\\temp", 100, 100, ""},                     // a folder, not a file
+      {"\\\\server\\share\\shot.bmp", 100, 100, ""},  // cannot be mapped
+      {"C:\\temp\\neg.bmp", -5, 100, ""},
+      {"C:\\temp\\huge.bmp", 100000, 100, "temp/huge.bmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    int h = 0;
+    cvxDataInit("CdCgCapture", &h);
+    svxData d;
+    cvxDataZero(&d);
+    d.isText = 1;
+    std::snprintf(d.text, sizeof d.text, "%s", c.path);
+    cvxDataSet(h, 1, &d);
+    cvxDataZero(&d);
+    d.isNumber = 1;
+    d.num = c.width;
+    cvxDataSet(h, 2, &d);
+    d.num = c.height;
+    cvxDataSet(h, 3, &d);
+    EXPECT_NE(cvxCmdExec(h), 0);
+    if (!c.mustNotExist.empty()) EXPECT_FALSE(fs::exists(driveC / c.mustNotExist));
+  }
+  // Nothing half-written was left behind.
+  for (const auto& entry : fs::recursive_directory_iterator(driveC))
+    EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+}
+
+TEST_F(CaptureTest, MissingOrWrongKindPathFails) {
+  int h = 0;
+  cvxDataInit("CdCgCapture", &h);
+  EXPECT_EQ(cvxCmdExec(h), VX_CMD_MISSING);
+  svxData d;
+  cvxDataZero(&d);
+  d.isNumber = 1;
+  d.num = 3;
+  cvxDataSet(h, 1, &d);
+  EXPECT_EQ(cvxCmdExec(h), VX_CMD_WRONG_KIND);
+}
+
+TEST_F(CaptureTest, SameSceneGivesTheSameBytes) {
+  ColoredBox({0, 0, 0}, {20, 30, 10}, 200, 120, 0);
+  Box({25, 0, 0}, {35, 10, 40});
+  cvxViewStd(VX_VIEW_ISO, 100.0);
+  cvxDispZoomAll(1);
+  ASSERT_EQ(Capture("C:\\temp\\a.bmp", 400, 300), 0);
+  ASSERT_EQ(Capture("C:\\temp\\b.bmp", 400, 300), 0);
+  auto bytes = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(in)), {});
+  };
+  EXPECT_EQ(bytes(driveC / "temp" / "a.bmp"), bytes(driveC / "temp" / "b.bmp"));
+}
+
+TEST_F(CaptureTest, CaptureReplacesAnOlderPicture) {
+  TriadsOff();
+  std::ofstream(driveC / "temp" / "shot.bmp") << "old";
+  Box({0, 0, 0}, {10, 10, 10});
+  Bitmap bmp = CaptureAt(VX_VIEW_ISO, 64, 48);
+  EXPECT_EQ(bmp.width, 64);
+  EXPECT_GT(Count(bmp, Greenish), 0);
+}
+
+}  // namespace
