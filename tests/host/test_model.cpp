@@ -1,0 +1,677 @@
+// The part model: ids through modeling, new-entity lists, undo, echo, layers, items,
+// evaluation, boxes and frames.
+#include <algorithm>
+#include <cstring>
+
+#include "model_helpers.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Two boxes: A = [0,10]^3 and B poking out of A's +X side.
+struct UnionCase : ModelTest {
+  void SetUp() override {
+    ModelTest::SetUp();
+    a = Box({0, 0, 0}, {10, 10, 10});
+    b = Box({5, 2, 2}, {15, 8, 8});
+  }
+  int a = 0, b = 0;
+};
+
+TEST_F(UnionCase, SurvivingFacesKeepTheirIdsThroughAUnion) {
+  const int untouched = Pick(0, 5, 5, VX_CLASS_FACE);    // A's -X side
+  const int pierced = Pick(10, 1, 1, VX_CLASS_FACE);     // A's +X side, B passes through it
+  const int toolEnd = Pick(15, 5, 5, VX_CLASS_FACE);     // B's far end
+  const int toolBottom = Pick(12, 5, 2, VX_CLASS_FACE);  // B's bottom, cut short by the union
+  const int count = cvxOpCount();
+
+  int n = 0, *res = nullptr;
+  ASSERT_EQ(cvxPartBool2(1, a, 1, &b, &n, &res), 0);
+  std::vector<int> results = Take(n, res);
+  ASSERT_EQ(results, std::vector<int>{a});
+
+  EXPECT_NEAR(Volume(a), 1000.0 + 5 * 6 * 6, 1e-6);
+  EXPECT_FALSE(cvxEntExists(b, VX_CLASS_SHAPE));
+  EXPECT_EQ(Pick(0, 5, 5, VX_CLASS_FACE), untouched);
+  EXPECT_EQ(Pick(10, 1, 1, VX_CLASS_FACE), pierced);
+  EXPECT_EQ(Pick(15, 5, 5, VX_CLASS_FACE), toolEnd);
+  EXPECT_EQ(Pick(12, 5, 2, VX_CLASS_FACE), toolBottom);
+  int owner = 0;
+  ASSERT_EQ(cvxPartInqFaceShape(toolEnd, &owner), 0);
+  EXPECT_EQ(owner, a);
+  // The base is listed as made by the boolean; no face is new, every one came from A or B.
+  EXPECT_EQ(NewSince(count, VX_CLASS_SHAPE), std::vector<int>{a});
+  EXPECT_TRUE(NewSince(count, VX_CLASS_FACE).empty());
+  EXPECT_EQ(Faces(a).size(), 11u);
+}
+
+TEST_F(UnionCase, ItemsOfTheShellSurviveAUnion) {
+  svxAtItem it{};
+  std::strcpy(it.name, "elecName");
+  std::strcpy(it.text, "E01");
+  it.kind = VX_ITEM_TEXT;
+  ASSERT_EQ(cvxShellAtItemSet(a, 0, &it), 0);
+  ASSERT_EQ(cvxPartBool(1, a, 1, &b, 0), 0);
+  svxAtItem back{};
+  std::strcpy(back.name, "elecName");
+  ASSERT_EQ(cvxShellAtItemGet(a, 0, &back), 0);
+  EXPECT_STREQ(back.text, "E01");
+}
+
+TEST_F(UnionCase, AFailedBooleanChangesNothing) {
+  const std::vector<int> before = Faces(a);
+  const int count = cvxOpCount();
+  int self = a;
+  EXPECT_NE(cvxPartBool(1, a, 1, &self, 0), 0);  // a shape cannot be its own tool
+  EXPECT_NE(cvxPartBool(9, a, 1, &b, 0), 0);     // no such boolean
+  EXPECT_EQ(Faces(a), before);
+  EXPECT_TRUE(cvxEntExists(b, VX_CLASS_SHAPE));
+  EXPECT_TRUE(NewSince(count, -1).empty());
+}
+
+TEST_F(ModelTest, FilletKeepsTheOtherFacesAndAddsOneFace) {
+  const int box = Box({0, 0, 0}, {10, 10, 10});
+  const int top = Pick(5, 5, 10, VX_CLASS_FACE);
+  const int side = Pick(10, 5, 5, VX_CLASS_FACE);
+  const int front = Pick(5, 0, 5, VX_CLASS_FACE);
+  const int edge = Pick(10, 5, 10, VX_CLASS_EDGE);  // between top and +X side
+  const int farEdge = Pick(0, 5, 0, VX_CLASS_EDGE);
+  const int count = cvxOpCount();
+
+  ASSERT_EQ(cvxPartFillet(1, &edge, 2.0), 0);
+  EXPECT_NEAR(Volume(box), 1000.0 - (4.0 - kPi) * 10.0, 1e-6);
+  EXPECT_EQ(Pick(5, 5, 10, VX_CLASS_FACE), top);
+  EXPECT_EQ(Pick(10, 5, 5, VX_CLASS_FACE), side);
+  EXPECT_EQ(Pick(5, 0, 5, VX_CLASS_FACE), front);
+  EXPECT_EQ(Pick(0, 5, 0, VX_CLASS_EDGE), farEdge);
+  EXPECT_FALSE(cvxEntExists(edge, VX_CLASS_EDGE));
+  std::vector<int> fresh = NewSince(count, VX_CLASS_FACE);
+  ASSERT_EQ(fresh.size(), 1u);
+  // The new face is the round: its point at mid parameters lies at radius 2 from the axis.
+  double u[2], v[2];
+  svxPoint p, n;
+  ASSERT_EQ(cvxFaceParam(fresh[0], u, v), 0);
+  ASSERT_EQ(cvxFaceEval(fresh[0], (u[0] + u[1]) / 2, (v[0] + v[1]) / 2, &p, &n), 0);
+  EXPECT_NEAR(std::hypot(p.x - 8, p.z - 8), 2.0, 1e-6);
+  EXPECT_GT(n.x, 0);
+  EXPECT_GT(n.z, 0);
+}
+
+TEST_F(ModelTest, ChamferedBlockKeepsItsOtherEdgesForAFillet) {
+  const int box = Box({0, 0, 0}, {10, 10, 10});
+  const int chamferEdge = Pick(10, 5, 10, VX_CLASS_EDGE);
+  const int filletEdge = Pick(0, 0, 5, VX_CLASS_EDGE);  // a vertical edge far from the chamfer
+  ASSERT_EQ(cvxPartChamConst(1, &chamferEdge, 1.0), 0);
+  EXPECT_NEAR(Volume(box), 1000.0 - 0.5 * 10.0, 1e-6);
+  ASSERT_TRUE(cvxEntExists(filletEdge, VX_CLASS_EDGE));
+  ASSERT_EQ(cvxPartFillet(1, &filletEdge, 1.0), 0);
+  EXPECT_NEAR(Volume(box), 1000.0 - 5.0 - (1.0 - kPi / 4) * 10.0, 1e-6);
+}
+
+// New-entity lists by class after a box, a point and a line, and an erased point.
+struct NewListCase {
+  int cls;
+  size_t count;
+};
+
+class NewList : public ModelTest, public ::testing::WithParamInterface<NewListCase> {};
+
+TEST_P(NewList, ListsExactlyTheEntitiesMadeSinceTheCount) {
+  const int before = Box({0, 0, 0}, {1, 1, 1});
+  (void)before;
+  const int count = cvxOpCount();
+  const int box = Box({0, 0, 0}, {10, 10, 10});
+  int pt = 0, gone = 0, line = 0;
+  svxPoint p{1, 2, 3}, q{4, 5, 6};
+  ASSERT_EQ(cvxPartPnt(&p, &pt), 0);
+  ASSERT_EQ(cvxPartPnt(&q, &gone), 0);
+  ASSERT_EQ(cvxPartLine2pt(&p, &q, &line), 0);
+  ASSERT_EQ(cvxPartErase(1, &gone), 0);
+
+  std::vector<int> got = NewSince(count, GetParam().cls);
+  EXPECT_EQ(got.size(), GetParam().count);
+  EXPECT_TRUE(std::is_sorted(got.begin(), got.end())) << "creation order";
+  for (int id : got) {
+    EXPECT_NE(id, gone);
+    if (GetParam().cls != -1) EXPECT_EQ(cvxEntClassNum(id), GetParam().cls);
+  }
+  if (GetParam().cls == VX_CLASS_FACE) EXPECT_EQ(got, Faces(box));
+  if (GetParam().cls == VX_CLASS_POINT) EXPECT_EQ(got, std::vector<int>{pt});
+  if (GetParam().cls == VX_CLASS_CURVE_LINE) EXPECT_EQ(got, std::vector<int>{line});
+}
+
+INSTANTIATE_TEST_SUITE_P(ByClass, NewList,
+                         ::testing::Values(NewListCase{VX_CLASS_SHAPE, 1}, NewListCase{VX_CLASS_FACE, 6},
+                                           NewListCase{VX_CLASS_EDGE, 12}, NewListCase{VX_CLASS_POINT, 1},
+                                           NewListCase{VX_CLASS_CURVE_LINE, 1}, NewListCase{VX_CLASS_PMI, 0},
+                                           NewListCase{-1, 1 + 6 + 12 + 1 + 1}));
+
+TEST_F(ModelTest, IdsGrowAndAreNeverReused) {
+  const int a = Box({0, 0, 0}, {1, 1, 1});
+  ASSERT_EQ(cvxPartErase(1, &a), 0);
+  ASSERT_EQ(cvxUndoRedo(1), 0);  // the erase
+  ASSERT_EQ(cvxUndoRedo(1), 0);  // the box
+  const int b = Box({0, 0, 0}, {1, 1, 1});
+  EXPECT_GT(b, a + 18);  // past the first box's shape, faces and edges
+  EXPECT_FALSE(cvxEntExists(a, -1));
+}
+
+TEST_F(ModelTest, UndoTakesBackOneBundleWithIdsAndVolume) {
+  const int a = Box({0, 0, 0}, {10, 10, 10});
+  const std::vector<int> faces = Faces(a), edges = Edges(a);
+  const int count = cvxOpCount();
+
+  ASSERT_EQ(cvxUndoBundleStart(), 1);
+  const int b = Box({5, 2, 2}, {15, 8, 8});
+  ASSERT_EQ(cvxPartBool(1, a, 1, &b, 0), 0);
+  svxMatrix m = Translation(0, 0, 50);
+  ASSERT_EQ(cvxPartMoveTransform(a, &m), 0);
+  ASSERT_EQ(cvxUndoBundleEnd(), 0);
+  ASSERT_NEAR(Volume(a), 1180.0, 1e-6);
+
+  ASSERT_EQ(cvxUndoRedo(1), 0);
+  EXPECT_NEAR(Volume(a), 1000.0, 1e-6);
+  EXPECT_EQ(Faces(a), faces);
+  EXPECT_EQ(Edges(a), edges);
+  EXPECT_FALSE(cvxEntExists(b, -1));
+  EXPECT_EQ(BoxOf(a).zMin, 0.0);
+  EXPECT_TRUE(NewSince(count, -1).empty());
+  EXPECT_EQ(Shapes(), std::vector<int>{a});
+}
+
+TEST_F(ModelTest, OutsideABundleEachOperationIsOneStep) {
+  const int a = Box({0, 0, 0}, {10, 10, 10});
+  const int face = Pick(5, 5, 10, VX_CLASS_FACE);
+  ASSERT_EQ(cvxEntColorSet(4, 1, &face), 0);
+  svxMatrix m = Translation(100, 0, 0);
+  ASSERT_EQ(cvxPartMoveTransform(a, &m), 0);
+
+  ASSERT_EQ(cvxUndoRedo(2), 0);  // the move
+  EXPECT_EQ(BoxOf(a).xMin, 0.0);
+  EXPECT_EQ(cvxEntColorGet(face, nullptr), 4);
+  ASSERT_EQ(cvxUndoRedo(1), 0);  // the colour
+  EXPECT_NE(cvxEntColorGet(face, nullptr), 4);
+  EXPECT_TRUE(cvxEntExists(a, VX_CLASS_SHAPE));
+}
+
+TEST_F(ModelTest, UndoInsideAFreshBundleTakesBackThePreviousPreview) {
+  // A live preview: each new preview bundle first undoes the last one.
+  ASSERT_EQ(cvxUndoBundleStart(0), 1);
+  const int first = Box({0, 0, 0}, {1, 1, 1});
+  ASSERT_EQ(cvxUndoBundleEnd(0), 0);
+  ASSERT_EQ(cvxUndoBundleStart(0), 1);
+  ASSERT_EQ(cvxUndoRedo(1), 0);
+  const int second = Box({0, 0, 0}, {2, 2, 2});
+  ASSERT_EQ(cvxUndoBundleEnd(0), 0);
+  EXPECT_EQ(Shapes(), std::vector<int>{second});
+  EXPECT_FALSE(cvxEntExists(first, -1));
+}
+
+TEST_F(ModelTest, EchoLeavesNothingBehind) {
+  const int a = Box({0, 0, 0}, {10, 10, 10});
+  const int face = Pick(5, 5, 10, VX_CLASS_FACE);
+  const int count = cvxOpCount();
+  const size_t layers = [] {
+    int n = 0;
+    char* names = nullptr;
+    cvxLayerList(&n, &names);
+    cvxMemFree(names);
+    return (size_t)n;
+  }();
+
+  cvxEchoStart();
+  Box({20, 0, 0}, {30, 10, 10});
+  svxMatrix m = Translation(0, 0, 5);
+  ASSERT_EQ(cvxPartMoveTransform(a, &m), 0);
+  ASSERT_EQ(cvxEntColorSet(1, 1, &face), 0);
+  ASSERT_EQ(cvxLayerAdd("preview"), 0);
+  ostrel::BeginPreview();  // nests
+  Box({40, 0, 0}, {50, 10, 10});
+  cvxUndoBundleStart();
+  Box({60, 0, 0}, {70, 10, 10});
+  cvxUndoBundleEnd();
+  EXPECT_EQ(Shapes().size(), 4u);
+  ostrel::EndPreview();
+  EXPECT_EQ(Shapes().size(), 2u) << "the inner preview is gone, the outer echo not yet";
+  cvxEchoEnd();
+
+  EXPECT_EQ(Shapes(), std::vector<int>{a});
+  EXPECT_EQ(BoxOf(a).zMin, 0.0);
+  EXPECT_NE(cvxEntColorGet(face, nullptr), 1);
+  EXPECT_FALSE(cvxLayerExists("preview"));
+  EXPECT_TRUE(NewSince(count, -1).empty());
+  int n = 0;
+  char* names = nullptr;
+  cvxLayerList(&n, &names);
+  cvxMemFree(names);
+  EXPECT_EQ((size_t)n, layers);
+  // The echo left no undo step: the next undo takes the box away.
+  ASSERT_EQ(cvxUndoRedo(1), 0);
+  EXPECT_TRUE(Shapes().empty());
+}
+
+TEST_F(ModelTest, HistoryNamesAreUniqueAndRenamesRefuseTakenNames) {
+  Box({0, 0, 0}, {1, 1, 1});
+  Box({0, 0, 0}, {2, 2, 2});
+  int n = 0, *ops = nullptr;
+  ASSERT_EQ(cvxPartHistList(0, &n, &ops), 0);
+  std::vector<int> hist = Take(n, ops);
+  ASSERT_EQ(hist.size(), 2u);
+  EXPECT_EQ(cvxPartHistRename(hist[0], "ElecBlock1", ""), 0);
+  EXPECT_NE(cvxPartHistRename(hist[1], "ElecBlock1", ""), 0);
+  EXPECT_EQ(cvxPartHistRename(hist[1], "ElecBlock2", ""), 0);
+  EXPECT_NE(cvxPartHistRename(hist[1], std::string(32, 'x').c_str(), ""), 0);
+  // A bundle is one history operation, the newest last.
+  cvxUndoBundleStart();
+  Box({0, 0, 0}, {3, 3, 3});
+  Box({0, 0, 0}, {4, 4, 4});
+  cvxUndoBundleEnd();
+  ASSERT_EQ(cvxPartHistList(0, &n, &ops), 0);
+  std::vector<int> after = Take(n, ops);
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(cvxPartHistRename(after.back(), "ElecBlock3", ""), 0);
+  EXPECT_NE(cvxPartHistRename(after.back(), "ElecBlock1", ""), 0);
+}
+
+TEST_F(ModelTest, LayersKeepHostOrderStatesAndTheActiveLayer) {
+  const std::vector<std::string> added = {"7", "0012", "\xeb\x8f\x84\xeb\xa9\xb4" "1", "Elec"};
+  for (const auto& name : added) ASSERT_EQ(cvxLayerAdd(name.c_str()), 0) << name;
+  EXPECT_NE(cvxLayerAdd("7"), 0);
+  EXPECT_NE(cvxLayerAdd(std::string(32, 'L').c_str()), 0);
+  EXPECT_FALSE(cvxLayerExists("elec"));  // case matters
+
+  int n = 0;
+  char* names = nullptr;
+  ASSERT_EQ(cvxLayerList(&n, &names), 0);
+  ASSERT_EQ(n, 5);
+  for (size_t i = 0; i < added.size(); ++i) EXPECT_EQ(std::string(names + 32 * (i + 1)), added[i]);
+  cvxMemFree(names);
+
+  int number = -1;
+  ASSERT_EQ(cvxLayerNum("0012", &number), 0);
+  ASSERT_EQ(cvxActiveLayerNumSet(number), 0);
+  const int box = Box({0, 0, 0}, {1, 1, 1});
+  char layer[32];
+  ASSERT_EQ(cvxEntLayer(box, layer), 0);
+  EXPECT_STREQ(layer, "0012");
+  ASSERT_EQ(cvxLayerAssign("Elec", 1, &box), 0);
+  ASSERT_EQ(cvxEntLayer(Faces(box)[0], layer), 0);
+  EXPECT_STREQ(layer, "Elec");
+  ASSERT_EQ(cvxLayerInqActive(layer), 0);
+  EXPECT_STREQ(layer, "0012");
+
+  int s1 = -1, s2 = -1;
+  ASSERT_EQ(cvxLayerStateGet("Elec", &s1, &s2), 0);
+  EXPECT_TRUE(s1 != 0 && s2 == 0);
+  ASSERT_EQ(cvxLayerStateSet("Elec", 0, -1), 0);
+  int h1 = -1, h2 = -1;
+  ASSERT_EQ(cvxLayerStateGet("Elec", &h1, &h2), 0);
+  EXPECT_FALSE(h1 != 0 && h2 == 0);
+  int none = 0;
+  EXPECT_NE(ostrel::PickNearest(svxPoint{0.5, 0.5, 1}, VX_CLASS_FACE, &none), 0) << "hidden layer";
+  ASSERT_EQ(cvxLayerStateSet("Elec", s1, s2), 0);  // restore the noted state
+  EXPECT_EQ(Pick(0.5, 0.5, 1, VX_CLASS_FACE) != 0, true);
+}
+
+TEST_F(ModelTest, ItemsKeepKindsAndTruncateIntegers) {
+  const int box = Box({0, 0, 0}, {1, 1, 1});
+  struct Row {
+    const char* name;
+    int kind;
+    const char* text;
+    double num;
+    double readBack;
+  } rows[] = {{"note", VX_ITEM_TEXT, "rough", 0.0, 0.0},
+              {"dir", VX_ITEM_INT, "", 3.9, 3.0},
+              {"roughGap", VX_ITEM_REAL, "", 0.125, 0.125}};
+  for (const auto& r : rows) {
+    svxAtItem it{};
+    std::strcpy(it.name, r.name);
+    std::strcpy(it.text, r.text);
+    it.kind = r.kind;
+    it.num = r.num;
+    ASSERT_EQ(cvxShellAtItemSet(box, 0, &it), 0) << r.name;
+  }
+  for (const auto& r : rows) {
+    svxAtItem it{};
+    std::strcpy(it.name, r.name);
+    ASSERT_EQ(cvxShellAtItemGet(box, 0, &it), 0) << r.name;
+    EXPECT_EQ(it.kind, r.kind);
+    EXPECT_STREQ(it.text, r.text);
+    EXPECT_EQ(it.num, r.readBack);
+  }
+  svxAtItem missing{};
+  std::strcpy(missing.name, "jigId");
+  EXPECT_NE(cvxShellAtItemGet(box, 0, &missing), 0);
+
+  svxAtItem part{};
+  std::strcpy(part.name, "moldNo");
+  EXPECT_NE(cvxPartAtItemGet(0, &part), 0);
+  EXPECT_STREQ(part.text, "");
+  std::strcpy(part.text, "M-100");
+  ASSERT_EQ(cvxPartAtItemSet(0, &part), 0);
+  svxAtItem read{};
+  std::strcpy(read.name, "moldNo");
+  ASSERT_EQ(cvxPartAtItemGet(0, &read), 0);
+  EXPECT_STREQ(read.text, "M-100");
+}
+
+TEST_F(ModelTest, CopiesGetNewIdsAndCarryItemsColoursLayerAndName) {
+  ASSERT_EQ(cvxLayerAdd("E1"), 0);
+  const int box = Box({0, 0, 0}, {10, 10, 10});
+  ASSERT_EQ(cvxLayerAssign("E1", 1, &box), 0);
+  ASSERT_EQ(cvxEntSetNameTag(box, "E01"), 0);
+  svxAtItem it{};
+  std::strcpy(it.name, "elecSetting");
+  it.kind = VX_ITEM_INT;
+  it.num = 1;
+  ASSERT_EQ(cvxShellAtItemSet(box, 0, &it), 0);
+  const int top = Pick(5, 5, 10, VX_CLASS_FACE);
+  ASSERT_EQ(cvxEntRgbSet(top, 253, 253, 250), 0);
+
+  svxMatrix m = Translation(0, 0, 20);
+  int n = 0, *out = nullptr;
+  ASSERT_EQ(cvxPartCopyTransformList(1, &box, &m, &n, &out), 0);
+  std::vector<int> copies = Take(n, out);
+  ASSERT_EQ(copies.size(), 1u);
+  const int copy = copies[0];
+  EXPECT_GT(copy, box);
+  EXPECT_NEAR(BoxOf(copy).zMin, 20.0, 1e-9);
+  EXPECT_NEAR(BoxOf(box).zMin, 0.0, 1e-9);
+  char text[32];
+  ASSERT_EQ(cvxEntLayer(copy, text), 0);
+  EXPECT_STREQ(text, "E1");
+  ASSERT_EQ(cvxEntName(copy, text), 0);
+  EXPECT_STREQ(text, "E01");
+  svxAtItem back{};
+  std::strcpy(back.name, "elecSetting");
+  ASSERT_EQ(cvxShellAtItemGet(copy, 0, &back), 0);
+  EXPECT_EQ(back.num, 1.0);
+  unsigned char r, g, b;
+  ASSERT_EQ(cvxEntRgbGet(Pick(5, 5, 30, VX_CLASS_FACE), &r, &g, &b), 0);
+  EXPECT_EQ((int)r, 253);
+  EXPECT_EQ((int)g, 253);
+  EXPECT_EQ((int)b, 250);
+}
+
+TEST_F(ModelTest, CopiedFacesBecomeOneSheetPerConnectedGroup) {
+  Box({0, 0, 0}, {10, 10, 10});
+  const int top = Pick(5, 5, 10, VX_CLASS_FACE);
+  const int side = Pick(10, 5, 5, VX_CLASS_FACE);
+  const int bottom = Pick(5, 5, 0, VX_CLASS_FACE);
+  const int faces[] = {top, bottom, side};
+  svxMatrix m;
+  cvxMatInit(&m);
+  int n = 0, *out = nullptr;
+  ASSERT_EQ(cvxPartCopyTransformList(3, faces, &m, &n, &out), 0);
+  std::vector<int> sheets = Take(n, out);
+  ASSERT_EQ(sheets.size(), 1u) << "top, side and bottom are connected through the side";
+  EXPECT_EQ(Faces(sheets[0]).size(), 3u);
+  EXPECT_EQ(Volume(sheets[0]), 0.0);
+
+  const int apart[] = {top, bottom};
+  ASSERT_EQ(cvxPartCopyTransformList(2, apart, &m, &n, &out), 0);
+  EXPECT_EQ(Take(n, out).size(), 2u);
+}
+
+TEST_F(ModelTest, MovesKeepIdsAndBlankingHidesFromPicks) {
+  const int box = Box({0, 0, 0}, {10, 10, 10});
+  const std::vector<int> faces = Faces(box);
+  const int top = Pick(5, 5, 10, VX_CLASS_FACE);
+  svxMatrix m = Translation(0, 0, 100);
+  ASSERT_EQ(cvxPartMoveTransformList(1, &box, &m), 0);
+  EXPECT_EQ(Faces(box), faces);
+  EXPECT_EQ(Pick(5, 5, 110, VX_CLASS_FACE), top);
+  ASSERT_EQ(cvxEntBlank(0, 1, &box), 0);
+  EXPECT_TRUE(cvxEntIsBlanked(top));
+  EXPECT_EQ(Shapes(), std::vector<int>{box}) << "blanked shapes are listed too";
+  ASSERT_EQ(cvxEntBlank(1, 1, &box), 0);
+  EXPECT_FALSE(cvxEntIsBlanked(box));
+}
+
+TEST_F(ModelTest, TopologyQueriesShareEdgesBetweenFaces) {
+  const int box = Box({0, 0, 0}, {10, 10, 10});
+  const int top = Pick(5, 5, 10, VX_CLASS_FACE);
+  const int side = Pick(10, 5, 5, VX_CLASS_FACE);
+  const int edge = Pick(10, 5, 10, VX_CLASS_EDGE);
+  int n = 0, *p = nullptr;
+  ASSERT_EQ(cvxPartInqEdgeFaces(edge, &n, &p), 0);
+  std::vector<int> faces = Take(n, p);
+  std::sort(faces.begin(), faces.end());
+  std::vector<int> want{top, side};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(faces, want);
+  for (int f : {top, side}) {
+    ASSERT_EQ(cvxPartInqFaceEdges(f, &n, &p), 0);
+    std::vector<int> edges = Take(n, p);
+    EXPECT_EQ(edges.size(), 4u);
+    EXPECT_EQ(std::count(edges.begin(), edges.end(), edge), 1);
+  }
+  EXPECT_EQ(Edges(box).size(), 12u);
+  int owner = 0;
+  ASSERT_EQ(cvxPartInqEntShape(edge, &owner), 0);
+  EXPECT_EQ(owner, box);
+  EXPECT_NE(cvxPartInqShapeFaces(top, &n, &p), 0);
+  EXPECT_EQ(p, nullptr);
+}
+
+struct NormalCase {
+  svxPoint at;
+  svxPoint outward;
+};
+
+class FaceNormal : public ModelTest, public ::testing::WithParamInterface<NormalCase> {};
+
+TEST_P(FaceNormal, PointsOutOfTheMaterial) {
+  Box({0, 0, 0}, {10, 20, 30});
+  const NormalCase& c = GetParam();
+  const int face = Pick(c.at.x, c.at.y, c.at.z, VX_CLASS_FACE);
+  double u[2], v[2];
+  ASSERT_EQ(cvxFaceParam(face, u, v), 0);
+  svxPoint p, n;
+  ASSERT_EQ(cvxFaceEval(face, (u[0] + u[1]) / 2, (v[0] + v[1]) / 2, &p, &n), 0);
+  EXPECT_NEAR(p.x, c.at.x, 1e-9);
+  EXPECT_NEAR(p.y, c.at.y, 1e-9);
+  EXPECT_NEAR(p.z, c.at.z, 1e-9);
+  EXPECT_NEAR(n.x, c.outward.x, 1e-12);
+  EXPECT_NEAR(n.y, c.outward.y, 1e-12);
+  EXPECT_NEAR(n.z, c.outward.z, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(BoxSides, FaceNormal,
+                         ::testing::Values(NormalCase{{0, 10, 15}, {-1, 0, 0}}, NormalCase{{10, 10, 15}, {1, 0, 0}},
+                                           NormalCase{{5, 0, 15}, {0, -1, 0}}, NormalCase{{5, 20, 15}, {0, 1, 0}},
+                                           NormalCase{{5, 10, 0}, {0, 0, -1}}, NormalCase{{5, 10, 30}, {0, 0, 1}}));
+
+TEST_F(ModelTest, CurvesAndEdgesEvaluateAlongTheirParameters) {
+  svxPoint a{1, 2, 3}, b{4, 6, 3};
+  int line = 0;
+  ASSERT_EQ(cvxPartLine2pt(&a, &b, &line), 0);
+  EXPECT_EQ(cvxEntClassNum(line), VX_CLASS_CURVE_LINE);
+  Box({0, 0, 0}, {10, 10, 10});
+  const int edge = Pick(10, 5, 10, VX_CLASS_EDGE);
+  struct {
+    int id;
+    double length;
+  } rows[] = {{line, 5.0}, {edge, 10.0}};
+  for (const auto& r : rows) {
+    double t0, t1, len;
+    svxPoint s, e, mid, dir;
+    ASSERT_EQ(cvxCrvParam(r.id, &t0, &t1), 0);
+    ASSERT_EQ(cvxCrvLen(r.id, &len), 0);
+    EXPECT_NEAR(len, r.length, 1e-9);
+    ASSERT_EQ(cvxEntEndPnt(r.id, &s, &e), 0);
+    EXPECT_NEAR(cvxPntDist(&s, &e), r.length, 1e-9);
+    ASSERT_EQ(cvxCrvEval(r.id, (t0 + t1) / 2, &mid, &dir), 0);
+    EXPECT_NEAR(cvxPntDist(&s, &mid), r.length / 2, 1e-9);
+    svxPoint chord;
+    cvxVecInit(&s, &e, &chord);
+    EXPECT_NEAR(cvxVecAngle(&chord, &dir), 0.0, 1e-9);
+  }
+  double t0, t1;
+  const int box = Shapes()[0];
+  EXPECT_NE(cvxCrvParam(box, &t0, &t1), 0) << "a shape is no curve";
+}
+
+TEST_F(ModelTest, BoxOfARotatedBlockIsExact) {
+  svxBoxRec rec{};
+  rec.centre = {1, 2, 3};
+  rec.len[0] = 10;
+  rec.len[1] = 20;
+  rec.len[2] = 30;
+  std::strcpy(rec.name, "block");
+  int box = 0;
+  ASSERT_EQ(cvxPartBox(&rec, &box), 0);
+  EXPECT_NEAR(Volume(box), 6000.0, 1e-6);
+  svxMatrix m;
+  cvxMatInit(&m);
+  svxPoint c{1, 2, 3}, z{0, 0, 1};
+  cvxMatRotate(&m, 30.0, &c, &z);
+  ASSERT_EQ(cvxPartMoveTransform(box, &m), 0);
+  const double hx = 5 * std::cos(kPi / 6) + 10 * std::sin(kPi / 6);
+  const double hy = 5 * std::sin(kPi / 6) + 10 * std::cos(kPi / 6);
+  for (svxBndBox bb : {BoxOf(box), [&] {
+         svxBndBox s;
+         EXPECT_EQ(cvxPartInqShapeBox(box, 0, &s), 0);
+         return s;
+       }()}) {
+    EXPECT_NEAR(bb.xMin, 1 - hx, 1e-9);
+    EXPECT_NEAR(bb.xMax, 1 + hx, 1e-9);
+    EXPECT_NEAR(bb.yMin, 2 - hy, 1e-9);
+    EXPECT_NEAR(bb.yMax, 2 + hy, 1e-9);
+    EXPECT_NEAR(bb.zMin, -12, 1e-9);
+    EXPECT_NEAR(bb.zMax, 18, 1e-9);
+  }
+  // One rotated face: its box is exact too.
+  const svxBndBox top = BoxOf(Pick(1, 2, 18, VX_CLASS_FACE));
+  EXPECT_NEAR(top.zMin, 18, 1e-9);
+  EXPECT_NEAR(top.zMax, 18, 1e-9);
+  EXPECT_NEAR(top.xMax, 1 + hx, 1e-9);
+}
+
+TEST_F(ModelTest, BoxRecordOrientedByADirection) {
+  // Direction along world Y: lengths run along X, Z and Y.
+  svxBoxRec rec{};
+  rec.oriFlag = 1;
+  rec.dir = {0, 1, 0};
+  rec.centre = {0, 0, 0};
+  rec.len[0] = 2;
+  rec.len[1] = 4;
+  rec.len[2] = 6;
+  int box = 0;
+  ASSERT_EQ(cvxPartBox(&rec, &box), 0);
+  svxBndBox b = BoxOf(box);
+  EXPECT_NEAR(b.xMax - b.xMin, 2, 1e-9);
+  EXPECT_NEAR(b.zMax - b.zMin, 4, 1e-9);
+  EXPECT_NEAR(b.yMax - b.yMin, 6, 1e-9);
+  rec.len[2] = 0;  // a flat box is refused
+  EXPECT_NE(cvxPartBox(&rec, &box), 0);
+  EXPECT_EQ(box, 0);
+}
+
+TEST_F(ModelTest, EmptyBoxesGrowFromTheirFirstPoint) {
+  svxBndBox b;
+  cvxBndBoxInit2(&b);
+  EXPECT_GE(b.xMin, 1e6);
+  EXPECT_LE(b.xMax, -1e6);
+  svxPoint p{-3, 4, 5}, q{2, -1, 7};
+  cvxBndBoxAdd(&b, &p);
+  EXPECT_EQ(b.xMin, -3);
+  EXPECT_EQ(b.xMax, -3);
+  cvxBndBoxAdd(&b, &q);
+  EXPECT_EQ(b.xMax, 2);
+  EXPECT_EQ(b.yMin, -1);
+  EXPECT_EQ(b.zMax, 7);
+}
+
+struct RotationCase {
+  double angle;
+  svxPoint pnt, axis, in, out;
+};
+
+class MatRotate : public ::testing::TestWithParam<RotationCase> {};
+
+TEST_P(MatRotate, TurnsByTheRightHandRule) {
+  const RotationCase& c = GetParam();
+  svxMatrix m;
+  cvxMatInit(&m);
+  cvxMatRotate(&m, c.angle, &c.pnt, &c.axis);
+  svxPoint p = c.in;
+  cvxPntTransform(&m, &p);
+  EXPECT_NEAR(p.x, c.out.x, 1e-12);
+  EXPECT_NEAR(p.y, c.out.y, 1e-12);
+  EXPECT_NEAR(p.z, c.out.z, 1e-12);
+  // The inverse takes it back.
+  svxMatrix inv;
+  ASSERT_EQ(cvxMatInvert(&m, &inv), 0);
+  cvxPntTransform(&inv, &p);
+  EXPECT_NEAR(p.x, c.in.x, 1e-12);
+  EXPECT_NEAR(p.y, c.in.y, 1e-12);
+  EXPECT_NEAR(p.z, c.in.z, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Axes, MatRotate,
+    ::testing::Values(RotationCase{90, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+                      RotationCase{90, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                      RotationCase{90, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+                      RotationCase{-90, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, -1, 0}},
+                      RotationCase{180, {1, 0, 0}, {0, 0, 5}, {0, 0, 0}, {2, 0, 0}},
+                      RotationCase{120, {0, 0, 0}, {1, 1, 1}, {1, 0, 0}, {0, 1, 0}}));
+
+TEST(MatRotateRepeated, SetsTheRotationRatherThanTurningFurther) {
+  // A loop that rotates one frame by 1, 2, 3 ... degrees must see each angle itself.
+  svxMatrix m;
+  cvxMatInit(&m);
+  svxPoint o{0, 0, 0}, z{0, 0, 1};
+  for (int k = 1; k <= 3; ++k) cvxMatRotate(&m, k * 30.0, &o, &z);
+  svxPoint p{1, 0, 0};
+  cvxPntTransform(&m, &p);
+  EXPECT_NEAR(p.x, 0.0, 1e-12);
+  EXPECT_NEAR(p.y, 1.0, 1e-12);
+}
+
+TEST(Vectors, CrossAngleNormalizeAndProducts) {
+  svxPoint x{2, 0, 0}, y{0, 3, 0}, c;
+  cvxVecCross(&x, &y, &c);
+  EXPECT_EQ(c.z, 6.0);
+  EXPECT_NEAR(cvxVecAngle(&x, &y), kPi / 2, 1e-15);
+  svxPoint back{-1, 0, 0};
+  EXPECT_NEAR(cvxVecAngle(&x, &back), kPi, 1e-15);
+  svxPoint zero{0, 0, 0};
+  EXPECT_EQ(cvxVecAngle(&x, &zero), 0.0);
+  EXPECT_NE(cvxVecNormalize(&zero), 0);
+  ASSERT_EQ(cvxVecNormalize(&x), 0);
+  EXPECT_EQ(x.x, 1.0);
+  // b applied first, then a.
+  svxMatrix a, b, ab;
+  cvxMatInit(&a);
+  cvxMatInit(&b);
+  svxPoint o{0, 0, 0}, zAxis{0, 0, 1};
+  cvxMatRotate(&a, 90, &o, &zAxis);
+  b.xx[0][3] = 1;  // translate by +X
+  cvxMatMult(&a, &b, &ab);
+  svxPoint p{0, 0, 0};
+  cvxPntTransform(&ab, &p);
+  EXPECT_NEAR(p.x, 0, 1e-12);
+  EXPECT_NEAR(p.y, 1, 1e-12);
+}
+
+TEST_F(ModelTest, FailuresAreLoggedAndNothingIsThrown) {
+  ostrel::ClearLog();
+  int n = 7, *p = reinterpret_cast<int*>(0x1);
+  EXPECT_NE(cvxPartInqShapeFaces(424242, &n, &p), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(p, nullptr);
+  const auto log = ostrel::Log();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+    return l.find("cvxPartInqShapeFaces") != std::string::npos && l.find("no such entity") != std::string::npos;
+  }));
+  svxMatrix flat{};
+  int box = Box({0, 0, 0}, {1, 1, 1});
+  EXPECT_NE(cvxPartMoveTransform(box, &flat), 0) << "a frame of zero axes";
+  EXPECT_EQ(BoxOf(box).xMin, 0.0);
+}
+
+}  // namespace

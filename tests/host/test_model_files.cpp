@@ -1,0 +1,208 @@
+// The part file and STEP exchange: round trips keep what matters, bad files change nothing.
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "model_helpers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Spill(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+TEST_F(ModelTest, PartFileRoundTripKeepsIdsAndRecords) {
+  const std::string korean = "\xeb\x8f\x84\xeb\xa9\xb4" "1";
+  ASSERT_EQ(cvxLayerAdd(korean.c_str()), 0);
+  ASSERT_EQ(cvxLayerAdd("hidden"), 0);
+  const int a = Box({0, 0, 0}, {10, 10, 10});
+  const int b = Box({5, 2, 2}, {15, 8, 8});
+  ASSERT_EQ(cvxPartBool(1, a, 1, &b, 0), 0);
+  ASSERT_EQ(cvxLayerAssign(korean.c_str(), 1, &a), 0);
+  ASSERT_EQ(cvxEntSetNameTag(a, "E01"), 0);
+  svxAtItem it{};
+  std::strcpy(it.name, "idPt");
+  it.kind = VX_ITEM_INT;
+  svxPoint p{1, 2, 3};
+  int pt = 0;
+  ASSERT_EQ(cvxPartPnt(&p, &pt), 0);
+  it.num = pt;  // an id kept in an item must resolve after the reload
+  ASSERT_EQ(cvxShellAtItemSet(a, 0, &it), 0);
+  std::strcpy(it.name, "note");
+  it.kind = VX_ITEM_TEXT;
+  std::strcpy(it.text, korean.c_str());
+  ASSERT_EQ(cvxShellAtItemSet(a, 0, &it), 0);
+  const int top = Pick(5, 5, 10, VX_CLASS_FACE);
+  ASSERT_EQ(cvxEntColorSet(4, 1, &top), 0);
+  const int end = Pick(15, 5, 5, VX_CLASS_FACE);
+  ASSERT_EQ(cvxEntRgbSet(end, 253, 252, 251), 0);
+  ASSERT_EQ(cvxLayerStateSet("hidden", 0, -1), 0);
+  ASSERT_EQ(cvxEntBlank(0, 1, &pt), 0);
+  svxAtItem part{};
+  std::strcpy(part.name, "moldName");
+  std::strcpy(part.text, "cover");
+  ASSERT_EQ(cvxPartAtItemSet(0, &part), 0);
+  const std::vector<int> faces = Faces(a), edges = Edges(a);
+  const double volume = Volume(a);
+
+  const fs::path file = tmp / "sample.o7";
+  std::string err;
+  ASSERT_EQ(ostrel::SavePart(file.string(), &err), 0) << err;
+  char name[256], dir[256];
+  ASSERT_EQ(cvxFileInqActive(name), 0);
+  EXPECT_STREQ(name, "sample.o7");
+  ASSERT_EQ(cvxFileDirectory(dir), 0);
+  EXPECT_EQ(std::string(dir), tmp.string());
+
+  ostrel::NewPart("Other");
+  ASSERT_EQ(cvxFileDirectory(dir), 0);
+  EXPECT_STREQ(dir, "") << "an unsaved part has no folder";
+  EXPECT_TRUE(Shapes().empty());
+
+  ASSERT_EQ(ostrel::OpenPart(file.string(), &err), 0) << err;
+  EXPECT_EQ(Shapes(), std::vector<int>{a});
+  EXPECT_EQ(Faces(a), faces);
+  EXPECT_EQ(Edges(a), edges);
+  EXPECT_NEAR(Volume(a), volume, 1e-9);
+  EXPECT_EQ(Pick(5, 5, 10, VX_CLASS_FACE), top);
+  EXPECT_EQ(cvxEntColorGet(top, nullptr), 4);
+  unsigned char r, g, bl;
+  ASSERT_EQ(cvxEntRgbGet(end, &r, &g, &bl), 0);
+  EXPECT_EQ((int)r * 65536 + g * 256 + bl, 253 * 65536 + 252 * 256 + 251);
+  char text[32];
+  ASSERT_EQ(cvxEntLayer(a, text), 0);
+  EXPECT_EQ(std::string(text), korean);
+  ASSERT_EQ(cvxEntName(a, text), 0);
+  EXPECT_STREQ(text, "E01");
+  svxAtItem back{};
+  std::strcpy(back.name, "idPt");
+  ASSERT_EQ(cvxShellAtItemGet(a, 0, &back), 0);
+  EXPECT_EQ(cvxEntClassNum((int)back.num), VX_CLASS_POINT);
+  EXPECT_TRUE(cvxEntIsBlanked((int)back.num));
+  std::strcpy(back.name, "note");
+  ASSERT_EQ(cvxShellAtItemGet(a, 0, &back), 0);
+  EXPECT_EQ(std::string(back.text), korean);
+  int s1, s2;
+  ASSERT_EQ(cvxLayerStateGet("hidden", &s1, &s2), 0);
+  EXPECT_EQ(s1, 0);
+  svxAtItem partBack{};
+  std::strcpy(partBack.name, "moldName");
+  ASSERT_EQ(cvxPartAtItemGet(0, &partBack), 0);
+  EXPECT_STREQ(partBack.text, "cover");
+
+  // New ids continue above every id of the file.
+  const int next = Box({20, 0, 0}, {21, 1, 1});
+  EXPECT_GT(next, *std::max_element(edges.begin(), edges.end()));
+  EXPECT_GT(next, pt);
+}
+
+TEST_F(ModelTest, SavingLeavesNoTemporaryFileAndReplacesTheOldOne) {
+  Box({0, 0, 0}, {1, 1, 1});
+  const fs::path file = tmp / "part.o7";
+  Spill(file, "old contents");
+  ASSERT_EQ(ostrel::SavePart(file.string()), 0);
+  for (const auto& entry : fs::directory_iterator(tmp))
+    EXPECT_EQ(entry.path().filename(), "part.o7") << "left behind: " << entry.path();
+  EXPECT_NE(Slurp(file), "old contents");
+  std::string err;
+  EXPECT_NE(ostrel::SavePart((tmp / "no" / "such" / "folder.o7").string(), &err), 0);
+  EXPECT_FALSE(err.empty());
+}
+
+// Bad files of each kind: the open fails with a reason and the active part stays.
+struct BadFile {
+  const char* label;
+  std::function<std::string(const std::string& good)> make;  // null result: no file at all
+};
+
+class DamagedPartFile : public ModelTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(DamagedPartFile, FailsClearlyAndChangesNothing) {
+  Box({0, 0, 0}, {10, 10, 10});
+  const fs::path goodPath = tmp / "good.o7";
+  ASSERT_EQ(ostrel::SavePart(goodPath.string()), 0);
+  const std::string good = Slurp(goodPath);
+  ostrel::NewPart("Work");
+  const int mine = Box({0, 0, 0}, {3, 3, 3});
+  const std::vector<int> faces = Faces(mine);
+
+  const fs::path bad = tmp / "bad.o7";
+  std::string contents = GetParam().make(good);
+  if (contents != "<none>") Spill(bad, contents);
+  std::string err;
+  EXPECT_NE(ostrel::OpenPart(bad.string(), &err), 0);
+  EXPECT_FALSE(err.empty());
+  EXPECT_EQ(Shapes(), std::vector<int>{mine});
+  EXPECT_EQ(Faces(mine), faces);
+  EXPECT_NEAR(Volume(mine), 27.0, 1e-9);
+  char name[256];
+  ASSERT_EQ(cvxFileInqActive(name), 0);
+  EXPECT_STREQ(name, "Work.o7");
+}
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+  size_t at = s.find(from);
+  if (at != std::string::npos) s.replace(at, from.size(), to);
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DamagedPartFile,
+    ::testing::Values(
+        BadFile{"Missing", [](const std::string&) { return std::string("<none>"); }},
+        BadFile{"Empty", [](const std::string&) { return std::string(); }},
+        BadFile{"Garbage", [](const std::string&) { return std::string("\x01\x02 not a part \xff"); }},
+        BadFile{"Truncated", [](const std::string& g) { return g.substr(0, g.size() / 2); }},
+        BadFile{"ForeignJson", [](const std::string&) { return std::string("{\"format\": \"other\"}"); }},
+        BadFile{"NewerVersion", [](const std::string& g) { return Replace(g, "\"version\": 1", "\"version\": 99"); }},
+        BadFile{"BrokenGeometry", [](const std::string& g) { return Replace(g, "CASCADE Topology", "Nonsense"); }},
+        BadFile{"FacePlaceOutOfRange", [](const std::string& g) { return Replace(g, "\"index\": 1", "\"index\": 99"); }},
+        BadFile{"DuplicateIds", [](const std::string& g) { return Replace(g, "\"id\": 2,", "\"id\": 1,"); }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ModelTest, StepRoundTripKeepsTheSolids) {
+  const int a = Box({0, 0, 0}, {10, 10, 10});
+  const int b = Box({5, 2, 2}, {15, 8, 8});
+  ASSERT_EQ(cvxPartBool(2, a, 1, &b, 0), 0);  // a pocket through the +X side
+  const double volume = Volume(a);
+  EXPECT_NEAR(volume, 1000.0 - 5 * 6 * 6, 1e-6);
+  Box({30, 0, 0}, {32, 2, 2});
+  const fs::path file = tmp / "out.stp";
+  std::string err;
+  ASSERT_EQ(ostrel::ExportStep(file.string(), &err), 0) << err;
+  ostrel::NewPart();
+  ASSERT_EQ(ostrel::ImportStep(file.string(), &err), 0) << err;
+  std::vector<int> shapes = Shapes();
+  ASSERT_EQ(shapes.size(), 2u);
+  EXPECT_NEAR(Volume(shapes[0]) + Volume(shapes[1]), volume + 8.0, 1e-4);
+  const int pocketFloor = Pick(7, 5, 2, VX_CLASS_FACE);
+  EXPECT_EQ(cvxEntClassNum(pocketFloor), VX_CLASS_FACE);
+}
+
+TEST_F(ModelTest, BadStepFilesFailAndChangeNothing) {
+  const int mine = Box({0, 0, 0}, {1, 1, 1});
+  const fs::path garbage = tmp / "garbage.stp";
+  Spill(garbage, "ISO-10303-21;\nthis is not a step file\n");
+  for (const fs::path& p : {garbage, tmp / "missing.stp"}) {
+    std::string err;
+    EXPECT_NE(ostrel::ImportStep(p.string(), &err), 0) << p;
+    EXPECT_FALSE(err.empty());
+    EXPECT_EQ(Shapes(), std::vector<int>{mine});
+  }
+  ostrel::NewPart();
+  std::string err;
+  EXPECT_NE(ostrel::ExportStep((tmp / "empty.stp").string(), &err), 0) << "nothing to write";
+  EXPECT_FALSE(fs::exists(tmp / "empty.stp"));
+}
+
+}  // namespace
