@@ -1,1 +1,378 @@
-// The job language (filled in with the runner).
+// The job language: a table of verbs, each with its usage line and its step.
+#include "jobs.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "ostrel/hostctl.h"
+#include "ostrel/modelctl.h"
+
+namespace ostrel::jobs {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A bad step: its text becomes "JOB:LINE: text".
+struct StepError {
+  std::string text;
+};
+
+[[noreturn]] void Bad(const std::string& text) { throw StepError{text}; }
+
+// One job line split into its verb, its words and the raw text after any word.
+struct Line {
+  std::vector<std::string> words;
+  std::vector<size_t> starts;  // where each word begins in text
+  std::string text;
+
+  size_t Count() const { return words.size(); }
+  // The rest of the line from word i on, as written (texts and paths may hold spaces).
+  std::string Rest(size_t i) const { return i < words.size() ? text.substr(starts[i]) : std::string(); }
+};
+
+Line Split(const std::string& raw) {
+  Line l;
+  l.text = raw;
+  while (!l.text.empty() && (l.text.back() == '\r' || l.text.back() == ' ' || l.text.back() == '\t'))
+    l.text.pop_back();
+  size_t i = 0;
+  while (i < l.text.size()) {
+    while (i < l.text.size() && (l.text[i] == ' ' || l.text[i] == '\t')) ++i;
+    if (i >= l.text.size()) break;
+    size_t j = i;
+    while (j < l.text.size() && l.text[j] != ' ' && l.text[j] != '\t') ++j;
+    l.words.push_back(l.text.substr(i, j - i));
+    l.starts.push_back(i);
+    i = j;
+  }
+  return l;
+}
+
+double Number(const std::string& s) {
+  char* end = nullptr;
+  errno = 0;
+  double v = std::strtod(s.c_str(), &end);
+  if (s.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) Bad("bad number '" + s + "'");
+  return v;
+}
+
+int Integer(const std::string& s) {
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (s.empty() || *end != '\0' || errno == ERANGE || v < -2147483647L - 1 || v > 2147483647L)
+    Bad("bad integer '" + s + "'");
+  return static_cast<int>(v);
+}
+
+svxPoint PointAt(const Line& l, size_t i) {
+  return {Number(l.words[i]), Number(l.words[i + 1]), Number(l.words[i + 2])};
+}
+
+int ClassByName(const std::string& s) {
+  if (s == "shape") return 42;
+  if (s == "face") return 43;
+  if (s == "edge") return 46;
+  if (s == "any") return -1;
+  Bad("unknown entity kind '" + s + "' (shape, face, edge, any)");
+}
+
+void Check(int rc, const std::string& what, const std::string& err) {
+  if (rc != 0) Bad(what + (err.empty() ? std::string(" failed") : ": " + err));
+}
+
+class Runner {
+ public:
+  Runner(const JobOptions& o, std::ostream& out) : options_(o), out_(out) {}
+
+  struct Verb {
+    const char* name;
+    size_t minWords;  // the verb included
+    size_t maxWords;  // 0: any
+    const char* usage;
+    void (Runner::*step)(const Line&);
+  };
+  static const std::vector<Verb>& Verbs();
+
+  void Run(const Line& l) {
+    for (const Verb& v : Verbs()) {
+      if (l.words[0] != v.name) continue;
+      if (l.Count() < v.minWords || (v.maxWords && l.Count() > v.maxWords))
+        Bad(std::string("usage: ") + v.usage);
+      (this->*v.step)(l);
+      return;
+    }
+    Bad("unknown verb '" + l.words[0] + "'");
+  }
+
+ private:
+  std::string OutPath(const std::string& p) const {
+    fs::path path(p);
+    if (path.is_absolute() || options_.outDir.empty()) return path.string();
+    std::error_code ec;
+    fs::create_directories(options_.outDir, ec);
+    if (ec) Bad("cannot make the output folder " + options_.outDir + ": " + ec.message());
+    return (fs::path(options_.outDir) / path).string();
+  }
+
+  std::string InPath(const std::string& p) const {
+    fs::path path(p);
+    if (path.is_absolute() || options_.baseDir.empty()) return path.string();
+    return (fs::path(options_.baseDir) / path).string();
+  }
+
+  std::string PluginPath(std::string name) const {
+    if (name.find('/') != std::string::npos) Bad("a plug-in is named by its library name, not a path: " + name);
+    if (fs::path(name).extension() != ".so") name += ".so";
+    return (fs::path(options_.pluginDir.empty() ? "." : options_.pluginDir) / name).string();
+  }
+
+  void Load(const Line& l) {
+    std::string err;
+    Check(ostrel::LoadPlugin(PluginPath(l.words[1]), &err), "load " + l.words[1], err);
+    out_ << "loaded " << l.words[1] << "\n";
+  }
+  void Unload(const Line& l) {
+    std::string err;
+    std::string name = fs::path(l.words[1]).stem().string();
+    Check(ostrel::UnloadPlugin(name, &err), "unload " + l.words[1], err);
+    out_ << "unloaded " << name << "\n";
+  }
+  void Language(const Line& l) { ostrel::SetLanguage(l.Rest(1)); }
+  void New(const Line& l) { ostrel::NewPart(l.Count() > 1 ? l.Rest(1) : "Part1"); }
+  void Open(const Line& l) {
+    std::string err;
+    Check(ostrel::OpenPart(InPath(l.Rest(1)), &err), "open " + l.Rest(1), err);
+  }
+  void Import(const Line& l) {
+    std::string err;
+    Check(ostrel::ImportStep(InPath(l.Rest(1)), &err), "import " + l.Rest(1), err);
+  }
+  void Box(const Line& l) {
+    svxPoint a = PointAt(l, 1), b = PointAt(l, 4);
+    int id = 0;
+    if (ostrel::MakeBox(a, b, &id) != 0) Bad("the host made no box from these corners");
+    out_ << "box " << id << ": " << ostrel::DescribeEntity(id) << "\n";
+  }
+  void Point(const Line& l) {
+    int id = 0;
+    if (ostrel::MakePoint(PointAt(l, 1), &id) != 0) Bad("the host made no point");
+    out_ << "point " << id << ": " << ostrel::DescribeEntity(id) << "\n";
+  }
+  void Start(const Line& l) {
+    std::string err;
+    Check(ostrel::StartCommand(l.words[1], false, &err), "start " + l.words[1], err);
+  }
+  void Sub(const Line& l) {
+    std::string err;
+    Check(ostrel::StartCommand(l.words[1], true, &err), "sub " + l.words[1], err);
+  }
+  void RunForm(const Line& l) {
+    std::string err;
+    int result = 0;
+    Check(ostrel::RunCommand(l.words[1], &result, &err), "run " + l.words[1], err);
+    out_ << "run " << l.words[1] << " -> " << result << "\n";
+  }
+  void Item(const Line& l) {
+    // "item 3 text" sets item 1 of field 3; "item 42:2 text" sets item 2.
+    std::string f = l.words[1];
+    int item = 1;
+    if (size_t colon = f.find(':'); colon != std::string::npos) {
+      item = Integer(f.substr(colon + 1));
+      f = f.substr(0, colon);
+    }
+    std::string err;
+    Check(ostrel::SetItem(Integer(f), l.Rest(2), item, &err), "item", err);
+  }
+  void Select(const Line& l) {
+    std::string err;
+    Check(ostrel::SelectItem(Integer(l.words[1]), Integer(l.words[2]), &err), "select", err);
+  }
+  void CheckState(const Line& l) {
+    std::string err;
+    Check(ostrel::SetCheck(Integer(l.words[1]), Integer(l.words[2]), 1, &err), "check", err);
+  }
+  void Var(const Line& l) {
+    const std::string& type = l.words[2];
+    std::string value = type.rfind("text", 0) == 0 ? l.Rest(3) : l.words[3];
+    if (type.rfind("text", 0) != 0 && l.Count() != 4) Bad("usage: var NAME int|double VALUE");
+    std::string err;
+    Check(ostrel::SetVariable(l.words[1], type, value, &err), "var", err);
+  }
+  void Pick(const Line& l) {
+    int field = Integer(l.words[1]);
+    std::string err;
+    if (l.words[2] == "id") {
+      if (l.Count() != 4) Bad("usage: pick FIELD id ID");
+      Check(ostrel::AddFieldPick(field, Integer(l.words[3]), nullptr, 0.0, &err), "pick", err);
+      return;
+    }
+    if (l.Count() != 7 || l.words[3] != "at") Bad("usage: pick FIELD id ID | pick FIELD shape|face|edge|any at X Y Z");
+    int cls = ClassByName(l.words[2]);
+    svxPoint p = PointAt(l, 4);
+    int id = 0;
+    if (ostrel::PickNearest(p, cls, &id) != 0)
+      Bad("nothing of kind " + l.words[2] + " to pick at " + l.words[4] + " " + l.words[5] + " " + l.words[6]);
+    Check(ostrel::AddFieldPick(field, id, &p, 0.0, &err), "pick", err);
+    out_ << "picked " << id << ": " << ostrel::DescribeEntity(id) << "\n";
+  }
+  void FieldPoint(const Line& l) {
+    std::string err;
+    Check(ostrel::SetFieldPoint(Integer(l.words[1]), PointAt(l, 2), &err), "fieldpoint", err);
+  }
+  void FieldNumber(const Line& l) {
+    std::string err;
+    Check(ostrel::SetFieldNumber(Integer(l.words[1]), Number(l.words[2]), 0, &err), "number", err);
+  }
+  void Clear(const Line& l) {
+    std::string err;
+    Check(ostrel::ClearField(Integer(l.words[1]), &err), "clear", err);
+  }
+  void Callback(const Line& l) {
+    std::string err;
+    int result = 0;
+    Check(ostrel::FireCallback(Integer(l.words[1]), l.Count() > 2 ? l.words[2] : "", &result, &err),
+          "callback", err);
+  }
+  void Preview(const Line&) {
+    std::string err;
+    Check(ostrel::Preview(nullptr, &err), "preview", err);
+  }
+  void Apply(const Line&) {
+    std::string err;
+    int result = 0;
+    std::string name = ostrel::ActiveCommand();
+    Check(ostrel::Apply(&result, &err), "apply", err);
+    out_ << "apply " << name << " -> " << result << "\n";
+  }
+  void End(const Line&) {
+    std::string err;
+    Check(ostrel::EndCommand(&err), "end", err);
+  }
+  void Answer(const Line& l) {
+    const std::string& kind = l.words[1];
+    if (kind != "msgbox" && kind != "response" && kind != "filedialog")
+      Bad("unknown dialog '" + kind + "' (msgbox, response, filedialog)");
+    std::string value = l.Rest(2);
+    if (kind == "filedialog" && !value.empty() && value != "cancel") value = OutPath(value);
+    ostrel::QueueAnswer(kind, value);
+  }
+  void Save(const Line& l) {
+    std::string err, path = OutPath(l.Rest(1));
+    Check(ostrel::SavePart(path, &err), "save " + path, err);
+    out_ << "saved " << path << "\n";
+  }
+  void Export(const Line& l) {
+    std::string err, path = OutPath(l.Rest(1));
+    Check(ostrel::ExportStep(path, &err), "export " + path, err);
+    out_ << "exported " << path << "\n";
+  }
+  void Print(const Line&) { out_ << "message: " << ostrel::MessageLine() << "\n"; }
+  void Echo(const Line& l) { out_ << l.Rest(1) << "\n"; }
+  void Registered(const Line&) {
+    out_ << "registered: " << ostrel::RegisteredFunctions().size() << " functions, "
+         << ostrel::RegisteredCallbacks().size() << " callbacks, "
+         << ostrel::RegisteredVariables().size() << " variables\n";
+  }
+
+  const JobOptions& options_;
+  std::ostream& out_;
+};
+
+const std::vector<Runner::Verb>& Runner::Verbs() {
+  static const std::vector<Verb> verbs = {
+      {"load", 2, 2, "load NAME                    load the plug-in NAME.so beside ostrel", &Runner::Load},
+      {"unload", 2, 2, "unload NAME                  unload a plug-in", &Runner::Unload},
+      {"language", 2, 0, "language TEXT                host language (English, Korean, ...)", &Runner::Language},
+      {"new", 1, 0, "new [NAME]                   empty part", &Runner::New},
+      {"open", 2, 0, "open PATH                    open a part file", &Runner::Open},
+      {"import", 2, 0, "import PATH                  import a STEP file", &Runner::Import},
+      {"box", 7, 7, "box X1 Y1 Z1 X2 Y2 Z2        box from two corners (mm)", &Runner::Box},
+      {"point", 4, 4, "point X Y Z                  point entity", &Runner::Point},
+      {"start", 2, 2, "start NAME                   start a command with its form", &Runner::Start},
+      {"sub", 2, 2, "sub NAME                     start a sub-command, its parent stays open", &Runner::Sub},
+      {"run", 2, 2, "run NAME                     run a command without a form", &Runner::RunForm},
+      {"item", 3, 0, "item FIELD[:ITEM] TEXT       text of a form field", &Runner::Item},
+      {"select", 3, 3, "select FIELD POS             select list entry POS (1-based, 0 none)", &Runner::Select},
+      {"check", 3, 3, "check FIELD 0|1              check state of a field", &Runner::CheckState},
+      {"var", 4, 0, "var NAME int|double|text|text:N VALUE  set a form variable", &Runner::Var},
+      {"pick", 4, 7, "pick FIELD id ID | pick FIELD shape|face|edge|any at X Y Z  pick into a field",
+       &Runner::Pick},
+      {"fieldpoint", 5, 5, "fieldpoint FIELD X Y Z       point into a data field", &Runner::FieldPoint},
+      {"number", 3, 3, "number FIELD VALUE           number into a data field", &Runner::FieldNumber},
+      {"clear", 2, 2, "clear FIELD                  empty a data field", &Runner::Clear},
+      {"callback", 2, 3, "callback FIELD [NAME]        field callback (default <command>Cb)", &Runner::Callback},
+      {"preview", 1, 1, "preview                      the command's preview (EO)", &Runner::Preview},
+      {"apply", 1, 1, "apply                        apply the form", &Runner::Apply},
+      {"end", 1, 1, "end                          end the command (Term)", &Runner::End},
+      {"answer", 2, 0, "answer msgbox|response|filedialog VALUE  queue the next dialog answer", &Runner::Answer},
+      {"save", 2, 0, "save PATH                    save the part file", &Runner::Save},
+      {"export", 2, 0, "export PATH                  export STEP", &Runner::Export},
+      {"print", 1, 1, "print                        print the message line", &Runner::Print},
+      {"echo", 1, 0, "echo TEXT                    print TEXT", &Runner::Echo},
+      {"registered", 1, 1, "registered                   print the counts of registered names", &Runner::Registered},
+  };
+  return verbs;
+}
+
+}  // namespace
+
+const char* Usage() {
+  static const std::string text = [] {
+    std::ostringstream s;
+    s << "usage: ostrel run JOB [--out DIR]\n"
+         "A job has one step per line; '#' starts a comment. Relative paths of save, export\n"
+         "and file-dialog answers go into DIR; open and import read beside the job.\n"
+         "Verbs:\n";
+    for (const auto& v : Runner::Verbs()) s << "  " << v.usage << "\n";
+    return s.str();
+  }();
+  return text.c_str();
+}
+
+int RunJobText(const std::string& text, const std::string& name, const JobOptions& options,
+               std::ostream& out, std::ostream& err) {
+  Runner runner(options, out);
+  std::istringstream in(text);
+  std::string raw;
+  int number = 0;
+  while (std::getline(in, raw)) {
+    ++number;
+    Line l = Split(raw);
+    if (l.words.empty() || l.words[0][0] == '#') continue;
+    try {
+      runner.Run(l);
+    } catch (const StepError& e) {
+      err << name << ":" << number << ": " << e.text << "\n  > " << l.text << "\n";
+      const std::string message = ostrel::MessageLine();
+      if (!message.empty()) err << "  message line: " << message << "\n";
+      return 1;
+    } catch (const std::exception& e) {
+      err << name << ":" << number << ": " << e.what() << "\n";
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int RunJobFile(const std::string& path, JobOptions options, std::ostream& out, std::ostream& err) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    err << path << ": cannot read the job file\n";
+    return 1;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (options.baseDir.empty()) options.baseDir = fs::path(path).parent_path().string();
+  return RunJobText(text.str(), path, options, out, err);
+}
+
+}  // namespace ostrel::jobs

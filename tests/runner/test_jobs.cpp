@@ -1,0 +1,146 @@
+// The job language: steps against the host, errors that name their line, and the sample job.
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "HostFixture.h"
+#include "jobs.h"
+
+namespace fs = std::filesystem;
+
+class JobTest : public HostFixture {
+ protected:
+  int Run(const std::string& text) {
+    out.str("");
+    err.str("");
+    ostrel::jobs::JobOptions options;
+    options.outDir = (tmp / "out").string();
+    options.pluginDir = OSTREL_INSTALL_DIR;
+    options.baseDir = tmp.string();
+    return ostrel::jobs::RunJobText(text, "job", options, out, err);
+  }
+  std::ostringstream out, err;
+};
+
+TEST_F(JobTest, ABadLineStopsTheJobWithItsNumberAndReason) {
+  struct Case {
+    std::string line;
+    std::string reason;
+  } cases[] = {
+      {"frobnicate 1 2", "unknown verb 'frobnicate'"},
+      {"box 0 0 0 10 x 10", "bad number 'x'"},
+      {"box 0 0 0 10 10", "usage: box X1 Y1 Z1 X2 Y2 Z2"},
+      {"load KV_Nothing", "no plug-in file"},
+      {"load ../KV_TestPlug", "by its library name"},
+      {"select 3", "usage: select FIELD POS"},
+      {"select x 1", "bad integer 'x'"},
+      {"apply", "no command is active"},
+      {"start KvNothing", "unknown command KvNothing"},
+      {"var VgKvNothing int 3", "variable VgKvNothing is not registered"},
+      {"pick 2 solid at 0 0 0", "unknown entity kind 'solid'"},
+      {"answer phone 1", "unknown dialog 'phone'"},
+      {"open missing.o7", "open missing.o7"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run("# first line\n\n" + c.line + "\necho after\n"), 1) << c.line;
+    EXPECT_EQ(err.str().rfind("job:3: ", 0), 0u) << c.line << " -> " << err.str();
+    EXPECT_NE(err.str().find(c.reason), std::string::npos) << c.line << " -> " << err.str();
+    EXPECT_EQ(out.str().find("after"), std::string::npos) << c.line;
+  }
+}
+
+TEST_F(JobTest, ACommandRunsThroughItsFormFromAJob) {
+  ASSERT_EQ(Run("load KV_TestPlug\n"
+                "registered\n"
+                "start KvTest\n"
+                "var VgKvTestInt int 9\n"
+                "var VgKvTestText text 도면 1\n"
+                "callback 3\n"
+                "print\n"
+                "select 4 2\n"
+                "item 42:2 notepad\n"
+                "pick 2 id 31\n"
+                "pick 2 id 30\n"
+                "apply\n"
+                "print\n"
+                "end\n"
+                "unload KV_TestPlug\n"
+                "registered\n"),
+            0)
+      << err.str();
+  const std::string d = std::to_string(ostrel::FormDataId("KvTest"));
+  EXPECT_EQ(out.str(),
+            "loaded KV_TestPlug\n"
+            "registered: 7 functions, 2 callbacks, 3 variables\n"
+            "message: Cb KvTest 3 " + d + " int 9\n"
+            "apply KvTest -> 7\n"
+            "message: apply " + d + " ents 31 30\n"
+            "unloaded KV_TestPlug\n"
+            "registered: 0 functions, 0 callbacks, 0 variables\n");
+  EXPECT_EQ(ostrel::FormSelected("KvTest", 4), 2);
+  EXPECT_EQ(ostrel::FormItem("KvTest", 42, 2), "notepad");
+}
+
+TEST_F(JobTest, PickByPointTakesTheEntityAUserWouldClick) {
+  LoadPlugin("KV_TestPlug");
+  ASSERT_EQ(Run("box 0 0 0 10 10 10\n"
+                "box 20 0 0 30 10 10\n"
+                "start KvTest\n"
+                "pick 2 shape at 25 5 10\n"
+                "apply\n"),
+            0)
+      << err.str();
+  int second = 0;
+  ASSERT_EQ(ostrel::PickNearest({25, 5, 5}, VX_CLASS_SHAPE, &second), 0);
+  EXPECT_EQ(MessageLine(), "apply " + std::to_string(ostrel::FormDataId("KvTest")) + " ents " +
+                              std::to_string(second) + " at 25 5 10");
+}
+
+TEST_F(JobTest, FileDialogAnswersLandInTheOutputFolder) {
+  ASSERT_EQ(Run("answer filedialog report.nc\nanswer response yes\n"), 0) << err.str();
+  char path[256];
+  ASSERT_EQ(cvxGetFile(0, "Save File", "", "*.nc", path), 0);
+  EXPECT_EQ(fs::path(path), tmp / "out" / "report.nc");
+  EXPECT_EQ(cvxGetResponse(2, "replace?"), 1);
+}
+
+TEST_F(JobTest, SampleJobLeavesAPartFileAndAStepFileThatReadBack) {
+  ostrel::jobs::JobOptions options;
+  options.outDir = (tmp / "output").string();
+  options.pluginDir = OSTREL_INSTALL_DIR;
+  ASSERT_EQ(ostrel::jobs::RunJobFile(VEMRA_SOURCE_DIR "/examples/sample.job", options, out, err), 0)
+      << err.str();
+  EXPECT_NE(out.str().find("registered: 0 functions, 0 callbacks, 0 variables"), std::string::npos);
+  for (const char* f : {"sample.o7", "sample.step"})
+    EXPECT_GT(fs::file_size(tmp / "output" / f), 0u) << f;
+
+  // Both files bring the blocks back: the top of the highest block can be clicked again.
+  std::string e;
+  ASSERT_EQ(ostrel::OpenPart((tmp / "output" / "sample.o7").string(), &e), 0) << e;
+  int id = 0;
+  EXPECT_EQ(ostrel::PickNearest({30, 30, 55}, VX_CLASS_FACE, &id), 0);
+  ostrel::NewPart();
+  ASSERT_EQ(ostrel::ImportStep((tmp / "output" / "sample.step").string(), &e), 0) << e;
+  EXPECT_EQ(ostrel::PickNearest({30, 30, 55}, VX_CLASS_FACE, &id), 0);
+}
+
+TEST_F(JobTest, TheProgramExitsNonZeroOnABadJobAndPrintsItsUsage) {
+  const std::string program = OSTREL_INSTALL_DIR "/ostrel";
+  std::ofstream(tmp / "bad.job") << "new\nbogus\n";
+  const std::string errFile = (tmp / "err.txt").string();
+  int rc = std::system((program + " run " + (tmp / "bad.job").string() + " 2>" + errFile).c_str());
+  EXPECT_NE(rc, 0);
+  std::ifstream in(errFile);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, (tmp / "bad.job").string() + ":2: unknown verb 'bogus'");
+
+  rc = std::system((program + " 2>" + errFile).c_str());
+  EXPECT_EQ(WEXITSTATUS(rc), 2);
+  std::ifstream usage(errFile);
+  std::stringstream text;
+  text << usage.rdbuf();
+  EXPECT_NE(text.str().find("usage: ostrel run JOB [--out DIR]"), std::string::npos);
+  EXPECT_NE(text.str().find("answer msgbox|response|filedialog VALUE"), std::string::npos);
+}
