@@ -16,7 +16,7 @@ void LoadMessageFile(MessageTable& table, const char* path);
 
 // The product message file for the host's language: "Vemra_zh_CN.msg" for
 // "Chinese-simplified", else "Vemra.msg", in Vemra below the install folder. Skipped (table
-// unchanged) when the path does not fit the host's 255 characters.
+// unchanged) when the host gives no install folder or the path does not fit 255 characters.
 void LoadProductMessageFile(MessageTable& table);
 
 // The text of number, or "Unknown(<number>)" when it has none or an empty one.

@@ -135,6 +135,8 @@ void LoadProductMessageFile(MessageTable& table) {
   char install[256] = {};
   cvxPathInstall(install);
   install[sizeof install - 1] = '\0';
+  // Without an install folder the name would be looked up in the working folder.
+  if (!install[0]) return;
   char path[256];
   // A cut path would name some other file: rather no texts than the wrong ones.
   const int needed = std::snprintf(path, sizeof path, "%sVemra\\%s", install, name);
