@@ -130,6 +130,7 @@ struct ViewCase {
   int view;
   int shadesAtLeast;  // distinct face tones a box shows from this side
 };
+void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
 
 class CaptureBoxView : public CaptureTest, public ::testing::WithParamInterface<ViewCase> {};
 
@@ -179,10 +180,25 @@ TEST_F(CaptureTest, TwoBoxesShowTheirOwnColours) {
   EXPECT_EQ(redRight, 0);
 }
 
+TEST_F(CaptureTest, FaceWithItsOwnColourShowsIt) {
+  TriadsOff();
+  Box({0, 0, 0}, {30, 30, 30});
+  int top = PickAt({15, 15, 30}, VX_CLASS_FACE);
+  ASSERT_EQ(cvxEntRgbSet(top, 220, 0, 0), 0);
+  Bitmap fromTop = CaptureAt(VX_VIEW_TOP);
+  EXPECT_TRUE(Reddish(fromTop.At(160, 120)));
+  // Only the outline (drawn dark) may show green from above.
+  EXPECT_EQ(Count(fromTop, [](Rgb c) { return Greenish(c) && c.g > 120; }), 0);
+  Bitmap fromFront = CaptureAt(VX_VIEW_FRONT);
+  EXPECT_TRUE(Greenish(fromFront.At(160, 120)));
+  EXPECT_EQ(Count(fromFront, Reddish), 0);
+}
+
 struct HideCase {
   const char* name;
   void (*hide)(int id);
 };
+void PrintTo(const HideCase& c, std::ostream* os) { *os << c.name; }
 
 class CaptureHidden : public CaptureTest, public ::testing::WithParamInterface<HideCase> {};
 

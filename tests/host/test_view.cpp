@@ -55,6 +55,7 @@ struct StdCase {
   int number;
   Vec towardsViewer, up;
 };
+void PrintTo(const StdCase& c, std::ostream* os) { *os << c.name; }
 
 class StandardView : public ViewTest, public ::testing::WithParamInterface<StdCase> {};
 
