@@ -72,6 +72,15 @@ typedef struct svxDimAt {
 OSTREL_API int cvxDwgDimAtGet(int id, svxDimAt* at);
 OSTREL_API int cvxDwgDimAtSet(int id, const svxDimAt* at);
 
+// One entry of cvxPartInqDims: the name tag of a label or dimension (cvxEntByName finds it).
+typedef struct svxDimName {
+  char name[32];
+} svxDimName;
+
+// Every label, coordinate label and dimension (class 77) of the part, oldest first.
+// out count, names: host array (cvxMemFree); null and 0 when there are none. Returns 0.
+OSTREL_API int cvxPartInqDims(int* count, svxDimName** names);
+
 // Rectangle record of cvxPartRectangle.
 typedef struct svxRectangle {
   int method;           // 0: always 2

@@ -12,6 +12,8 @@
 #include "session/host_internal.h"
 #include "commands/HostForms.h"
 #include "ostrel/bridge.h"
+#include "ostrel/commandctl.h"
+#include "ostrel/session.h"
 
 namespace ostrel::commands {
 namespace {
@@ -173,9 +175,39 @@ model::EntPtr Annotation(int id) {
 }  // namespace
 }  // namespace ostrel::commands
 
+namespace ostrel {
+
+std::string AnnotationText(int id) {
+  std::string text;
+  GuardedVoid("AnnotationText", [&] {
+    if (model::EntPtr e = commands::Annotation(id)) text = e->text;
+  });
+  return text;
+}
+
+}  // namespace ostrel
+
 using namespace ostrel::commands;
 
 extern "C" {
+
+int cvxPartInqDims(int* count, svxDimName** names) {
+  if (count) *count = 0;
+  if (names) *names = nullptr;
+  return ostrel::Guarded("cvxPartInqDims", 1, [&]() -> int {
+    std::vector<int> ids = ostrel::model::TheStore().OfClass(ostrel::model::kPmi);
+    if (ids.empty() || !count || !names) return 0;
+    auto* out = static_cast<svxDimName*>(cvxMemAlloc(static_cast<int>(ids.size() * sizeof(svxDimName))));
+    for (size_t i = 0; i < ids.size(); ++i) {
+      std::memset(out[i].name, 0, sizeof out[i].name);
+      std::strncpy(out[i].name, ostrel::model::TheStore().Find(ids[i])->name.c_str(),
+                   sizeof out[i].name - 1);
+    }
+    *count = static_cast<int>(ids.size());
+    *names = out;
+    return 0;
+  });
+}
 
 int cvxDwgDimAtGet(int id, svxDimAt* at) {
   return ostrel::Guarded("cvxDwgDimAtGet", 1, [&]() -> int {

@@ -101,10 +101,14 @@ int RunTrimPlane(const CmdInput& in) {
   }
   model::Store& store = TheStore();
   for (const Made& m : faces) {
-    BRepBuilderAPI_MakeFace mk(loops[m.outer].plain);
-    for (size_t h : m.holes) mk.Add(TopoDS::Wire(loops[h].wire.Reversed()));
-    if (!mk.IsDone()) Fail(Reason::kKernelFailure, "trimmed plane");
-    ShapeFix_Face fix(mk.Face());
+    TopoDS_Face made = loops[m.outer].plain;
+    if (!m.holes.empty()) {
+      BRepBuilderAPI_MakeFace mk(made);
+      for (size_t h : m.holes) mk.Add(TopoDS::Wire(loops[h].wire.Reversed()));
+      if (!mk.IsDone()) Fail(Reason::kKernelFailure, "trimmed plane");
+      made = mk.Face();
+    }
+    ShapeFix_Face fix(made);
     fix.FixOrientation();
     fix.Perform();
     TopoDS_Shape face = CheckedShape(fix.Face(), "trimmed plane");

@@ -8,6 +8,7 @@
 #include <Standard_Failure.hxx>
 
 #include "ostrel/bridge.h"
+#include "ostrel/commandctl.h"
 #include "session/host_internal.h"
 
 namespace ostrel::commands {
@@ -43,6 +44,18 @@ std::map<std::string, CommandRow>& Table() {
   static std::map<std::string, CommandRow> table;
   return table;
 }
+
+// Stand-ins set by the tests and jobs, with the rows they replaced.
+std::map<std::string, ostrel::HostCommandStandIn>& StandIns() {
+  static std::map<std::string, ostrel::HostCommandStandIn> standIns;
+  return standIns;
+}
+std::map<std::string, CommandRow>& Replaced() {
+  static std::map<std::string, CommandRow> replaced;
+  return replaced;
+}
+
+int RunStandIn(const CmdInput& in) { return StandIns().at(in.Command())(in.DataId()); }
 
 // Colour fields of the input sets, beside the data records (which hold svxData only).
 std::map<int, std::map<int, svxColor>>& Colors() {
@@ -86,9 +99,10 @@ void Fail(Reason r, const std::string& detail) { throw CmdFailure(r, detail); }
 
 // ---------------------------------------------------------------- input fields
 
-CmdInput::CmdInput(std::string command, const std::map<int, std::vector<svxData>>& fields,
+CmdInput::CmdInput(std::string command, int handle,
+                   const std::map<int, std::vector<svxData>>& fields,
                    const std::map<int, svxColor>& colors)
-    : command_(std::move(command)), fields_(fields), colors_(colors) {}
+    : command_(std::move(command)), handle_(handle), fields_(fields), colors_(colors) {}
 
 bool CmdInput::Has(int field) const {
   auto it = fields_.find(field);
@@ -219,6 +233,32 @@ std::string DescribeRun(const std::string& name, const std::map<int, std::vector
 
 }  // namespace ostrel::commands
 
+namespace ostrel {
+
+std::vector<std::string> HostCommandNames() { return commands::CommandNames(); }
+
+void SetHostCommandStandIn(const std::string& name, HostCommandStandIn fn) {
+  using namespace commands;
+  if (!fn) {
+    StandIns().erase(name);
+    auto old = Replaced().find(name);
+    if (old != Replaced().end()) {
+      Table()[name] = old->second;
+      Replaced().erase(old);
+    } else {
+      Table().erase(name);
+    }
+    return;
+  }
+  if (!StandIns().count(name) && Table().count(name)) Replaced()[name] = Table()[name];
+  StandIns()[name] = fn;
+  auto it = Table().insert_or_assign(name, CommandRow{nullptr, "stand-in", RunStandIn,
+                                                      "as the stand-in reads them"}).first;
+  it->second.name = it->first.c_str();
+}
+
+}  // namespace ostrel
+
 using namespace ostrel::commands;
 
 extern "C" {
@@ -264,7 +304,7 @@ int cvxCmdExec(int idData) {
     const std::string name = rec->owner;
     const auto fields = rec->fields;
     const auto colorCopy = colors;
-    CmdInput in(name, fields, colorCopy);
+    CmdInput in(name, idData, fields, colorCopy);
     int rc = VX_CMD_FAILED;
     std::string why;
     {

@@ -48,10 +48,11 @@ struct CmdFailure : std::runtime_error {
 // kWrongKind, kNoSuchEntity or kWrongClass, naming the field.
 class CmdInput {
  public:
-  CmdInput(std::string command, const std::map<int, std::vector<svxData>>& fields,
+  CmdInput(std::string command, int handle, const std::map<int, std::vector<svxData>>& fields,
            const std::map<int, svxColor>& colors);
 
   const std::string& Command() const { return command_; }
+  int DataId() const { return handle_; }  // the input set's data record id
   bool Has(int field) const;
   const std::vector<svxData>& Values(int field) const;  // empty when not set
 
@@ -72,6 +73,7 @@ class CmdInput {
   model::Id CheckEntity(int field, int id, std::initializer_list<int> classes) const;
 
   std::string command_;
+  int handle_;
   const std::map<int, std::vector<svxData>>& fields_;
   const std::map<int, svxColor>& colors_;
 };
