@@ -12,6 +12,13 @@
 
 namespace fs = std::filesystem;
 
+namespace viewtest {
+void SetText(int h, int field, const std::string& text);
+void SetNumber(int h, int field, double value);
+}  // namespace viewtest
+using viewtest::SetNumber;
+using viewtest::SetText;
+
 namespace {
 
 struct Rgb {
@@ -78,18 +85,10 @@ class CaptureTest : public HostFixture {
   int Capture(const std::string& path, double width, double height) {
     int h = 0;
     EXPECT_EQ(cvxDataInit("CdCgCapture", &h), 0);
-    svxData d;
-    cvxDataZero(&d);
-    d.isText = 1;
-    std::snprintf(d.text, sizeof d.text, "%s", path.c_str());
-    cvxDataSet(h, 1, &d);
-    cvxDataZero(&d);
-    d.isNumber = 1;
+    SetText(h, 1, path);
     const double fields[] = {width, height, 0.0, 0.0};
-    for (int f = 2; f <= 5; ++f) {
-      d.num = fields[f - 2];
-      if (d.num >= 0 || f > 3) cvxDataSet(h, f, &d);
-    }
+    for (int f = 2; f <= 5; ++f)
+      if (fields[f - 2] >= 0 || f > 3) SetNumber(h, f, fields[f - 2]);
     return cvxCmdExec(h);
   }
 
@@ -291,17 +290,9 @@ TEST_F(CaptureTest, BadPathOrSizeFailsAndLeavesNoFile) {
     SCOPED_TRACE(c.path);
     int h = 0;
     cvxDataInit("CdCgCapture", &h);
-    svxData d;
-    cvxDataZero(&d);
-    d.isText = 1;
-    std::snprintf(d.text, sizeof d.text, "%s", c.path);
-    cvxDataSet(h, 1, &d);
-    cvxDataZero(&d);
-    d.isNumber = 1;
-    d.num = c.width;
-    cvxDataSet(h, 2, &d);
-    d.num = c.height;
-    cvxDataSet(h, 3, &d);
+    SetText(h, 1, c.path);
+    SetNumber(h, 2, c.width);
+    SetNumber(h, 3, c.height);
     EXPECT_NE(cvxCmdExec(h), 0);
     if (!c.mustNotExist.empty()) EXPECT_FALSE(fs::exists(driveC / c.mustNotExist));
   }
@@ -314,11 +305,7 @@ TEST_F(CaptureTest, MissingOrWrongKindPathFails) {
   int h = 0;
   cvxDataInit("CdCgCapture", &h);
   EXPECT_EQ(cvxCmdExec(h), VX_CMD_MISSING);
-  svxData d;
-  cvxDataZero(&d);
-  d.isNumber = 1;
-  d.num = 3;
-  cvxDataSet(h, 1, &d);
+  SetNumber(h, 1, 3.0);
   EXPECT_EQ(cvxCmdExec(h), VX_CMD_WRONG_KIND);
 }
 

@@ -7,7 +7,31 @@
 #include "ostrel/part.h"
 #include "ostrel/view.h"
 
+// Field setters for command input sets, shared with the capture tests.
+namespace viewtest {
+
+void SetText(int h, int field, const std::string& text) {
+  svxData d;
+  cvxDataZero(&d);
+  d.isText = 1;
+  std::snprintf(d.text, sizeof d.text, "%s", text.c_str());
+  cvxDataSet(h, field, &d);
+}
+
+void SetNumber(int h, int field, double value) {
+  svxData d;
+  cvxDataZero(&d);
+  d.isNumber = 1;
+  d.num = value;
+  cvxDataSet(h, field, &d);
+}
+
+}  // namespace viewtest
+
 namespace {
+
+using viewtest::SetNumber;
+using viewtest::SetText;
 
 struct Vec {
   double x, y, z;
@@ -171,14 +195,8 @@ TEST_F(ViewTest, ZoomAllIncludingDimensionsCountsLabels) {
   d.isPoint = 1;
   d.pnt = svxPoint{200, 5, 5};
   cvxDataSet(h, 2, &d);
-  cvxDataZero(&d);
-  d.isText = 1;
-  std::snprintf(d.text, sizeof d.text, "E01");
-  cvxDataSet(h, 1, &d);
-  cvxDataZero(&d);
-  d.isNumber = 1;
-  d.num = 10.0;
-  cvxDataSet(h, 3, &d);
+  SetText(h, 1, "E01");
+  SetNumber(h, 3, 10.0);
   ASSERT_EQ(cvxCmdExec(h), 0);
 
   cvxViewStd(VX_VIEW_TOP, 100.0);
@@ -217,17 +235,9 @@ TEST_F(ViewTest, WindowSizeAndTriads) {
 int StoreView(const std::string& name) {
   int h = 0;
   cvxDataInit("CdViewSto", &h);
-  svxData d;
-  cvxDataZero(&d);
-  d.isText = 1;
-  std::snprintf(d.text, sizeof d.text, "%s", name.c_str());
-  cvxDataSet(h, 1, &d);
-  cvxDataZero(&d);
-  d.isNumber = 1;
-  d.num = 0.0;
-  cvxDataSet(h, 2, &d);
-  d.num = 1.0;
-  cvxDataSet(h, 3, &d);
+  SetText(h, 1, name);
+  SetNumber(h, 2, 0.0);
+  SetNumber(h, 3, 1.0);
   return cvxCmdExec(h);
 }
 
