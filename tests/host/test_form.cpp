@@ -133,6 +133,23 @@ TEST_F(FormTest, LifeCycleCallsEachMemberInTheHostsOrder) {
   EXPECT_FALSE(ostrel::InPreview());
 }
 
+TEST_F(FormTest, PreviewGeometryIsThrownAwayAndARedrawRunsTheEchoAgain) {
+  StartCommand("KvTest");
+  Var<int32_t>("VgKvTestInt") = 42;
+  Preview();
+  const std::string line = MessageLine();
+  const std::string prefix = "EO " + std::to_string(ostrel::ActiveDataId()) + " preview box ";
+  ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+  const int box = std::stoi(line.substr(prefix.size()));
+  EXPECT_EQ(cvxEntExists(box, VX_CLASS_SHAPE), 0);
+  EXPECT_TRUE(LogHas("cvxEchoDraw inside KvTestEO ignored"));
+
+  ostrel::ClearLog();
+  Callback(5, "KvTestRedrawCb");
+  EXPECT_TRUE(LogHas("call: KvTestEO(" + std::to_string(ostrel::ActiveDataId()) + ")"));
+  EXPECT_EQ(MessageLine().rfind("EO " + std::to_string(ostrel::ActiveDataId()) + " preview box", 0), 0u);
+}
+
 TEST_F(FormTest, PicksReachTheApplyFunctionInPickOrder) {
   StartCommand("KvTest");
   const svxPoint at{1.5, -2, 30};

@@ -72,7 +72,7 @@ TEST_F(JobTest, ACommandRunsThroughItsFormFromAJob) {
   const std::string d = std::to_string(ostrel::FormDataId("KvTest"));
   EXPECT_EQ(out.str(),
             "loaded KV_TestPlug\n"
-            "registered: 7 functions, 2 callbacks, 3 variables\n"
+            "registered: 7 functions, 3 callbacks, 3 variables\n"
             "message: Cb KvTest 3 " + d + " int 9\n"
             "apply KvTest -> 7\n"
             "message: apply " + d + " ents 31 30\n"

@@ -49,6 +49,10 @@ OSTREL_API void cvxFormUpdate(int field);
 // the text is no such event or no command is active.
 OSTREL_API int VxApiEventString(const char* text);
 
+// Draws the active command's preview again: its EO runs once more under a fresh preview
+// bracket. Ignored inside that EO itself and when no command is active.
+OSTREL_API void cvxEchoDraw(void);
+
 // out name[32]: the name of the active command (the innermost of nested ones); empty when
 // none runs. At most 31 characters are written.
 OSTREL_API void cvxCmdInqActive(char* name);

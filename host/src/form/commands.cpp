@@ -296,3 +296,14 @@ int ClearField(int field, std::string* err) {
 }
 
 }  // namespace ostrel
+
+extern "C" void cvxEchoDraw(void) {
+  using namespace ostrel;
+  RunningCommand* c = Active();
+  if (!c) return;
+  if (previewDepth > 0) {
+    AppendLog("preview", "cvxEchoDraw inside " + c->name + "EO ignored");
+    return;
+  }
+  PreviewOf(*c, nullptr);
+}

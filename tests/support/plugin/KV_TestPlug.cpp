@@ -7,6 +7,7 @@
 
 #include "ostrel.h"
 #include "ostrel/hostctl.h"
+#include "ostrel/modelctl.h"
 
 namespace {
 
@@ -28,8 +29,20 @@ int KvTestInitAft(int idData) {
   return 0;
 }
 
+// Draws a box as its preview (when VgKvTestInt is 42) and asks for a redraw from inside,
+// which the host must not follow into an endless loop.
 int KvTestEO(int idData) {
-  Say("EO " + std::to_string(idData) + (ostrel::InPreview() ? " preview" : " live"));
+  std::string text = "EO " + std::to_string(idData) + (ostrel::InPreview() ? " preview" : " live");
+  int box = 0;
+  if (VgKvTestInt == 42 && ostrel::MakeBox({0, 0, 0}, {10, 20, 30}, &box) == 0)
+    text += " box " + std::to_string(box);
+  cvxEchoDraw();
+  Say(text);
+  return 0;
+}
+
+int KvTestRedrawCb(char*, int, int) {
+  cvxEchoDraw();
   return 0;
 }
 
@@ -87,6 +100,7 @@ extern "C" OSTREL_API int KV_TestPlugInit() {
   cvxCmdFunc("KvTestThrow", reinterpret_cast<void*>(KvTestThrow), 0.0);
   cvxCmdCallback("KvTestCb", reinterpret_cast<void*>(KvTestCb));
   cvxCmdCallback("KvTestOtherInitAft", reinterpret_cast<void*>(KvTestOtherInitAft));
+  cvxCmdCallback("KvTestRedrawCb", reinterpret_cast<void*>(KvTestRedrawCb));
   cvxCmdVariable("VgKvTestInt", &VgKvTestInt);
   VgKvTestInt = 3;
   cvxCmdVariable("VgKvTestDouble", &VgKvTestDouble);
@@ -99,6 +113,7 @@ extern "C" OSTREL_API int KV_TestPlugExit() {
   for (const char* name : kFunctions) cvxCmdFuncUnload(name);
   cvxCmdFuncUnload("KvTestCb");
   cvxCmdFuncUnload("KvTestOtherInitAft");
+  cvxCmdFuncUnload("KvTestRedrawCb");
   cvxCmdVariableUnload("VgKvTestInt");
   cvxCmdVariableUnload("VgKvTestDouble");
   cvxCmdVariableUnload("VgKvTestText");
