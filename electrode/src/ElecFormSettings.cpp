@@ -74,20 +74,12 @@ const char kFirstElecName[] = "E01";
 void LoadElecFormSettings() {
   for (const KeptValue& row : kKeptValues) {
     switch (row.kind) {
-      case Kept::Int: {
-        int& variable = *static_cast<int*>(row.variable);
-        int value = variable;
-        RegReadSetting(row.name, value);
-        variable = value;
+      case Kept::Int:
+        RegReadSetting(row.name, *static_cast<int*>(row.variable));
         break;
-      }
-      case Kept::Double: {
-        double& variable = *static_cast<double*>(row.variable);
-        double value = variable;
-        RegReadSettingDouble(row.name, value);
-        variable = value;
+      case Kept::Double:
+        RegReadSettingDouble(row.name, *static_cast<double*>(row.variable));
         break;
-      }
       case Kept::NameReset:
         RegWriteSettingString(row.name, kFirstElecName);
         break;

@@ -206,15 +206,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ProductFileTest,
                                            InstallCase{241, false}, InstallCase{255, false},
                                            InstallCase{300, false}));
 
-struct ProductLanguageCase {
-  const char* language;
-  const char* expected;
-};
-void PrintTo(const ProductLanguageCase& c, std::ostream* os) { *os << c.language; }
-
-
 class ProductLanguageTest : public MessageFileTest,
-                            public ::testing::WithParamInterface<ProductLanguageCase> {};
+                            public ::testing::WithParamInterface<LanguageCase> {};
 
 TEST_P(ProductLanguageTest, FileChosenByHostLanguage) {
   const std::filesystem::path vemra = installDir / "Vemra";
@@ -230,11 +223,11 @@ TEST_P(ProductLanguageTest, FileChosenByHostLanguage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ProductLanguageTest,
-                         ::testing::Values(ProductLanguageCase{"Chinese-simplified", "chinese"},
-                                           ProductLanguageCase{"Korean", "korean"},
-                                           ProductLanguageCase{"English", "english"},
-                                           ProductLanguageCase{"chinese-simplified", "english"},
-                                           ProductLanguageCase{"Chinese-Simplified", "english"}));
+                         ::testing::Values(LanguageCase{"Chinese-simplified", "chinese"},
+                                           LanguageCase{"Korean", "korean"},
+                                           LanguageCase{"English", "english"},
+                                           LanguageCase{"chinese-simplified", "english"},
+                                           LanguageCase{"Chinese-Simplified", "english"}));
 
 // The texts shipped with the product, for every message the electrode commands show.
 class ShippedMessagesTest : public MessageFileTest,
