@@ -1,2 +1,0 @@
-// Version of the common library carried by every plug-in.
-const char* KvotLibVersion() { return "KVOT_Lib 1.0"; }
