@@ -6,3 +6,4 @@
 #include "ostrel/part.h"
 #include "ostrel/form.h"
 #include "ostrel/view.h"
+#include "ostrel/geom.h"

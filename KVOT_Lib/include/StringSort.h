@@ -1,0 +1,24 @@
+// Text and order helpers: words of a data line, numbered names, the active file's name,
+// index sorts and ordering entities by name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "IdFrame.h"
+
+// The words of text: maximal runs of characters that are none of delimiters.
+std::vector<std::string> SplitString(const std::string& text, const std::string& delimiters);
+// The next name of a numbered series (E09 -> E10, E99 -> E100, Box -> Boy, "E01." -> "E01").
+// 0 when out got a counted-on name, 1 otherwise (an empty name leaves out unchanged).
+int IncrementTrailingNumber(const std::string& name, std::string& out);
+// The active file's name up to its last '.'; out holds at least 256 characters.
+void GetActiveFileName(char* out);
+// Appends the indexes of values in sorted order: ascending for order 1, else descending.
+// Equal values keep their input order; NaNs are left out.
+void SortIndexByValue(int order, const std::vector<double>& values, std::vector<int>& out);
+// qsort comparisons of doubles.
+int CompareDoubleAsc(const void* a, const void* b);
+int CompareDoubleDesc(const void* a, const void* b);
+// Reorders ids by their entity names (E9 before E10; equal names keep their order); returns 1.
+int SortEntsByName(IdList& ids);

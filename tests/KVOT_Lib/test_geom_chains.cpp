@@ -1,0 +1,124 @@
+// Chains of host curves and closed loops.
+#include "CurveChain.h"
+#include "test_geom_support.h"
+
+using ChainTest = GeomTest;
+
+TEST_F(ChainTest, EmptyListMakesNoChain) {
+  std::vector<int> used{7};
+  IdList chain{9};
+  EXPECT_FALSE(ChainCurvesByEnds({}, used, chain, 0.01));
+  EXPECT_EQ((std::vector<int>{7}), used) << "outputs untouched";
+  EXPECT_EQ((IdList{9}), chain);
+  std::vector<int> sizes{3};
+  EXPECT_FALSE(BuildCurveChains(sizes, 0, nullptr, 0.01));
+  EXPECT_TRUE(sizes.empty());
+}
+
+TEST_F(ChainTest, SquareGivenOutOfOrder) {
+  const int top = Line({0, 1, 0}, {1, 1, 0});
+  const int bottom = Line({0, 0, 0}, {1, 0, 0});
+  const int left = Line({0, 0, 0}, {0, 1, 0});
+  const int right = Line({1, 0, 0}, {1, 1, 0});
+  std::vector<int> used;
+  IdList chain;
+  ASSERT_TRUE(ChainCurvesByEnds({top, bottom, left, right}, used, chain, 0.01));
+  // The start side grows from (0,1) through left, bottom and right and is reversed.
+  EXPECT_EQ((IdList{right, bottom, left, top}), chain);
+  EXPECT_EQ((std::vector<int>{1, 1, 1, 1}), used);
+  svxPoint s{9, 9, 9}, e = s;
+  EXPECT_TRUE(IsChainClosed(chain, &s, &e, 0.01));
+  ExpectPoint({9, 9, 9}, s, 0, "a closed chain leaves the ends untouched");
+}
+
+TEST_F(ChainTest, TwoSquaresMixed) {
+  const IdList a = Square(0, 0, 10, 10), b = Square(50, 0, 60, 10);
+  int ids[] = {a[0], b[2], a[2], b[0], a[1], b[1], a[3], b[3]};
+  std::vector<int> sizes;
+  ASSERT_TRUE(BuildCurveChains(sizes, 8, ids, 0.01));
+  EXPECT_EQ((std::vector<int>{4, 4}), sizes);
+  IdList first, second, none{5};
+  ASSERT_EQ(0, GetChainIds(0, first, sizes, ids));
+  ASSERT_EQ(0, GetChainIds(1, second, sizes, ids));
+  EXPECT_EQ(1, GetChainIds(2, none, sizes, ids));
+  EXPECT_EQ(1, GetChainIds(-1, none, sizes, ids));
+  EXPECT_EQ((IdList{5}), none);
+  EXPECT_TRUE(IsInIntVector(first, a[0])) << "the chain of the first listed curve comes first";
+  for (int id : a) EXPECT_TRUE(IsInIntVector(first, id));
+  for (int id : b) EXPECT_TRUE(IsInIntVector(second, id));
+  svxPoint s, e;
+  EXPECT_TRUE(IsChainClosed(first, &s, &e, 0.01));
+  EXPECT_TRUE(IsChainClosed(second, &s, &e, 0.01));
+}
+
+struct GapCase {
+  double gapStart;  // the second line starts here on the x axis
+  double tol;
+  std::vector<int> sizes;
+};
+
+TEST_F(ChainTest, GapsAgainstTolerance) {
+  const GapCase cases[] = {
+      {10.02, 0.01, {1, 1}},
+      {10.02, 0.05, {2}},
+      {10.01, 0.01, {2}},         // a gap of exactly tol joins
+      {11.5, 0.01, {1, 1}},
+      {11.5, 5.0, {1, 1}},        // boxes 1.5 apart never join, whatever tol is
+      {10.9, 5.0, {2}},           // within the box margin 1.0
+  };
+  for (const auto& c : cases) {
+    int ids[] = {Line({0, 0, 0}, {10, 0, 0}), Line({c.gapStart, 0, 0}, {c.gapStart + 10, 0, 0})};
+    std::vector<int> sizes;
+    BuildCurveChains(sizes, 2, ids, c.tol);
+    EXPECT_EQ(c.sizes, sizes) << "gap start " << c.gapStart << " tol " << c.tol;
+  }
+}
+
+TEST_F(ChainTest, ReversedAndBranchedCurves) {
+  // A polyline whose middle line runs backwards: still one chain, its free ends reported.
+  const int l1 = Line({0, 0, 0}, {10, 0, 0});
+  const int l2 = Line({10, 10, 0}, {10, 0, 0});
+  const int l3 = Line({10, 10, 0}, {0, 10, 0});
+  std::vector<int> used;
+  IdList chain;
+  ASSERT_TRUE(ChainCurvesByEnds({l2, l3, l1}, used, chain, 0.01));
+  EXPECT_EQ((IdList{l3, l2, l1}), chain) << "the seed's start side comes first, reversed";
+  svxPoint s, e;
+  EXPECT_FALSE(IsChainClosed(chain, &s, &e, 0.01));
+  ExpectPoint({0, 10, 0}, s, 1e-12);
+  ExpectPoint({0, 0, 0}, e, 1e-12);
+
+  // A branch: at (10,0) two lines continue; the nearer end wins, the other is left over.
+  const int branchFar = Line({10.004, 0, 0}, {20, 0, 0});
+  const int branchNear = Line({10.001, 0, 0}, {10, -10, 0});
+  ASSERT_TRUE(ChainCurvesByEnds({l1, branchFar, branchNear}, used, chain, 0.01));
+  EXPECT_EQ((IdList{l1, branchNear}), chain);
+  EXPECT_EQ((std::vector<int>{1, 0, 1}), used);
+  // Equal distances: the first listed candidate wins.
+  const int twinA = Line({10, 0, 0}, {10, 5, 0});
+  const int twinB = Line({10, 0, 0}, {15, 0, 0});
+  ASSERT_TRUE(ChainCurvesByEnds({l1, twinB, twinA}, used, chain, 0.01));
+  EXPECT_EQ((IdList{l1, twinB}), chain);
+}
+
+TEST_F(ChainTest, ClosedAndOpenLoops) {
+  const int circle = Arc({0, 0, 0}, 5, 0, 360);
+  EXPECT_TRUE(CheckClosedLoops({circle}, 0.01));
+  svxPoint s, e;
+  EXPECT_TRUE(IsChainClosed({circle}, &s, &e, 0.01));
+
+  const int upper = Arc({0, 0, 0}, 5, 0, 180), lower = Arc({0, 0, 0}, 5, 180, 360);
+  EXPECT_TRUE(IsChainClosed({upper, lower}, &s, &e, 0.01));
+  const int half = Arc({20, 0, 0}, 5, 0, 180);
+  EXPECT_FALSE(IsChainClosed({half}, &s, &e, 0.01));
+  ExpectPoint({25, 0, 0}, s, 1e-9);
+  ExpectPoint({15, 0, 0}, e, 1e-9);
+  EXPECT_FALSE(CheckClosedLoops({half}, 0.01));
+
+  // Two lines of a corner: open, the ends are the two free ends.
+  const int a = Line({0, 50, 0}, {10, 50, 0}), b = Line({10, 50, 0}, {10, 60, 0});
+  EXPECT_FALSE(IsChainClosed({a, b}, &s, &e, 0.01));
+  ExpectPoint({0, 50, 0}, s, 1e-12);
+  ExpectPoint({10, 60, 0}, e, 1e-12);
+  EXPECT_FALSE(IsChainClosed({}, &s, &e, 0.01));
+}
