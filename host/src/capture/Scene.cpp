@@ -43,6 +43,16 @@ void AddCurve(const TopoDS_Edge& edge, Rgb color, float alpha, Scene& out) {
   if (line.pts.size() >= 2) out.lines.push_back(std::move(line));
 }
 
+// A seam closes a periodic face onto itself: no border anyone would see.
+bool IsSeam(const model::Topology& topo, const TopoDS_Edge& edge) {
+  if (!topo.edgeFaces.Contains(edge)) return false;
+  const TopTools_ListOfShape& faces = topo.edgeFaces.FindFromKey(edge);
+  if (faces.IsEmpty()) return false;
+  for (const TopoDS_Shape& f : faces)
+    if (!BRep_Tool::IsClosed(edge, TopoDS::Face(f))) return false;
+  return true;
+}
+
 void AddBody(const model::Store& s, const model::Entity& body, Scene& out) {
   if (body.shape.IsNull() || !body.topo) return;
   model::EnsureMesh(body.shape);
@@ -75,7 +85,9 @@ void AddBody(const model::Store& s, const model::Entity& body, Scene& out) {
     if (!ee || !view::IsShown(s, *ee)) continue;
     float alpha = 1.0f - view::Transparency(s, *ee) / 100.0f;
     if (alpha <= 0.0f) continue;
-    AddCurve(TopoDS::Edge(topo.edges(i)), EdgeColor(s, *ee), alpha, out);
+    const TopoDS_Edge& edge = TopoDS::Edge(topo.edges(i));
+    if (IsSeam(topo, edge)) continue;
+    AddCurve(edge, EdgeColor(s, *ee), alpha, out);
   }
 }
 
