@@ -246,6 +246,30 @@ TEST_F(FormTest, NestedCommandReturnsToItsParentAndRedrawsItsPreview) {
   EXPECT_TRUE(LogHas("call: KvTestTerm(0)"));
 }
 
+TEST_F(FormTest, CommandStringsStartRunAndCloseForms) {
+  struct Case {
+    const char* text;
+    int rc;
+    std::vector<std::string> running;  // afterwards
+  } cases[] = {
+      {"!KvTest", 0, {"KvTest"}},
+      {"~KvTestOther", 0, {"KvTest"}},  // runs once, the form stays
+      {"!KvTest", 0, {"KvTest"}},       // a restart, not a second instance
+      {"|FormEscape", 0, {}},
+      {"!KvNothing", 1, {}},
+      {"$CdPartCAM", 2, {}},
+      {"PntSnpOff", 2, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ostrel::SendCommand(c.text), c.rc) << c.text;
+    EXPECT_EQ(ostrel::ActiveCommands(), c.running) << c.text;
+  }
+  EXPECT_TRUE(LogHas("call: KvTestOther(0)"));
+  int terms = 0;
+  for (const auto& call : Calls()) terms += call == "KvTestTerm(0)";
+  EXPECT_EQ(terms, 2);
+}
+
 TEST_F(FormTest, CallsWithoutACommandOrARegisteredNameFailClearly) {
   struct Case {
     const char* what;

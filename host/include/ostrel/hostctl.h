@@ -72,6 +72,11 @@ OSTREL_API int RunCommand(const std::string& name, int* result = nullptr, std::s
 // Any registered name: a function gets arg, a callback (active form, 0, arg).
 OSTREL_API int CallFunction(const std::string& name, int arg, int* result = nullptr,
                             std::string* err = nullptr);
+// A command string of the form family, as cvxCmdSend receives it: "!Name" starts the command
+// with its form (the running ones end first); "~Name" runs the registered function Name
+// while the running form stays open; "|FormEscape" closes the innermost form (its Term).
+// → 0 done, 1 failed (err), 2 not a string of the form family (others handle it).
+OSTREL_API int SendCommand(const std::string& text, std::string* err = nullptr);
 OSTREL_API std::string ActiveCommand();           // innermost running command, "" when none
 OSTREL_API std::vector<std::string> ActiveCommands();  // outermost first
 OSTREL_API int ActiveDataId();                    // its form's data record id, 0 when none

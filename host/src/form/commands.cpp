@@ -169,6 +169,15 @@ int CallFunction(const std::string& name, int arg, int* result, std::string* err
   return 0;
 }
 
+int SendCommand(const std::string& text, std::string* err) {
+  AppendLog("send", text);
+  if (text == "|FormEscape") return Active() ? EndCommand(err) : 0;
+  if (text.size() < 2 || (text[0] != '!' && text[0] != '~')) return 2;
+  const std::string name = text.substr(1);
+  if (text[0] == '!') return StartCommand(name, false, err);
+  return RunCommand(name, nullptr, err);
+}
+
 std::string ActiveCommand() { return Active() ? Active()->name : std::string(); }
 
 std::vector<std::string> ActiveCommands() {
