@@ -70,6 +70,12 @@ TopoDS_Shape Validated(const TopoDS_Shape& s, Rule rule) {
 }
 
 void EnsureMesh(const TopoDS_Shape& s) {
+  bool meshed = true;
+  for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More() && meshed; ex.Next()) {
+    TopLoc_Location loc;
+    meshed = !BRep_Tool::Triangulation(TopoDS::Face(ex.Current()), loc).IsNull();
+  }
+  if (meshed) return;
   Bnd_Box b;
   BRepBndLib::Add(s, b, false);
   if (b.IsVoid()) return;
@@ -104,6 +110,15 @@ Bnd_Box FacetBox(const TopoDS_Shape& s) {
   }
   if (!any) BRepBndLib::AddOptimal(s, box, false, false);
   return box;
+}
+
+Bnd_Box FacetBox(const Entity& e) {
+  // Faces mesh with their whole shape, so a face facets alike whether asked first or not.
+  if (e.owner) {
+    EntPtr o = TheStore().Find(e.owner);
+    if (o) EnsureMesh(o->shape);
+  }
+  return FacetBox(e.shape);
 }
 
 void ToSvxBox(const Bnd_Box& b, svxBndBox* out) {

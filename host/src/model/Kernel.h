@@ -35,6 +35,8 @@ void EnsureMesh(const TopoDS_Shape& s);
 // Box of a shape or face from its facet vertices (exact on planar boundaries); curves and
 // vertices are boxed exactly. Void box when there is nothing to box.
 Bnd_Box FacetBox(const TopoDS_Shape& s);
+// The same for an entity; a face or edge is faceted with its whole shape.
+Bnd_Box FacetBox(const Entity& e);
 void ToSvxBox(const Bnd_Box& b, svxBndBox* out);  // a void box gives the empty box
 
 // The entity as a face / a curve (edge or free curve); fails with a named reason otherwise.

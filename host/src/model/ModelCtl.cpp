@@ -131,7 +131,7 @@ std::string DescribeEntity(int id) {
     if (e->owner) out << " of #" << e->owner;
     if (!e->shape.IsNull()) {
       svxBndBox b;
-      ToSvxBox(FacetBox(e->shape), &b);
+      ToSvxBox(FacetBox(*e), &b);
       out << " box (" << b.xMin << " " << b.xMax << ", " << b.yMin << " " << b.yMax << ", " << b.zMin << " "
           << b.zMax << ")";
     }

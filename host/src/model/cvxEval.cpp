@@ -106,7 +106,7 @@ int cvxEntPnt(int id, svxPoint* pnt) {
       }
       default: {
         svxBndBox b;
-        ToSvxBox(FacetBox(e->shape), &b);
+        ToSvxBox(FacetBox(*e), &b);
         *pnt = svxPoint{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, (b.zMin + b.zMax) / 2};
       }
     }
@@ -143,7 +143,7 @@ int cvxEntBndBox(int id, svxBndBox* box) {
       cvxBndBoxAdd(box, &p);
       return 0;
     }
-    ToSvxBox(FacetBox(e->shape), box);
+    ToSvxBox(FacetBox(*e), box);
     return 0;
   });
 }
@@ -154,7 +154,7 @@ int cvxPartInqShapeBox(int shape, int reserved, svxBndBox* box) {
     if (!box) Fail(Fault::kBadArgument, "box");
     EntPtr e = NeedEntity(shape);
     if (e->cls != kShape) Fail(Fault::kWrongClass, "id " + std::to_string(shape) + " is no shape");
-    ToSvxBox(FacetBox(e->shape), box);
+    ToSvxBox(FacetBox(*e), box);
     return 0;
   });
 }

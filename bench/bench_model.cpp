@@ -1,0 +1,99 @@
+// Cost of the part model as it grows: making and querying boxes, and an undo bundle over
+// a part of N shapes. Both must grow no faster than N.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "ostrel.h"
+#include "ostrel/hostctl.h"
+#include "ostrel/modelctl.h"
+#include "ostrel/part.h"
+
+namespace {
+
+void FreshHost() {
+  static const std::string dir = (std::filesystem::temp_directory_path() / "ostrel-bench-model").string();
+  std::filesystem::create_directories(dir);
+  ostrel::ResetSession(dir);
+  ostrel::ResetModel();
+}
+
+int MakeBoxAt(int i) {
+  const double x = (i % 100) * 20.0, y = (i / 100) * 20.0;
+  int id = 0;
+  ostrel::MakeBox(svxPoint{x, y, 0}, svxPoint{x + 10, y + 10, 10}, &id);
+  return id;
+}
+
+// N boxes made, then each box's faces listed and boxed as a plug-in sizing them would.
+void BM_MakeAndQueryBoxes(benchmark::State& state) {
+  const int n = (int)state.range(0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    FreshHost();
+    state.ResumeTiming();
+    for (int i = 0; i < n; ++i) {
+      const int shape = MakeBoxAt(i);
+      int count = 0, *faces = nullptr;
+      cvxPartInqShapeFaces(shape, &count, &faces);
+      for (int f = 0; f < count; ++f) {
+        svxBndBox box;
+        cvxEntBndBox(faces[f], &box);
+        benchmark::DoNotOptimize(box);
+      }
+      cvxMemFree(faces);
+    }
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_MakeAndQueryBoxes)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// One bundle that moves every shape of an N-shape part and adds a box, then its undo.
+void BM_UndoBundleOverPart(benchmark::State& state) {
+  const int n = (int)state.range(0);
+  FreshHost();
+  std::vector<int> shapes;
+  for (int i = 0; i < n; ++i) shapes.push_back(MakeBoxAt(i));
+  svxMatrix m;
+  cvxMatInit(&m);
+  m.xx[2][3] = 5.0;
+  for (auto _ : state) {
+    cvxUndoBundleStart();
+    cvxPartMoveTransformList((int)shapes.size(), shapes.data(), &m);
+    MakeBoxAt(n + 1);
+    cvxUndoBundleEnd();
+    cvxUndoRedo(1);
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_UndoBundleOverPart)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// A bundle that touches one shape of an N-shape part: its cost must not depend on N.
+void BM_SmallBundleInLargePart(benchmark::State& state) {
+  const int n = (int)state.range(0);
+  FreshHost();
+  std::vector<int> shapes;
+  for (int i = 0; i < n; ++i) shapes.push_back(MakeBoxAt(i));
+  svxMatrix m;
+  cvxMatInit(&m);
+  m.xx[2][3] = 5.0;
+  for (auto _ : state) {
+    const int count = cvxOpCount();
+    cvxUndoBundleStart();
+    cvxPartMoveTransform(shapes[n / 2], &m);
+    cvxUndoBundleEnd();
+    int k = 0, *ids = nullptr;
+    cvxEntNewList(count, -1, &k, &ids);
+    cvxMemFree(ids);
+    cvxUndoRedo(1);
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_SmallBundleInLargePart)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::o1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
