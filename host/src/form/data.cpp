@@ -63,6 +63,34 @@ static T* HostArray(size_t n) {
   return static_cast<T*>(cvxMemAlloc(static_cast<int>(n * sizeof(T))));
 }
 
+// The field's first value of a kind, or null.
+template <class Pred>
+static const svxData* First(int idData, int field, Pred is) {
+  const auto* v = Values(idData, field);
+  if (!v) return nullptr;
+  for (const svxData& d : *v)
+    if (is(d)) return &d;
+  return nullptr;
+}
+
+// Every value of a kind, as a host array that the caller frees; fails with nothing handed out
+// when the field holds none.
+template <class Pred, class Get, class T>
+static int Collect(int idData, int field, Pred is, Get get, int* count, T** out) {
+  if (count) *count = 0;
+  if (out) *out = nullptr;
+  const auto* v = Values(idData, field);
+  if (!v || !count || !out) return 1;
+  std::vector<T> found;
+  for (const svxData& d : *v)
+    if (is(d)) found.push_back(get(d));
+  if (found.empty()) return 1;
+  *out = HostArray<T>(found.size());
+  std::memcpy(*out, found.data(), found.size() * sizeof(T));
+  *count = static_cast<int>(found.size());
+  return 0;
+}
+
 extern "C" {
 
 void cvxDataZero(svxData* data) {
@@ -101,80 +129,37 @@ int cvxDataGet(int idData, int field, svxData* data) {
 }
 
 int cvxDataGetList(int idData, int field, int* count, svxData** list) {
-  if (count) *count = 0;
-  if (list) *list = nullptr;
-  const auto* v = Values(idData, field);
-  if (!v || !count || !list) return 1;
-  *list = HostArray<svxData>(v->size());
-  std::memcpy(*list, v->data(), v->size() * sizeof(svxData));
-  *count = static_cast<int>(v->size());
-  return 0;
+  return Collect(idData, field, [](const svxData&) { return true; }, [](const svxData& d) { return d; },
+                 count, list);
 }
 
 int cvxDataGetEnt(int idData, int field, int* id) {
-  const auto* v = Values(idData, field);
-  if (!v || !id) return 1;
-  for (const svxData& d : *v) {
-    if (HasEntity(d)) {
-      *id = d.idEntity;
-      return 0;
-    }
-  }
-  return 1;
+  const svxData* d = First(idData, field, HasEntity);
+  if (!d || !id) return 1;
+  *id = d->idEntity;
+  return 0;
 }
 
 int cvxDataGetEnts(int idData, int field, int* count, int** ids) {
-  if (count) *count = 0;
-  if (ids) *ids = nullptr;
-  const auto* v = Values(idData, field);
-  if (!v || !count || !ids) return 1;
-  std::vector<int> found;
-  for (const svxData& d : *v)
-    if (HasEntity(d)) found.push_back(d.idEntity);
-  if (found.empty()) return 1;
-  *ids = HostArray<int>(found.size());
-  std::memcpy(*ids, found.data(), found.size() * sizeof(int));
-  *count = static_cast<int>(found.size());
-  return 0;
+  return Collect(idData, field, HasEntity, [](const svxData& d) { return d.idEntity; }, count, ids);
 }
 
 int cvxDataGetPnt(int idData, int field, svxPoint* pnt) {
-  const auto* v = Values(idData, field);
-  if (!v || !pnt) return 1;
-  for (const svxData& d : *v) {
-    if (HasPoint(d)) {
-      *pnt = d.pnt;
-      return 0;
-    }
-  }
-  return 1;
-}
-
-int cvxDataGetPnts(int idData, int field, int* count, svxPoint** pnts) {
-  if (count) *count = 0;
-  if (pnts) *pnts = nullptr;
-  const auto* v = Values(idData, field);
-  if (!v || !count || !pnts) return 1;
-  std::vector<svxPoint> found;
-  for (const svxData& d : *v)
-    if (HasPoint(d)) found.push_back(d.pnt);
-  if (found.empty()) return 1;
-  *pnts = HostArray<svxPoint>(found.size());
-  std::memcpy(*pnts, found.data(), found.size() * sizeof(svxPoint));
-  *count = static_cast<int>(found.size());
+  const svxData* d = First(idData, field, HasPoint);
+  if (!d || !pnt) return 1;
+  *pnt = d->pnt;
   return 0;
 }
 
+int cvxDataGetPnts(int idData, int field, int* count, svxPoint** pnts) {
+  return Collect(idData, field, HasPoint, [](const svxData& d) { return d.pnt; }, count, pnts);
+}
+
 int cvxDataGetNum(int idData, int field, double* num) {
-  const auto* v = Values(idData, field);
-  if (!v || !num) return 1;
-  for (const svxData& d : *v) {
-    if (d.isNumber) {
-      *num = d.num;
-      return 0;
-    }
-  }
-  return 1;
+  const svxData* d = First(idData, field, [](const svxData& v) { return v.isNumber != 0; });
+  if (!d || !num) return 1;
+  *num = d->num;
+  return 0;
 }
 
 }  // extern "C"
