@@ -1,0 +1,300 @@
+// The Excel substitute driven the way the workbook writers drive it, checked by reading the
+// saved workbooks back with openpyxl.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "excel.h"
+#include "win32.h"
+#include "xlsx_files.h"
+
+using namespace xlsxtest;
+
+namespace {
+
+constexpr long kEmuPerPt = 12700;
+
+struct Record {
+  std::string no, name;
+};
+
+// The writers' scan: the used range's values from (1, 1), the cell addressed "%c%d".
+void FillSheet(CWorksheet& sheet, const std::vector<Record>& rows, const std::string& moldNo,
+               const std::string& date, const std::string& picture) {
+  sheet.Activate();
+  CRange used = sheet.get_UsedRange();
+  COleVariant values = used.get_Value2();
+  ASSERT_TRUE(values.vt & VT_ARRAY);
+  LONG rowCount = 0, colCount = 0;
+  SafeArrayGetUBound(values.parray, 1, &rowCount);
+  SafeArrayGetUBound(values.parray, 2, &colCount);
+  CShapes shapes = sheet.get_Shapes();
+  bool dateDone = false, nameDone = false, noDone = false;
+  for (LONG r = 1; r <= rowCount; ++r) {
+    for (LONG c = 1; c <= colCount; ++c) {
+      LONG idx[2] = {r, c};
+      COleVariant v;
+      SafeArrayGetElement(values.parray, idx, &v);
+      if (v.vt != VT_BSTR) continue;
+      std::string text = v.Text();
+      char col = static_cast<char>('A' + (c - 1) % 26);
+      auto cell = [&](LONG row) {
+        std::string addr = col + std::to_string(row);
+        return CRange(sheet.get_Range(COleVariant(addr), COleVariant(addr)));
+      };
+      if (text == "%DATE" && !dateDone) {
+        cell(r).put_Value2(COleVariant(date));
+        dateDone = true;
+      } else if (text == "%MOLDNO") {
+        cell(r).put_Value2(COleVariant(moldNo));
+      } else if ((text == "%NAME" && !nameDone) || (text == "%NO" && !noDone)) {
+        for (size_t j = 0; j < rows.size(); ++j)
+          cell(r + static_cast<LONG>(j)).put_Value2(COleVariant(text == "%NAME" ? rows[j].name : rows[j].no));
+        (text == "%NAME" ? nameDone : noDone) = true;
+      } else if (text == "%ISOVIEW") {
+        CRange area = cell(r).get_MergeArea();
+        double left = area.get_Left().dblVal, top = area.get_Top().dblVal;
+        double width = area.get_Width().dblVal, height = area.get_Height().dblVal;
+        CShape shape = shapes.AddPicture(picture.c_str(), 0, -1, static_cast<float>(left + 3),
+                                         static_cast<float>(top + 3), static_cast<float>(width - 5),
+                                         static_cast<float>(height - 5));
+        if (!shape.m_lpDispatch) continue;  // a missing picture keeps the placeholder
+        shape.put_Width(static_cast<float>(width - 5));
+        shape.put_Height(static_cast<float>(height - 5));
+        cell(r).put_Value2(COleVariant(""));
+      }
+    }
+  }
+}
+
+class WorkbookTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tpl = dir.path / "Fill.xlsx";
+    Zip(tpl, FolderParts(TemplateFolder()));
+    picture = (dir.path / "isoView.bmp").string();
+    WriteBmp(picture, 40, 30, 200, 30, 30);
+  }
+  void TearDown() override { ExcelCloseAll(); }
+
+  // Writes `pages` filled sheets from the template the way the writers do; true when saved.
+  bool WriteBook(const fs::path& out, int pages, bool show, const std::string& pic) {
+    CApplication app;
+    if (!app.CreateDispatch("Excel.Application")) return false;
+    app.put_Visible(FALSE);
+    app.put_UserControl(TRUE);
+    CWorkbooks books = app.get_Workbooks();
+    CWorkbook book = books.Open(tpl.c_str());
+    CWorksheets sheets = book.get_Sheets();
+    CWorksheet first = sheets.get_Item(COleVariant(static_cast<short>(1)));
+    for (int p = 1; p < pages; ++p) first.Copy(vtMissing, COleVariant(first.m_lpDispatch));
+    for (int p = 1; p <= pages; ++p) {
+      CWorksheet sheet = sheets.get_Item(COleVariant(static_cast<short>(p)));
+      sheet.put_Name(("E0" + std::to_string(p)).c_str());
+      std::vector<Record> rows;
+      for (int j = 1; j <= 3; ++j) rows.push_back({std::to_string(j), "P" + std::to_string(p) + "-" + std::to_string(j)});
+      FillSheet(sheet, rows, "M-100", "2026/1/2", pic);
+    }
+    BOOL saved = book.SaveAs(COleVariant(out.string()), vtMissing, vtMissing, vtMissing, vtMissing,
+                             vtMissing, 0);
+    book.Close(COleVariant(static_cast<short>(0)), COleVariant(out.string()), COleVariant(static_cast<short>(0)));
+    if (show) {
+      CWorkbook again = books.Open(out.c_str());
+      app.put_Visible(TRUE);
+    }
+    return saved;
+  }
+
+  TempDir dir;
+  fs::path tpl;
+  std::string picture;
+};
+
+TEST_F(WorkbookTest, TemplateFilledOnThreeSheetsReadsBackInOpenpyxl) {
+  fs::path out = dir.path / "core_orderList.xlsx";
+  ASSERT_TRUE(WriteBook(out, 3, false, picture)) << ExcelLastError();
+
+  nlohmann::json wb = ReadBack(out);
+  ASSERT_FALSE(wb.contains("error")) << wb.dump();
+  ASSERT_EQ(wb["sheets"].size(), 4u);
+  // The copies sit behind the first sheet; the template's second sheet stays last, unfilled.
+  std::vector<std::string> names;
+  for (auto& s : wb["sheets"]) names.push_back(s["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"E01", "E02", "E03", "Notes"}));
+  EXPECT_EQ(wb["active"], "E03");
+
+  for (int p = 1; p <= 3; ++p) {
+    SCOPED_TRACE("sheet " + std::to_string(p));
+    const auto& s = wb["sheets"][p - 1];
+    const auto& cells = s["cells"];
+    for (int j = 1; j <= 3; ++j) {
+      EXPECT_EQ(cells["A" + std::to_string(j + 1)], std::to_string(j));
+      EXPECT_EQ(cells["B" + std::to_string(j + 1)], "P" + std::to_string(p) + "-" + std::to_string(j));
+    }
+    EXPECT_EQ(cells["A1"], "Electrode order");
+    EXPECT_EQ(cells["D1"], "2026/1/2");
+    EXPECT_EQ(cells["C2"], "M-100");
+    EXPECT_EQ(cells["D6"], "M-100");
+    EXPECT_EQ(cells["D2"], "Mold no.");  // rich text read as its plain text
+    EXPECT_EQ(cells["D5"], "%date");     // case matters: not a placeholder
+    EXPECT_FALSE(cells.contains("B6"));  // the picture's placeholder is cleared
+    EXPECT_EQ(s["merges"], (nlohmann::json{"A1:C1", "B6:C9"}));
+    EXPECT_EQ(s["print_area"].dump().find("$A$1:$D$9") != std::string::npos, true) << s["print_area"];
+    ASSERT_EQ(s["pictures"].size(), 1u);
+    const auto& pic = s["pictures"][0];
+    EXPECT_TRUE(pic["png"]);
+    // B6:C9 starts at 56.25 pt (column A, 75 px) and 90 pt (rows 15 + 30 + 15 + 15 + 15).
+    EXPECT_EQ(pic["from"], (nlohmann::json{1, 3 * kEmuPerPt, 5, 3 * kEmuPerPt}));
+    EXPECT_EQ(pic["ext"], (nlohmann::json{std::lround((217.5 - 5) * kEmuPerPt), std::lround((90 - 5) * kEmuPerPt)}));
+    // 217.5 - 5 + 3 = 215.5 pt into B:C ends 215.5 - 108.75 = 106.75 pt into column C;
+    // 90 - 5 + 3 = 88 pt into rows 6..9 (15, 45, 15, 15) ends 13 pt into row 9.
+    EXPECT_EQ(pic["to"], (nlohmann::json{2, std::lround(106.75 * kEmuPerPt), 8, 13 * kEmuPerPt}));
+  }
+  const auto& notes = wb["sheets"][3];
+  EXPECT_EQ(notes["cells"]["A1"], "kept as it is");
+  EXPECT_EQ(notes["cells"]["B1"], "%NAME");
+  EXPECT_TRUE(notes["pictures"].empty());
+  // Styles are nobody's business here: they pass through byte for byte.
+  EXPECT_EQ(ZipEntry(out, "xl/styles.xml"), ReadFile(TemplateFolder() / "xl/styles.xml"));
+  // The template itself is never written.
+  EXPECT_EQ(ZipEntry(tpl, "xl/worksheets/sheet1.xml"), ReadFile(TemplateFolder() / "xl/worksheets/sheet1.xml"));
+}
+
+TEST_F(WorkbookTest, MissingPictureKeepsItsPlaceholder) {
+  fs::path out = dir.path / "nopic.xlsx";
+  ASSERT_TRUE(WriteBook(out, 1, false, (dir.path / "absent.bmp").string()));
+  nlohmann::json wb = ReadBack(out);
+  ASSERT_FALSE(wb.contains("error")) << wb.dump();
+  EXPECT_EQ(wb["sheets"][0]["cells"]["B6"], "%ISOVIEW");
+  EXPECT_TRUE(wb["sheets"][0]["pictures"].empty());
+}
+
+TEST_F(WorkbookTest, PositionsFollowColumnWidthsAndRowHeights) {
+  // Column A is 10.7109375 characters (75 px = 56.25 pt), B and C 20.7109375 (145 px =
+  // 108.75 pt), D the default 64 px = 48 pt; row 2 is 30 pt, row 7 45 pt, the others 15 pt.
+  struct Case {
+    const char* cell;
+    double left, top, width, height;
+  } cases[] = {
+      {"B6", 56.25, 90, 217.5, 90},   // merged B6:C9
+      {"C8", 56.25, 90, 217.5, 90},   // any cell of the merge gives the whole area
+      {"A1", 0, 0, 273.75, 15},       // merged A1:C1
+      {"D2", 273.75, 15, 48, 30},     // not merged
+      {"E12", 321.75, 210, 48, 15},   // outside the used range: defaults
+  };
+  CApplication app;
+  ASSERT_TRUE(app.CreateDispatch("Excel.Application"));
+  CWorkbooks books = app.get_Workbooks();
+  CWorkbook book = books.Open(tpl.c_str());
+  CWorksheets sheets = book.get_Sheets();
+  CWorksheet sheet = sheets.get_Item(COleVariant(1L));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell);
+    CRange cell = sheet.get_Range(COleVariant(c.cell));
+    CRange area = cell.get_MergeArea();
+    EXPECT_DOUBLE_EQ(area.get_Left().dblVal, c.left);
+    EXPECT_DOUBLE_EQ(area.get_Top().dblVal, c.top);
+    EXPECT_DOUBLE_EQ(area.get_Width().dblVal, c.width);
+    EXPECT_DOUBLE_EQ(area.get_Height().dblVal, c.height);
+  }
+  // The copy of a sheet keeps its widths, heights and merges.
+  ASSERT_TRUE(sheet.Copy(vtMissing, COleVariant(sheet.m_lpDispatch)));
+  CWorksheet copy = sheets.get_Item(COleVariant(2L));
+  EXPECT_EQ(copy.get_Name(), "Sheet1 (2)");
+  CRange area = CRange(copy.get_Range(COleVariant("C7"))).get_MergeArea();
+  EXPECT_DOUBLE_EQ(area.get_Left().dblVal, 56.25);
+  EXPECT_DOUBLE_EQ(area.get_Height().dblVal, 90);
+}
+
+TEST_F(WorkbookTest, ShownWorkbookIsLockedUntilClosed) {
+  fs::path out = dir.path / "shown.xlsx";
+  fs::path lock = dir.path / "~$shown.xlsx";
+  ASSERT_TRUE(WriteBook(out, 1, true, picture));
+  EXPECT_TRUE(fs::exists(lock));
+  EXPECT_FALSE(DeleteFileA(out.c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  // A second run cannot replace it either, and the shown file stays whole.
+  std::string before = ReadFile(out);
+  EXPECT_FALSE(WriteBook(out, 2, false, picture));
+  EXPECT_EQ(ReadFile(out), before);
+  ExcelCloseAll();  // the user closes Excel
+  EXPECT_FALSE(fs::exists(lock));
+  EXPECT_TRUE(DeleteFileA(out.c_str()));
+}
+
+TEST_F(WorkbookTest, ClosingOrQuittingReleasesTheLock) {
+  fs::path out = dir.path / "closed.xlsx";
+  ASSERT_TRUE(WriteBook(out, 1, false, picture));
+  for (bool quit : {false, true}) {
+    SCOPED_TRACE(quit ? "quit" : "close");
+    CApplication app;
+    ASSERT_TRUE(app.CreateDispatch("Excel.Application"));
+    app.put_UserControl(TRUE);
+    CWorkbooks books = app.get_Workbooks();
+    CWorkbook book = books.Open(out.c_str());
+    app.put_Visible(TRUE);
+    EXPECT_TRUE(fs::exists(dir.path / "~$closed.xlsx"));
+    if (quit) {
+      app.Quit();
+    } else {
+      book.Close(COleVariant(0L));
+    }
+    EXPECT_FALSE(fs::exists(dir.path / "~$closed.xlsx"));
+  }
+}
+
+TEST_F(WorkbookTest, StartFailureCanBeForced) {
+  setenv("OSTREL_EXCEL_FAIL", "1", 1);
+  CApplication app;
+  EXPECT_FALSE(app.CreateDispatch("Excel.Application"));
+  EXPECT_EQ(app.m_lpDispatch, nullptr);
+  unsetenv("OSTREL_EXCEL_FAIL");
+  EXPECT_TRUE(app.CreateDispatch("Excel.Application"));
+  EXPECT_FALSE(app.CreateDispatch("Word.Application"));
+}
+
+TEST_F(WorkbookTest, WindowsPathsGoThroughTheDriveMapping) {
+  setenv("OSTREL_DRIVE_C", dir.path.c_str(), 1);
+  CApplication app;
+  ASSERT_TRUE(app.CreateDispatch("Excel.Application"));
+  CWorkbooks books = app.get_Workbooks();
+  CWorkbook book = books.Open("C:\\Fill.xlsx");
+  ASSERT_NE(book.m_lpDispatch, nullptr) << ExcelLastError();
+  fs::create_directory(dir.path / "Sheet");
+  EXPECT_TRUE(book.SaveAs(COleVariant("c:\\Sheet\\core_sheet.xlsx")));
+  unsetenv("OSTREL_DRIVE_C");
+  EXPECT_TRUE(fs::exists(dir.path / "Sheet" / "core_sheet.xlsx"));
+}
+
+TEST_F(WorkbookTest, SheetNamesFollowExcelsRules) {
+  struct Case {
+    std::string name;
+    bool accepted;
+  } cases[] = {
+      {"E01", true},         {"전극 E02", true},  {"", false},      {"a/b", false},
+      {"a[1]", false},       {"notes", false},    {std::string(32, 'x'), false},
+      {std::string(31, 'x'), true},
+  };
+  CApplication app;
+  ASSERT_TRUE(app.CreateDispatch("Excel.Application"));
+  CWorkbooks books = app.get_Workbooks();
+  CWorkbook book = books.Open(tpl.c_str());
+  CWorksheets sheets = book.get_Sheets();
+  CWorksheet sheet = sheets.get_Item(COleVariant("Sheet1"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string before = sheet.get_Name();
+    EXPECT_EQ(sheet.put_Name(c.name.c_str()) != FALSE, c.accepted);
+    EXPECT_EQ(sheet.get_Name(), c.accepted ? c.name : before);
+  }
+  fs::path out = dir.path / "named.xlsx";
+  ASSERT_TRUE(book.SaveAs(COleVariant(out.string())));
+  nlohmann::json wb = ReadBack(out);
+  ASSERT_FALSE(wb.contains("error")) << wb.dump();
+  EXPECT_EQ(wb["sheets"][0]["name"], std::string(31, 'x'));
+  // The print area follows its sheet's new name.
+  EXPECT_NE(wb["sheets"][0]["print_area"].dump().find("$A$1:$D$9"), std::string::npos);
+}
+
+}  // namespace

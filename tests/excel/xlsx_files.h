@@ -1,0 +1,174 @@
+// Workbook files for the Excel tests and the benchmark: templates packed from folders of
+// parts, bitmaps, and the independent reader (openpyxl) run on a saved workbook.
+#pragma once
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace xlsxtest {
+
+namespace fs = std::filesystem;
+
+using Parts = std::map<std::string, std::string>;
+
+inline std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void WriteFile(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// The parts of a template folder ("name" → bytes).
+inline Parts FolderParts(const fs::path& dir) {
+  Parts parts;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) parts[fs::relative(e.path(), dir).generic_string()] = ReadFile(e.path());
+  return parts;
+}
+
+inline void Zip(const fs::path& out, const Parts& parts) {
+  int err = 0;
+  zip_t* z = zip_open(out.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  for (const auto& [name, bytes] : parts) {
+    zip_source_t* src = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
+    zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE);
+  }
+  zip_close(z);
+}
+
+// One entry of a workbook file, nullopt when it has none.
+inline std::optional<std::string> ZipEntry(const fs::path& file, const std::string& name) {
+  int err = 0;
+  zip_t* z = zip_open(file.c_str(), ZIP_RDONLY, &err);
+  if (!z) return std::nullopt;
+  std::optional<std::string> out;
+  zip_stat_t st;
+  if (zip_stat(z, name.c_str(), 0, &st) == 0) {
+    std::string bytes(st.size, '\0');
+    zip_file_t* f = zip_fopen(z, name.c_str(), 0);
+    zip_fread(f, bytes.data(), st.size);
+    zip_fclose(f);
+    out = bytes;
+  }
+  zip_discard(z);
+  return out;
+}
+
+inline fs::path TemplateFolder() { return fs::path(VEMRA_SOURCE_DIR) / "tests/excel/data/Fill.xlsx.d"; }
+
+// A workbook of one sheet with the given sheet XML body (the part inside <worksheet>).
+inline Parts OneSheetParts(const std::string& sheetBody) {
+  const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  Parts p;
+  p["[Content_Types].xml"] =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/"
+      "package/2006/content-types\"><Default Extension=\"rels\" ContentType=\"application/"
+      "vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+      "ContentType=\"application/xml\"/><Override PartName=\"/xl/workbook.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+      "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/"
+      "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>";
+  p["_rels/.rels"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://"
+                     "schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+                     "Id=\"rId1\" Type=\"" + rel + "/officeDocument\" Target=\"xl/workbook.xml\"/>"
+                     "</Relationships>";
+  p["xl/workbook.xml"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"" + main +
+                         "\" xmlns:r=\"" + rel + "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" "
+                         "r:id=\"rId1\"/></sheets></workbook>";
+  p["xl/_rels/workbook.xml.rels"] =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://"
+      "schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"" +
+      rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>";
+  p["xl/worksheets/sheet1.xml"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"" +
+                                  main + "\">" + sheetBody + "</worksheet>";
+  return p;
+}
+
+// An uncompressed 24-bit bitmap of one colour.
+inline void WriteBmp(const fs::path& p, int w, int h, unsigned char r, unsigned char g, unsigned char b) {
+  int stride = (w * 3 + 3) / 4 * 4;
+  std::string bytes(54 + static_cast<size_t>(stride) * h, '\0');
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put32(2, static_cast<uint32_t>(bytes.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(w));
+  put32(22, static_cast<uint32_t>(h));
+  bytes[26] = 1;
+  bytes[28] = 24;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      size_t at = 54 + static_cast<size_t>(y) * stride + 3 * x;
+      bytes[at] = static_cast<char>(b);
+      bytes[at + 1] = static_cast<char>(g);
+      bytes[at + 2] = static_cast<char>(r);
+    }
+  WriteFile(p, bytes);
+}
+
+// Runs the openpyxl reader on a workbook; {"error": ...} when it refuses the file.
+inline nlohmann::json ReadBack(const fs::path& workbook) {
+  std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+  std::string script = (fs::path(VEMRA_SOURCE_DIR) / "tests/excel/read_xlsx.py").string();
+  int pipefd[2];
+  if (pipe(pipefd) != 0) return {{"error", "no pipe"}};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
+  posix_spawn_file_actions_addclose(&actions, pipefd[0]);
+  std::string path = workbook.string();
+  char* argv[] = {python.data(), script.data(), path.data(), nullptr};
+  pid_t pid;
+  int rc = posix_spawnp(&pid, python.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipefd[1]);
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  close(pipefd[0]);
+  if (rc != 0) return {{"error", "the reader did not start"}};
+  waitpid(pid, nullptr, 0);
+  nlohmann::json j = nlohmann::json::parse(out, nullptr, false);
+  if (j.is_discarded()) return {{"error", "the reader printed no JSON: " + out}};
+  return j;
+}
+
+// A fresh folder per test, removed afterwards.
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string tpl = (fs::temp_directory_path() / "excel-XXXXXX").string();
+    path = mkdtemp(tpl.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+}  // namespace xlsxtest
