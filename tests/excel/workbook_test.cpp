@@ -223,6 +223,53 @@ TEST_F(WorkbookTest, ShownWorkbookIsLockedUntilClosed) {
   EXPECT_TRUE(DeleteFileA(out.c_str()));
 }
 
+TEST_F(WorkbookTest, CopiesOfASheetWithAPictureGetTheirOwnDrawing) {
+  CApplication app;
+  ASSERT_TRUE(app.CreateDispatch("Excel.Application"));
+  CWorkbooks books = app.get_Workbooks();
+  CWorkbook book = books.Open(tpl.c_str());
+  CWorksheets sheets = book.get_Sheets();
+  CWorksheet first = sheets.get_Item(COleVariant(1L));
+  CShapes shapes = first.get_Shapes();
+  CShape shape = shapes.AddPicture(picture.c_str(), 0, -1, 59.25f, 93, 212.5f, 85);
+  ASSERT_NE(shape.m_lpDispatch, nullptr) << ExcelLastError();
+  CRange(first.get_Range(COleVariant("B2"))).put_Value2(COleVariant("전극 E01"));
+  // Before the first sheet, then after it: the copy lands where it is asked to.
+  ASSERT_TRUE(first.Copy(COleVariant(first.m_lpDispatch)));
+  ASSERT_TRUE(first.Copy(vtMissing, COleVariant(first.m_lpDispatch)));
+  // A picture added to one copy afterwards stays on that copy.
+  CWorksheet last = sheets.get_Item(COleVariant(3L));
+  CShapes lastShapes = last.get_Shapes();
+  ASSERT_NE(CShape(lastShapes.AddPicture(picture.c_str(), 0, -1, 0, 0, 30, 30)).m_lpDispatch, nullptr);
+  fs::path out = dir.path / "copies.xlsx";
+  ASSERT_TRUE(book.SaveAs(COleVariant(out.string())));
+
+  nlohmann::json wb = ReadBack(out);
+  ASSERT_FALSE(wb.contains("error")) << wb.dump();
+  std::vector<std::string> names;
+  for (auto& s : wb["sheets"]) names.push_back(s["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"Sheet1 (2)", "Sheet1", "Sheet1 (3)", "Notes"}));
+  for (int i : {0, 1, 2}) {
+    SCOPED_TRACE(names[static_cast<size_t>(i)]);
+    const auto& s = wb["sheets"][i];
+    EXPECT_EQ(s["cells"]["B2"], "전극 E01");
+    EXPECT_EQ(s["merges"], (nlohmann::json{"A1:C1", "B6:C9"}));
+    ASSERT_EQ(s["pictures"].size(), i == 2 ? 2u : 1u);
+    EXPECT_EQ(s["pictures"][0]["from"], (nlohmann::json{1, 3 * kEmuPerPt, 5, 3 * kEmuPerPt}));
+  }
+}
+
+TEST_F(WorkbookTest, LockLeftByAnEndedProcessDoesNotHoldTheFile) {
+  fs::path out = dir.path / "stale.xlsx";
+  ASSERT_TRUE(WriteBook(out, 1, false, picture));
+  // A pid that cannot be running: above the kernel's limit.
+  WriteFile(dir.path / "~$stale.xlsx", "ostrel 2147483646\n");
+  ASSERT_TRUE(WriteBook(out, 2, true, picture)) << ExcelLastError();
+  EXPECT_NE(ReadFile(dir.path / "~$stale.xlsx"), "ostrel 2147483646\n");  // now ours
+  ExcelCloseAll();
+  EXPECT_FALSE(fs::exists(dir.path / "~$stale.xlsx"));
+}
+
 TEST_F(WorkbookTest, ClosingOrQuittingReleasesTheLock) {
   fs::path out = dir.path / "closed.xlsx";
   ASSERT_TRUE(WriteBook(out, 1, false, picture));

@@ -80,6 +80,11 @@ struct BookState {
     if (!lockPath.empty() || path.empty() || !Exists(path)) return;
     std::string lock = LockPathOf(path);
     int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0 && errno == EEXIST && !LockedByOther(path, "")) {
+      // Left behind by a process that ended without closing its Excel.
+      unlink(lock.c_str());
+      fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    }
     if (fd < 0) return;  // someone else shows it already
     std::string owner = "ostrel " + std::to_string(getpid()) + "\n";
     ssize_t written = write(fd, owner.data(), owner.size());
