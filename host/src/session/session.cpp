@@ -72,6 +72,7 @@ void HostError(const std::string& text) {
 }
 
 void ResetSession(const std::string& installDir, const std::string& language) {
+  EndAllCommands();  // their Term functions run while their plug-ins are still loaded
   UnloadAllPlugins();
   SessionState& s = State();
   s.installDir = installDir;
