@@ -68,7 +68,7 @@ namespace ostrel {
 // The view of a new session: isometric about the world origin, scale 100, window 1280 x 1024,
 // triads shown.
 OSTREL_API void ResetView();
-// The graphics window size in pixels (the default size of a capture); sizes below 1 refused.
+// The graphics window size in pixels (the default size of a capture); 1 .. 8192 per side.
 OSTREL_API bool SetWindowSize(int width, int height);
 // Switches a triad (the host commands "!CdVFrmTriadDisp" and "!CdVCpsTriadDisp").
 OSTREL_API void ToggleTriad(int triad);

@@ -18,7 +18,7 @@ struct CaptureRequest {
 enum class CaptureError { kNone, kBadPath, kBadSize, kWriteFailed };
 
 // The largest side a capture may have.
-constexpr int kMaxCaptureSide = 16384;
+constexpr int kMaxCaptureSide = 8192;  // a picture this big already takes ~470 MB to draw
 
 // Background of every capture.
 constexpr Rgb kBackground{236, 240, 245};
