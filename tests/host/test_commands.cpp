@@ -521,6 +521,9 @@ const BadCase kBadCases[] = {
      VX_CMD_WRONG_KIND},
     {"untrim an edge of another face", "FtSfUntrim",
      [](Cmd& c, const Scene& s) { c.Ent(1, s.sheetFace).Ent(2, s.solidEdge); }, VX_CMD_BAD_VALUE},
+    {"component datum is a face", "CdCompExtract",
+     [](Cmd& c, const Scene& s) { c.Ent(1, s.base).Ent(2, s.face).Txt(4, "E01").Num(21, 2.0); },
+     VX_CMD_WRONG_KIND},
     {"balloon without its point", "CdBalloonFtr", [](Cmd& c, const Scene&) { c.Txt(1, "B1").Num(3, 10.0); },
      VX_CMD_MISSING},
 };
