@@ -20,7 +20,6 @@ class CApplication : public COleDispatchDriver {
  public:
   using COleDispatchDriver::COleDispatchDriver;
   CApplication() = default;
-  CApplication(const COleDispatchDriver& d) : COleDispatchDriver(d) {}
 
   // True shows every open workbook (and locks it); the application then outlives its
   // wrappers when UserControl is true, as a visible Excel stays open for its user.
@@ -161,9 +160,13 @@ class CShape : public COleDispatchDriver {
   void put_Height(float height);
 };
 
+// Exported by name from a plug-in that carries this library, so that a test loading the
+// plug-in can reach that copy with dlsym.
+extern "C" {
 // Why the last Excel call that failed did so ("" after none).
-const char* ExcelLastError();
+__attribute__((visibility("default"))) const char* ExcelLastError(void);
 
 // Closes every Excel this process left open, as a user closing its windows: the workbooks
 // are dropped unsaved and their locks go. Also done when the process ends.
-void ExcelCloseAll();
+__attribute__((visibility("default"))) void ExcelCloseAll(void);
+}

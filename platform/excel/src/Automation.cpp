@@ -775,9 +775,9 @@ void CShape::put_Height(float height) {
   s->book->book.MovePicture(&s->pic);
 }
 
-const char* ExcelLastError() { return g_lastError.c_str(); }
+extern "C" const char* ExcelLastError(void) { return g_lastError.c_str(); }
 
-void ExcelCloseAll() {
+extern "C" void ExcelCloseAll(void) {
   auto kept = std::move(KeptApps());
   KeptApps().clear();
   for (auto& app : kept) {
