@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "ostrel.h"
 #include "ostrel/hostctl.h"
@@ -23,6 +24,16 @@ int MakeBoxAt(int i) {
   int id = 0;
   ostrel::MakeBox(svxPoint{x, y, 0}, svxPoint{x + 10, y + 10, 10}, &id);
   return id;
+}
+
+// A fresh part of n boxes and a frame that lifts them by 5 mm.
+std::vector<int> PartOfBoxes(int n, svxMatrix* lift) {
+  FreshHost();
+  std::vector<int> shapes;
+  for (int i = 0; i < n; ++i) shapes.push_back(MakeBoxAt(i));
+  cvxMatInit(lift);
+  lift->xx[2][3] = 5.0;
+  return shapes;
 }
 
 // N boxes made, then each box's faces listed and boxed as a plug-in sizing them would.
@@ -52,12 +63,8 @@ BENCHMARK(BM_MakeAndQueryBoxes)->RangeMultiplier(10)->Range(10, 10000)->Unit(ben
 // One bundle that moves every shape of an N-shape part and adds a box, then its undo.
 void BM_UndoBundleOverPart(benchmark::State& state) {
   const int n = (int)state.range(0);
-  FreshHost();
-  std::vector<int> shapes;
-  for (int i = 0; i < n; ++i) shapes.push_back(MakeBoxAt(i));
   svxMatrix m;
-  cvxMatInit(&m);
-  m.xx[2][3] = 5.0;
+  const std::vector<int> shapes = PartOfBoxes(n, &m);
   for (auto _ : state) {
     cvxUndoBundleStart();
     cvxPartMoveTransformList((int)shapes.size(), shapes.data(), &m);
@@ -73,12 +80,8 @@ BENCHMARK(BM_UndoBundleOverPart)->RangeMultiplier(10)->Range(10, 10000)->Unit(be
 // A bundle that touches one shape of an N-shape part: its cost must not depend on N.
 void BM_SmallBundleInLargePart(benchmark::State& state) {
   const int n = (int)state.range(0);
-  FreshHost();
-  std::vector<int> shapes;
-  for (int i = 0; i < n; ++i) shapes.push_back(MakeBoxAt(i));
   svxMatrix m;
-  cvxMatInit(&m);
-  m.xx[2][3] = 5.0;
+  const std::vector<int> shapes = PartOfBoxes(n, &m);
   for (auto _ : state) {
     const int count = cvxOpCount();
     cvxUndoBundleStart();

@@ -138,10 +138,16 @@ EntPtr NeedEntity(Id id) {
   return e;
 }
 
-TopoDS_Face NeedFace(Id id) {
+EntPtr NeedEntity(Id id, int cls) {
   EntPtr e = NeedEntity(id);
-  if (e->cls != kFace) Fail(Fault::kWrongClass, "id " + std::to_string(id) + " is no face");
-  return TopoDS::Face(e->shape);
+  if (e->cls != cls)
+    Fail(Fault::kWrongClass, "id " + std::to_string(id) + " is of class " + std::to_string(e->cls) +
+                                 ", not " + std::to_string(cls));
+  return e;
+}
+
+TopoDS_Face NeedFace(Id id) {
+  return TopoDS::Face(NeedEntity(id, kFace)->shape);
 }
 
 TopoDS_Edge NeedCurve(Id id) {

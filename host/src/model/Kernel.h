@@ -41,6 +41,7 @@ void ToSvxBox(const Bnd_Box& b, svxBndBox* out);  // a void box gives the empty 
 
 // The entity as a face / a curve (edge or free curve); fails with a named reason otherwise.
 EntPtr NeedEntity(Id id);
+EntPtr NeedEntity(Id id, int cls);  // fails unless it exists with that class
 TopoDS_Face NeedFace(Id id);
 TopoDS_Edge NeedCurve(Id id);
 Id NeedShape(Id id);  // a shape id; faces and edges give their shape

@@ -95,9 +95,21 @@ std::vector<unsigned char> Unhex(const std::string& h) {
   return b;
 }
 
-// Writes text to path through a temporary file in the same folder and a rename.
+// A temporary file beside path, to be written whole and then renamed over it.
+std::string TempBeside(const std::string& path, const char* ext) {
+  return path + ".tmp" + std::to_string(::getpid()) + ext;
+}
+
+// Puts the finished temporary file in place of path; on failure it goes away.
+void Commit(const std::string& tmp, const std::string& path, Fault f) {
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    Fail(f, "cannot replace " + path);
+  }
+}
+
 void WriteAtomically(const std::string& path, const std::string& text) {
-  std::string tmp = path + ".tmp" + std::to_string(::getpid());
+  std::string tmp = TempBeside(path, "");
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out) Fail(Fault::kFileOpen, path);
@@ -109,10 +121,20 @@ void WriteAtomically(const std::string& path, const std::string& text) {
       Fail(Fault::kFileOpen, "write failed: " + path);
     }
   }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    Fail(Fault::kFileOpen, "cannot replace " + path);
+  Commit(tmp, path, Fault::kFileOpen);
+}
+
+// Every shape of the part in one compound, in id order.
+TopoDS_Compound AllShapes(const Store& s, int* count) {
+  BRep_Builder b;
+  TopoDS_Compound all;
+  b.MakeCompound(all);
+  *count = 0;
+  for (Id id : s.Shapes()) {
+    b.Add(all, s.Find(id)->shape);
+    ++*count;
   }
+  return all;
 }
 
 std::string Stem(const std::string& path) {
@@ -309,27 +331,17 @@ void ImportStepFile(const std::string& path, int* firstId) {
 
 void ExportStepFile(const std::string& path) {
   if (path.empty()) Fail(Fault::kBadArgument, "empty path");
-  const Store& s = TheStore();
-  BRep_Builder b;
-  TopoDS_Compound all;
-  b.MakeCompound(all);
   int n = 0;
-  for (Id id : s.Shapes()) {
-    b.Add(all, s.Find(id)->shape);
-    ++n;
-  }
+  TopoDS_Compound all = AllShapes(TheStore(), &n);
   if (n == 0) Fail(Fault::kStepWrite, "the part has no shape");
   STEPControl_Writer writer;
   if (writer.Transfer(all, STEPControl_AsIs) != IFSelect_RetDone) Fail(Fault::kStepWrite, "transfer");
-  std::string tmp = path + ".tmp" + std::to_string(::getpid()) + ".stp";
+  std::string tmp = TempBeside(path, ".stp");
   if (writer.Write(tmp.c_str()) != IFSelect_RetDone) {
     std::remove(tmp.c_str());
     Fail(Fault::kStepWrite, path);
   }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    Fail(Fault::kStepWrite, "cannot replace " + path);
-  }
+  Commit(tmp, path, Fault::kStepWrite);
 }
 
 }  // namespace ostrel::model

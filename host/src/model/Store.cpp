@@ -195,6 +195,20 @@ void Store::CloseScope() {
   }
   steps_.push_back(Step{openBegin_});
   openBegin_ = log_.size();
+  TrimUndo();
+}
+
+void Store::TrimUndo() {
+  // Old steps go in batches, so the journal stays bounded without a shift per step.
+  if (steps_.size() <= 2 * kMaxUndoSteps) return;
+  const size_t cut = steps_[steps_.size() - kMaxUndoSteps].begin;
+  for (size_t m : echoMarks_)
+    if (m < cut) return;  // an open echo still needs its changes
+  log_.erase(log_.begin(), log_.begin() + (std::ptrdiff_t)cut);
+  steps_.erase(steps_.begin(), steps_.end() - (std::ptrdiff_t)kMaxUndoSteps);
+  for (auto& st : steps_) st.begin -= cut;
+  for (auto& m : echoMarks_) m -= cut;
+  openBegin_ -= cut;
 }
 
 Store::Op::Op(Store& s, std::string kind, bool history) : s_(s), mark_(s.log_.size()) {
@@ -326,6 +340,19 @@ Id Store::AddEntity(Entity e) {
   return id;
 }
 
+void Store::AddPieces(Id owner, int cls, const TopTools_IndexedMapOfShape& map, std::vector<Id>& ids,
+                      int layer) {
+  for (int i = 1; i <= map.Extent(); ++i) {
+    if (ids[i - 1]) continue;
+    Entity piece;
+    piece.cls = cls;
+    piece.owner = owner;
+    piece.shape = map(i);
+    ids[i - 1] = AddEntity(std::move(piece));
+    if (layer >= 0) Update(ids[i - 1], [&](Entity& e) { e.layer = layer; });
+  }
+}
+
 Id Store::AddShape(const TopoDS_Shape& body, const std::string& name) {
   RequireScope();
   auto topo = BuildTopology(body);
@@ -334,20 +361,8 @@ Id Store::AddShape(const TopoDS_Shape& body, const std::string& name) {
   s.name = name;
   s.shape = body;
   Id sid = AddEntity(s);
-  for (int i = 1; i <= topo->faces.Extent(); ++i) {
-    Entity f;
-    f.cls = kFace;
-    f.owner = sid;
-    f.shape = topo->faces(i);
-    topo->faceIds[i - 1] = AddEntity(std::move(f));
-  }
-  for (int i = 1; i <= topo->edges.Extent(); ++i) {
-    Entity g;
-    g.cls = kEdge;
-    g.owner = sid;
-    g.shape = topo->edges(i);
-    topo->edgeIds[i - 1] = AddEntity(std::move(g));
-  }
+  AddPieces(sid, kFace, topo->faces, topo->faceIds, -1);
+  AddPieces(sid, kEdge, topo->edges, topo->edgeIds, -1);
   Update(sid, [&](Entity& e) { e.topo = topo; });
   return sid;
 }
@@ -480,19 +495,12 @@ Id Store::Replace(const std::vector<Id>& inputs, const TopoDS_Shape& result,
           kept = true;
         }
       };
-      if (hist.IsNull()) {
-        tryTake(piece);
-      } else if (!hist->IsRemoved(piece)) {
-        const TopTools_ListOfShape& mods = hist->Modified(piece);
-        if (mods.IsEmpty()) {
-          tryTake(piece);
-        } else {
-          for (TopTools_ListIteratorOfListOfShape it(mods); it.More() && !kept; it.Next())
-            tryTake(it.Value());
-        }
+      const bool modified = !hist.IsNull() && !hist->IsRemoved(piece) && !hist->Modified(piece).IsEmpty();
+      if (modified) {
+        for (TopTools_ListIteratorOfListOfShape it(hist->Modified(piece)); it.More() && !kept; it.Next())
+          tryTake(it.Value());
       } else {
-        // Removed in the history may still mean "present as is" for some algorithms.
-        tryTake(piece);
+        tryTake(piece);  // kept as it was (a removed piece is not in the result)
       }
       if (!kept) EraseRaw(pid);
     }
@@ -501,25 +509,9 @@ Id Store::Replace(const std::vector<Id>& inputs, const TopoDS_Shape& result,
     claim(s->topo->faces, s->topo->faceIds, topo->faces, topo->faceIds);
     claim(s->topo->edges, s->topo->edgeIds, topo->edges, topo->edgeIds);
   }
-  EntPtr keeper = Find(keep);
-  for (int i = 1; i <= topo->faces.Extent(); ++i)
-    if (!topo->faceIds[i - 1]) {
-      Entity f;
-      f.cls = kFace;
-      f.owner = keep;
-      f.shape = topo->faces(i);
-      topo->faceIds[i - 1] = AddEntity(std::move(f));
-      Update(topo->faceIds[i - 1], [&](Entity& e) { e.layer = keeper->layer; });
-    }
-  for (int i = 1; i <= topo->edges.Extent(); ++i)
-    if (!topo->edgeIds[i - 1]) {
-      Entity g;
-      g.cls = kEdge;
-      g.owner = keep;
-      g.shape = topo->edges(i);
-      topo->edgeIds[i - 1] = AddEntity(std::move(g));
-      Update(topo->edgeIds[i - 1], [&](Entity& e) { e.layer = keeper->layer; });
-    }
+  const int layer = Find(keep)->layer;
+  AddPieces(keep, kFace, topo->faces, topo->faceIds, layer);
+  AddPieces(keep, kEdge, topo->edges, topo->edgeIds, layer);
   for (size_t k = 1; k < inputs.size(); ++k) EraseRaw(inputs[k]);
   Stamp st = NextStamp();
   Update(keep, [&](Entity& e) {

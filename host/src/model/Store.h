@@ -220,6 +220,8 @@ class Store {
   struct Step {
     size_t begin;   // first change of the step in log_
   };
+  static constexpr size_t kMaxUndoSteps = 500;  // steps kept for undo
+  void TrimUndo();
   void Assign(Id id, EntPtr e);      // raw set without journal; keeps the stamp index
   void Record(Id id);                // journals the current record of id
   void Rollback(size_t mark);
@@ -229,6 +231,8 @@ class Store {
   Id NextId() { return nextId_++; }
   Stamp NextStamp() { return ++clock_; }
   void EraseRaw(Id id);
+  // New entities for the pieces of map whose ids are still 0 (layer -1: the active one).
+  void AddPieces(Id owner, int cls, const TopTools_IndexedMapOfShape& map, std::vector<Id>& ids, int layer);
 
   std::map<Id, EntPtr> ents_;
   std::map<Stamp, Id> byStamp_;

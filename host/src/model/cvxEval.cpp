@@ -152,8 +152,7 @@ int cvxPartInqShapeBox(int shape, int reserved, svxBndBox* box) {
   cvxBndBoxInit2(box);
   return Guard("cvxPartInqShapeBox", 1, [&] {
     if (!box) Fail(Fault::kBadArgument, "box");
-    EntPtr e = NeedEntity(shape);
-    if (e->cls != kShape) Fail(Fault::kWrongClass, "id " + std::to_string(shape) + " is no shape");
+    EntPtr e = NeedEntity(shape, kShape);
     ToSvxBox(FacetBox(*e), box);
     return 0;
   });

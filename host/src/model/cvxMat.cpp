@@ -9,15 +9,6 @@
 
 using namespace ostrel::model;
 
-namespace {
-
-gp_Trsf Raw(const svxMatrix& m) {
-  // The plug-ins write frames element by element; take them as they are when orthonormal.
-  return ToTrsf(m);
-}
-
-}  // namespace
-
 extern "C" {
 
 void cvxMatInit(svxMatrix* m) {
@@ -41,7 +32,7 @@ void cvxMatRotate(svxMatrix* m, double angle, const svxPoint* pnt, const svxPoin
 int cvxMatInvert(const svxMatrix* m, svxMatrix* inverse) {
   return Guard("cvxMatInvert", 1, [&] {
     if (!m || !inverse) Fail(Fault::kBadArgument, "frame");
-    FromTrsf(Raw(*m).Inverted(), inverse);
+    FromTrsf(ToTrsf(*m).Inverted(), inverse);
     return 0;
   });
 }

@@ -125,15 +125,13 @@ std::vector<TopoDS_Shape> Pieces(const TopoDS_Shape& r) {
 
 std::vector<Id> Boolean(int code, Id base, const std::vector<Id>& tools) {
   Store& s = TheStore();
-  EntPtr b = NeedEntity(base);
-  if (b->cls != kShape) Fail(Fault::kWrongClass, "base " + std::to_string(base) + " is no shape");
+  EntPtr b = NeedEntity(base, kShape);
   if (tools.empty()) Fail(Fault::kBadArgument, "no tool");
   TopTools_ListOfShape args, toolShapes;
   args.Append(b->shape);
   std::vector<Id> inputs{base};
   for (Id t : tools) {
-    EntPtr e = NeedEntity(t);
-    if (e->cls != kShape) Fail(Fault::kWrongClass, "tool " + std::to_string(t) + " is no shape");
+    EntPtr e = NeedEntity(t, kShape);
     if (t == base) Fail(Fault::kBadArgument, "the base is also a tool");
     toolShapes.Append(e->shape);
     inputs.push_back(t);
@@ -172,8 +170,7 @@ Id EdgesOwner(const std::vector<Id>& edges) {
   if (edges.empty()) Fail(Fault::kBadArgument, "no edge");
   Id owner = 0;
   for (Id e : edges) {
-    EntPtr x = NeedEntity(e);
-    if (x->cls != kEdge) Fail(Fault::kWrongClass, "id " + std::to_string(e) + " is no edge");
+    EntPtr x = NeedEntity(e, kEdge);
     if (owner && x->owner != owner) Fail(Fault::kBadArgument, "edges of several shapes");
     owner = x->owner;
   }

@@ -146,8 +146,7 @@ int cvxPartInqPoints(int* count, int** ids) {
 int cvxPartInqShapeFaces(int shape, int* count, int** ids) {
   ClearOut(count, ids);
   return Guard("cvxPartInqShapeFaces", 1, [&] {
-    EntPtr e = NeedEntity(shape);
-    if (e->cls != kShape) Fail(Fault::kWrongClass, "id " + std::to_string(shape) + " is no shape");
+    EntPtr e = NeedEntity(shape, kShape);
     HandOut(e->topo->faceIds, count, ids);
     return 0;
   });
@@ -156,8 +155,7 @@ int cvxPartInqShapeFaces(int shape, int* count, int** ids) {
 int cvxPartInqShapeEdges(int shape, int* count, int** ids) {
   ClearOut(count, ids);
   return Guard("cvxPartInqShapeEdges", 1, [&] {
-    EntPtr e = NeedEntity(shape);
-    if (e->cls != kShape) Fail(Fault::kWrongClass, "id " + std::to_string(shape) + " is no shape");
+    EntPtr e = NeedEntity(shape, kShape);
     HandOut(e->topo->edgeIds, count, ids);
     return 0;
   });
@@ -176,8 +174,7 @@ int cvxPartInqFaceEdges(int face, int* count, int** ids) {
 int cvxPartInqEdgeFaces(int edge, int* count, int** ids) {
   ClearOut(count, ids);
   return Guard("cvxPartInqEdgeFaces", 1, [&] {
-    EntPtr e = NeedEntity(edge);
-    if (e->cls != kEdge) Fail(Fault::kWrongClass, "id " + std::to_string(edge) + " is no edge");
+    EntPtr e = NeedEntity(edge, kEdge);
     EntPtr owner = NeedEntity(e->owner);
     std::vector<Id> out;
     int k = owner->topo->edgeFaces.FindIndex(e->shape);
@@ -194,8 +191,7 @@ int cvxPartInqEdgeFaces(int edge, int* count, int** ids) {
 int cvxPartInqFaceShape(int face, int* shape) {
   if (shape) *shape = 0;
   return Guard("cvxPartInqFaceShape", 1, [&] {
-    EntPtr e = NeedEntity(face);
-    if (e->cls != kFace) Fail(Fault::kWrongClass, "id " + std::to_string(face) + " is no face");
+    EntPtr e = NeedEntity(face, kFace);
     if (shape) *shape = e->owner;
     return 0;
   });
@@ -213,8 +209,7 @@ int cvxPartInqEntShape(int ent, int* shape) {
 int cvxPartInqShapeMass(int shape, double density, svxMassProp* props) {
   return Guard("cvxPartInqShapeMass", 1, [&] {
     if (!props) Fail(Fault::kBadArgument, "properties");
-    EntPtr e = NeedEntity(shape);
-    if (e->cls != kShape) Fail(Fault::kWrongClass, "id " + std::to_string(shape) + " is no shape");
+    EntPtr e = NeedEntity(shape, kShape);
     GProp_GProps vol, surf;
     BRepGProp::SurfaceProperties(e->shape, surf);
     bool solid = TopExp_Explorer(e->shape, TopAbs_SOLID).More();
