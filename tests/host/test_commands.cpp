@@ -61,14 +61,7 @@ struct Cmd {
     start = cvxOpCount();
     return cvxCmdExec(h);
   }
-  std::vector<int> New(int cls) const {
-    int n = 0;
-    int* ids = nullptr;
-    cvxEntNewList(start, cls, &n, &ids);
-    std::vector<int> out(ids, ids + n);
-    cvxMemFree(ids);
-    return out;
-  }
+  std::vector<int> New(int cls) const;
 };
 
 double Volume(int shape) {
@@ -89,31 +82,29 @@ svxBndBox BoxOf(int id) {
   return b;
 }
 
+// The ids a host query hands out as a host array.
+template <class Query>
+std::vector<int> IdsFrom(Query query) {
+  int n = 0;
+  int* ids = nullptr;
+  query(&n, &ids);
+  std::vector<int> out(ids, ids + n);
+  cvxMemFree(ids);
+  return out;
+}
+
 std::vector<int> Shapes() {
-  int n = 0;
-  int* ids = nullptr;
-  cvxPartInqShapes(0, 0, &n, &ids);
-  std::vector<int> out(ids, ids + n);
-  cvxMemFree(ids);
-  return out;
+  return IdsFrom([](int* n, int** ids) { cvxPartInqShapes(0, 0, n, ids); });
 }
-
 std::vector<int> FacesOf(int shape) {
-  int n = 0;
-  int* ids = nullptr;
-  cvxPartInqShapeFaces(shape, &n, &ids);
-  std::vector<int> out(ids, ids + n);
-  cvxMemFree(ids);
-  return out;
+  return IdsFrom([&](int* n, int** ids) { cvxPartInqShapeFaces(shape, n, ids); });
+}
+std::vector<int> EdgesOfFace(int face) {
+  return IdsFrom([&](int* n, int** ids) { cvxPartInqFaceEdges(face, n, ids); });
 }
 
-std::vector<int> EdgesOfFace(int face) {
-  int n = 0;
-  int* ids = nullptr;
-  cvxPartInqFaceEdges(face, &n, &ids);
-  std::vector<int> out(ids, ids + n);
-  cvxMemFree(ids);
-  return out;
+std::vector<int> Cmd::New(int cls) const {
+  return IdsFrom([&](int* n, int** ids) { cvxEntNewList(start, cls, n, ids); });
 }
 
 // The four lines of an axis-parallel rectangle at height z.
