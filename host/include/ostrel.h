@@ -7,3 +7,4 @@
 #include "ostrel/form.h"
 #include "ostrel/view.h"
 #include "ostrel/geom.h"
+#include "ostrel/command.h"
