@@ -106,6 +106,21 @@ class WorkbookTest : public ::testing::Test {
     return saved;
   }
 
+  // The template open in a new Excel, as the writers open it.
+  struct Opened {
+    CApplication app;
+    CWorkbooks books;
+    CWorkbook book;
+    CWorksheets sheets;
+  };
+  void OpenTemplate(Opened* o) {
+    ASSERT_TRUE(o->app.CreateDispatch("Excel.Application"));
+    o->books = o->app.get_Workbooks();
+    o->book = o->books.Open(tpl.c_str());
+    ASSERT_NE(o->book.m_lpDispatch, nullptr) << ExcelLastError();
+    o->sheets = o->book.get_Sheets();
+  }
+
   TempDir dir;
   fs::path tpl;
   std::string picture;
@@ -183,11 +198,9 @@ TEST_F(WorkbookTest, PositionsFollowColumnWidthsAndRowHeights) {
       {"D2", 273.75, 15, 48, 30},     // not merged
       {"E12", 321.75, 210, 48, 15},   // outside the used range: defaults
   };
-  CApplication app;
-  ASSERT_TRUE(app.CreateDispatch("Excel.Application"));
-  CWorkbooks books = app.get_Workbooks();
-  CWorkbook book = books.Open(tpl.c_str());
-  CWorksheets sheets = book.get_Sheets();
+  Opened o;
+  ASSERT_NO_FATAL_FAILURE(OpenTemplate(&o));
+  CWorksheets& sheets = o.sheets;
   CWorksheet sheet = sheets.get_Item(COleVariant(1L));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cell);
@@ -224,11 +237,9 @@ TEST_F(WorkbookTest, ShownWorkbookIsLockedUntilClosed) {
 }
 
 TEST_F(WorkbookTest, CopiesOfASheetWithAPictureGetTheirOwnDrawing) {
-  CApplication app;
-  ASSERT_TRUE(app.CreateDispatch("Excel.Application"));
-  CWorkbooks books = app.get_Workbooks();
-  CWorkbook book = books.Open(tpl.c_str());
-  CWorksheets sheets = book.get_Sheets();
+  Opened o;
+  ASSERT_NO_FATAL_FAILURE(OpenTemplate(&o));
+  CWorksheets& sheets = o.sheets;
   CWorksheet first = sheets.get_Item(COleVariant(1L));
   CShapes shapes = first.get_Shapes();
   CShape shape = shapes.AddPicture(picture.c_str(), 0, -1, 59.25f, 93, 212.5f, 85);
@@ -242,7 +253,7 @@ TEST_F(WorkbookTest, CopiesOfASheetWithAPictureGetTheirOwnDrawing) {
   CShapes lastShapes = last.get_Shapes();
   ASSERT_NE(CShape(lastShapes.AddPicture(picture.c_str(), 0, -1, 0, 0, 30, 30)).m_lpDispatch, nullptr);
   fs::path out = dir.path / "copies.xlsx";
-  ASSERT_TRUE(book.SaveAs(COleVariant(out.string())));
+  ASSERT_TRUE(o.book.SaveAs(COleVariant(out.string())));
 
   nlohmann::json wb = ReadBack(out);
   ASSERT_FALSE(wb.contains("error")) << wb.dump();
@@ -323,11 +334,9 @@ TEST_F(WorkbookTest, SheetNamesFollowExcelsRules) {
       {"a[1]", false},       {"notes", false},    {std::string(32, 'x'), false},
       {std::string(31, 'x'), true},
   };
-  CApplication app;
-  ASSERT_TRUE(app.CreateDispatch("Excel.Application"));
-  CWorkbooks books = app.get_Workbooks();
-  CWorkbook book = books.Open(tpl.c_str());
-  CWorksheets sheets = book.get_Sheets();
+  Opened o;
+  ASSERT_NO_FATAL_FAILURE(OpenTemplate(&o));
+  CWorksheets& sheets = o.sheets;
   CWorksheet sheet = sheets.get_Item(COleVariant("Sheet1"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -336,7 +345,7 @@ TEST_F(WorkbookTest, SheetNamesFollowExcelsRules) {
     EXPECT_EQ(sheet.get_Name(), c.accepted ? c.name : before);
   }
   fs::path out = dir.path / "named.xlsx";
-  ASSERT_TRUE(book.SaveAs(COleVariant(out.string())));
+  ASSERT_TRUE(o.book.SaveAs(COleVariant(out.string())));
   nlohmann::json wb = ReadBack(out);
   ASSERT_FALSE(wb.contains("error")) << wb.dump();
   EXPECT_EQ(wb["sheets"][0]["name"], std::string(31, 'x'));
