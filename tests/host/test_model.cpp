@@ -208,6 +208,26 @@ TEST_F(ModelTest, UndoInsideAFreshBundleTakesBackThePreviousPreview) {
   EXPECT_FALSE(cvxEntExists(first, -1));
 }
 
+TEST_F(ModelTest, ALongSessionStillUndoesItsRecentSteps) {
+  // Far more steps than the host keeps: the newest ones undo in order, the oldest stay.
+  std::vector<int> points;
+  for (int i = 0; i < 1500; ++i) {
+    svxPoint p{(double)i, 0, 0};
+    int id = 0;
+    ASSERT_EQ(cvxPartPnt(&p, &id), 0);
+    points.push_back(id);
+  }
+  int undone = 0;
+  while (cvxUndoRedo(1) == 0) {
+    ++undone;
+    ASSERT_FALSE(cvxEntExists(points[points.size() - undone], VX_CLASS_POINT));
+    ASSERT_TRUE(cvxEntExists(points[points.size() - undone - 1], VX_CLASS_POINT));
+  }
+  EXPECT_GE(undone, 100);
+  EXPECT_LT(undone, 1500);
+  EXPECT_TRUE(cvxEntExists(points[0], VX_CLASS_POINT));
+}
+
 TEST_F(ModelTest, EchoLeavesNothingBehind) {
   const int a = Box({0, 0, 0}, {10, 10, 10});
   const int face = Pick(5, 5, 10, VX_CLASS_FACE);
@@ -568,6 +588,24 @@ TEST_F(ModelTest, BoxRecordOrientedByADirection) {
   rec.len[2] = 0;  // a flat box is refused
   EXPECT_NE(cvxPartBox(&rec, &box), 0);
   EXPECT_EQ(box, 0);
+}
+
+TEST_F(ModelTest, BoxRecordOnAFaceStandsOnItsOutwardSide) {
+  Box({0, 0, 0}, {10, 10, 10});
+  const int side = Pick(10, 5, 5, VX_CLASS_FACE);  // normal +X
+  svxBoxRec rec{};
+  rec.idRef = side;
+  rec.centre = {12, 5, 5};
+  rec.len[0] = 2;
+  rec.len[1] = 6;
+  rec.len[2] = 4;  // along the face normal
+  int box = 0;
+  ASSERT_EQ(cvxPartBox(&rec, &box), 0);
+  svxBndBox b = BoxOf(box);
+  EXPECT_NEAR(b.xMin, 10, 1e-9);
+  EXPECT_NEAR(b.xMax, 14, 1e-9);
+  rec.idRef = Pick(10, 10, 10, VX_CLASS_EDGE);
+  EXPECT_NE(cvxPartBox(&rec, &box), 0) << "an edge is no reference";
 }
 
 TEST_F(ModelTest, EmptyBoxesGrowFromTheirFirstPoint) {
