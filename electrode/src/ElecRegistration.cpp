@@ -1,6 +1,8 @@
 // The registration table of the electrode plug-in and its empty command targets.
 #include "ElecRegistration.h"
 
+#include "BoxBoolean.h"
+#include "ElecBox.h"
 #include "ElecGlobals.h"
 
 extern "C" int ReturnZero(int) { return 0; }
@@ -141,8 +143,14 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
        },
        ReadSheetModeSetting},
       {"KvElecBox2",
-       {{"KvElecBox2Term", ReturnZero}},
-       {},
+       {{"KvElecBox2", KvElecBox2},
+        {"KvElecBox2EO", KvElecBox2EO},
+        {"KvElecBox2Init", KvElecBox2Init},
+        {"KvElecBox2InitAft", KvElecBox2InitAft},
+        {"KvElecBox2Term", ReturnZero}},
+       {{"KvElecBoxSettingCb", KvElecBoxSettingCb},
+        {"KvElecBox2Cb", KvElecBox2Cb},
+        {"KvElecBox2OriCb", KvElecBox2OriCb}},
        {
            INT_VAR(VgKvElecBoxStep, 0),
            INT_VAR(VgElecBoxModeIdx, 2),
@@ -175,8 +183,10 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
            DBL_VAR(VgKvMoveUtilMoveVal, 100.0),
        }},
       {"KvBoxBoolean",
-       {},
-       {},
+       {{"KvBoxBoolean", KvBoxBoolean},
+        {"KvBoxBooleanEO", KvBoxBooleanEO},
+        {"KvBoxBooleanInitAft", KvBoxBooleanInitAft}},
+       {{"KvBoxBooleanCb", KvBoxBooleanCb}},
        {
            INT_VAR(VgKvBoolCheck, 1),
            INT_VAR(VgKvBoolDir, 0),

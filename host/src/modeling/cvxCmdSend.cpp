@@ -1,0 +1,33 @@
+// Command strings sent by name: the form family's strings go to the session, the host's
+// display-only commands are recorded.
+#include <string>
+
+#include "ostrel/bridge.h"
+#include "ostrel/hostctl.h"
+#include "ostrel/modeling.h"
+
+namespace {
+
+// Host commands that only change what the screen shows: carried out by being recorded.
+bool IsDisplayCommand(const std::string& name) {
+  static const char* const kNames[] = {"CdLyrListRegen", "PntSnpOff"};
+  for (const char* n : kNames)
+    if (name == n) return true;
+  return false;
+}
+
+}  // namespace
+
+extern "C" int cvxCmdSend(const char* text) {
+  const std::string s = text ? text : "";
+  const std::string name = (!s.empty() && (s[0] == '!' || s[0] == '~' || s[0] == '$')) ? s.substr(1) : s;
+  if (IsDisplayCommand(name)) {
+    ostrelLog("command", ("send " + s).c_str());
+    return 0;
+  }
+  std::string err;
+  const int rc = ostrel::SendCommand(s, &err);
+  if (rc == 0) return 0;
+  ostrelLog("host", ("cvxCmdSend: " + (rc == 2 ? std::string("unknown command string") : err) + ": " + s).c_str());
+  return 1;
+}

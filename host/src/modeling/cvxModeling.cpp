@@ -1,0 +1,174 @@
+// Extrusion of a face, datums, entity frames, the second face evaluation and host globals.
+#include <cstring>
+#include <string>
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepTools.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax3.hxx>
+
+#include "model/Guard.h"
+#include "model/Kernel.h"
+#include "ostrel/modeling.h"
+#include "ostrel/part.h"
+
+using namespace ostrel::model;
+
+namespace {
+
+int gActiveFrameEntity = -1;
+
+// The working tolerance that commands take as their least distance.
+constexpr double kTolerance = 0.01;
+
+gp_Dir OutwardNormal(const TopoDS_Face& f) {
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(f, u0, u1, v0, v1);
+  BRepAdaptor_Surface s(f, false);
+  gp_Pnt p;
+  gp_Vec du, dv;
+  s.D1((u0 + u1) / 2, (v0 + v1) / 2, p, du, dv);
+  gp_Vec n = du.Crossed(dv);
+  if (n.Magnitude() < 1e-12) Fail(Fault::kBadArgument, "face without a normal");
+  if (f.Orientation() == TopAbs_REVERSED) n.Reverse();
+  return gp_Dir(n);
+}
+
+gp_Ax3 FrameOf(const svxMatrix& m) {
+  gp_Trsf t = ToTrsf(m);
+  gp_Ax3 a;  // world axes, then the rigid transform
+  a.Transform(t);
+  return a;
+}
+
+void ToMatrix(const gp_Ax3& a, svxMatrix* m) {
+  cvxMatInit(m);
+  const gp_Dir x = a.XDirection(), y = a.YDirection(), z = a.Direction();
+  const gp_Pnt o = a.Location();
+  const double cols[4][3] = {{x.X(), x.Y(), x.Z()}, {y.X(), y.Y(), y.Z()}, {z.X(), z.Y(), z.Z()},
+                             {o.X(), o.Y(), o.Z()}};
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 3; ++r) m->xx[r][c] = cols[c][r];
+  m->identity = 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int cvxPartExtrude(const svxExtrudeRec* rec, int* id) {
+  if (id) *id = 0;
+  return Guard("cvxPartExtrude", 1, [&] {
+    if (!rec) Fail(Fault::kBadArgument, "extrusion record");
+    if (rec->combine != 0) Fail(Fault::kBadArgument, "only extrusion into a new shape is built");
+    if (!(rec->end > rec->start)) Fail(Fault::kBadArgument, "end distance not beyond start");
+    TopoDS_Face face = NeedFace(rec->profile);
+    gp_Dir dir = OutwardNormal(face);
+    if (rec->dirFlag == 1) {
+      gp_Vec d = ToVec(rec->dir);
+      if (d.Magnitude() < 1e-12) Fail(Fault::kBadArgument, "extrusion direction is zero");
+      dir = gp_Dir(d);
+    }
+    // A copy, so the new solid shares no sub-shape with the face's own shape.
+    TopoDS_Face profile = TopoDS::Face(BRepBuilderAPI_Copy(face).Shape());
+    profile.Orientation(TopAbs_FORWARD);
+    if (rec->start != 0.0) {
+      gp_Trsf t;
+      t.SetTranslation(gp_Vec(dir) * rec->start);
+      profile = TopoDS::Face(profile.Moved(TopLoc_Location(t)));
+    }
+    BRepPrimAPI_MakePrism mk(profile, gp_Vec(dir) * (rec->end - rec->start), true);
+    mk.Build();
+    if (!mk.IsDone()) Fail(Fault::kNotDone, "extrusion");
+    TopoDS_Shape body = Validated(mk.Shape(), Rule::kSolid);
+    std::string kind(rec->name, strnlen(rec->name, sizeof rec->name));
+    Store& s = TheStore();
+    Store::Op op(s, kind.empty() ? "extrude" : kind);
+    Id sid = s.AddShape(body);
+    op.Commit();
+    if (id) *id = sid;
+    return 0;
+  });
+}
+
+int cvxPartDatum(const svxMatrix* frame, int* id) {
+  if (id) *id = 0;
+  return Guard("cvxPartDatum", 1, [&] {
+    if (!frame) Fail(Fault::kBadArgument, "frame");
+    Entity e;
+    e.cls = kDatum;
+    e.frame = FrameOf(*frame);
+    Store& s = TheStore();
+    Store::Op op(s, "Datum");
+    Id did = s.AddEntity(std::move(e));
+    op.Commit();
+    if (id) *id = did;
+    return 0;
+  });
+}
+
+int cvxEntMatrix(int id, svxMatrix* m) {
+  if (m) cvxMatInit(m);
+  return Guard("cvxEntMatrix", 1, [&] {
+    if (!m) Fail(Fault::kBadArgument, "matrix");
+    EntPtr e = NeedEntity(id);
+    if (e->cls == kDatum) {
+      ToMatrix(e->frame, m);
+      return 0;
+    }
+    if (e->cls == kFace) {
+      TopoDS_Face f = TopoDS::Face(e->shape);
+      BRepAdaptor_Surface s(f);
+      if (s.GetType() != GeomAbs_Plane) Fail(Fault::kWrongClass, "face is not planar");
+      gp_Ax3 a = s.Plane().Position();
+      gp_Dir z = a.Direction();
+      if (f.Orientation() == TopAbs_REVERSED) z.Reverse();
+      ToMatrix(gp_Ax3(a.Location(), z, a.XDirection()), m);
+      return 0;
+    }
+    Fail(Fault::kWrongClass, "entity " + std::to_string(id) + " has no frame");
+  });
+}
+
+int cvxFaceEval2(int face, double u, double v, svxPoint* pnt, svxPoint* a, svxPoint* b, svxPoint* c) {
+  return Guard("cvxFaceEval2", 1, [&] {
+    TopoDS_Face f = NeedFace(face);
+    BRepAdaptor_Surface s(f, false);
+    gp_Pnt p;
+    gp_Vec du, dv;
+    s.D1(u, v, p, du, dv);
+    gp_Vec n = du.Crossed(dv);
+    if (n.Magnitude() < 1e-12) Fail(Fault::kBadArgument, "no normal at this parameter");
+    n.Normalize();
+    if (f.Orientation() == TopAbs_REVERSED) n.Reverse();
+    if (pnt) *pnt = ToSvx(p);
+    if (a) *a = ToSvx(n);
+    if (b) *b = ToSvx(du);
+    if (c) *c = ToSvx(dv);
+    return 0;
+  });
+}
+
+int cvxGlobalGet(int item, void* value) {
+  return Guard("cvxGlobalGet", 1, [&] {
+    if (!value) Fail(Fault::kBadArgument, "value");
+    switch (item) {
+      case 1: *static_cast<double*>(value) = kTolerance; return 0;
+      case 4: {
+        int idFrame = gActiveFrameEntity;
+        if (idFrame > 0 && !TheStore().Find(idFrame)) idFrame = -1;
+        *static_cast<int*>(value) = idFrame;
+        return 0;
+      }
+      default: Fail(Fault::kBadArgument, "global item " + std::to_string(item));
+    }
+  });
+}
+
+}  // extern "C"
+
+namespace ostrel {
+void SetActiveFrameEntity(int id) { gActiveFrameEntity = id > 0 ? id : -1; }
+}  // namespace ostrel
