@@ -24,6 +24,9 @@ void HostFixture::SetUp() {
     fs::create_directories(installDir / "Vemra");
   setenv("OSTREL_REGISTRY_DIR", registryDir.c_str(), 1);
   setenv("OSTREL_DRIVE_C", driveC.c_str(), 1);
+  // Any other drive a test touches stays inside the test's folder too, never the user's home.
+  for (char d = 'D'; d <= 'Z'; ++d)
+    setenv((std::string("OSTREL_DRIVE_") + d).c_str(), (tmp / (std::string("drive") + d)).c_str(), 1);
   setenv("OSTREL_TIME_SCALE", "0", 1);
   ostrel::ResetSession(installDir.string());
 }
