@@ -154,7 +154,8 @@ class Store {
   // Adds any other entity (datum, label, balloon, text): id, stamp, layer and colour are set here.
   Id AddEntity(Entity e);
   // Copies an entity through a transform with new ids for it and its faces and edges,
-  // carrying name, items, colours and layer. Faces and edges copy as their own shape.
+  // carrying name, items, colours and layer. A face copies as a one-face sheet, an edge as a
+  // free curve.
   Id Copy(Id id, const gp_Trsf& t);
 
   // ---- change (inside an Op) ----
