@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -28,22 +29,53 @@ void AddMapped(svxBndBox* box, const svxMatrix* frame, svxPoint p) {
 
 double Volume(const svxBndBox& b) { return (b.xMax - b.xMin) * (b.yMax - b.yMin) * (b.zMax - b.zMin); }
 
-// One entity's box into local; 0 when it contributed.
-int EntityBox(int id, svxBndBox* local, const svxMatrix* frame) {
+// The sample points of one face: its facet corners. 0 when the host gave its facets.
+template <class Sink>
+int FacePoints(int face, Sink&& sink) {
+  int n = 0;
+  svxFacet* facets = nullptr;
+  if (cvxPartInqFaceFacets(face, &n, &facets) != 0) return 1;
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < 3; ++k) sink(facets[i].p[k]);
+  cvxMemFree(facets);
+  return 0;
+}
+
+// The sample points of a curve: 201 (a line 11) evaluated points. 1 without a parameter range.
+template <class Sink>
+int CurvePoints(int id, Sink&& sink) {
+  double t0 = 0, t1 = 0;
+  if (cvxCrvParam(id, &t0, &t1) != 0) return 1;
+  // The sampling step is a single-precision 0.005 summed in double: 201 samples, the last just
+  // short of the end. Lines take 11 samples.
+  double s = static_cast<double>(0.005f);
+  svxCurve crv;
+  if (cvxPartInqCurve(id, 0, &crv) == 0) {
+    if (crv.type == VX_CRV_LINE) s = 0.1;
+    cvxCurveFree(&crv);
+  }
+  for (double u = 0.0; u <= 1.0; u += s) {
+    svxPoint p;
+    cvxCrvEval(id, t0 + u * (t1 - t0), &p, nullptr);
+    sink(p);
+  }
+  return 0;
+}
+
+// The sample points of one listed entity by its class; 0 when it contributed.
+template <class Sink>
+int EntityPoints(int id, Sink&& sink) {
   const int cls = cvxEntClassNum(id);
   if (cls == VX_CLASS_SHAPE) {
     int n = 0;
     int* faces = nullptr;
     if (cvxPartInqShapeFaces(id, &n, &faces) != 0) return 1;
-    return GetFacesBndBox(local, frame, n, faces);
+    for (int i = 0; i < n; ++i) FacePoints(faces[i], sink);
+    cvxMemFree(faces);
+    return 0;
   }
-  if (cls == VX_CLASS_FACE) {
-    int n = 0;
-    svxFacet* facets = nullptr;
-    if (cvxPartInqFaceFacets(id, &n, &facets) != 0) return 1;
-    return GetFacetBndBox(local, frame, n, facets);
-  }
-  if (IsBoxCurveClass(cls)) return GetCurveBndBox(id, local, frame);
+  if (cls == VX_CLASS_FACE) return FacePoints(id, sink);
+  if (IsBoxCurveClass(cls)) return CurvePoints(id, sink);
   return 1;
 }
 
@@ -55,7 +87,7 @@ int GetEntsBndBox(int count, const int* ids, svxBndBox* box, const svxMatrix* fr
   for (int i = 0; i < count; ++i) {
     svxBndBox local;
     cvxBndBoxInit2(&local);
-    status = EntityBox(ids[i], &local, frame);
+    status = EntityPoints(ids[i], [&](const svxPoint& p) { AddMapped(&local, frame, p); });
     if (status == 0) Merge(box, local);
   }
   return status;
@@ -67,10 +99,7 @@ int GetFacesBndBox(svxBndBox* box, const svxMatrix* frame, int faceCount, int* f
   for (int i = 0; i < faceCount; ++i) {
     svxBndBox local;
     cvxBndBoxInit2(&local);
-    int n = 0;
-    svxFacet* facets = nullptr;
-    if (cvxPartInqFaceFacets(faces[i], &n, &facets) != 0) continue;
-    if (GetFacetBndBox(&local, frame, n, facets) == 0) Merge(box, local);
+    if (FacePoints(faces[i], [&](const svxPoint& p) { AddMapped(&local, frame, p); }) == 0) Merge(box, local);
   }
   cvxMemFree(faces);
   return 0;
@@ -85,22 +114,7 @@ int GetFacetBndBox(svxBndBox* box, const svxMatrix* frame, int facetCount, svxFa
 
 int GetCurveBndBox(int idCurve, svxBndBox* box, const svxMatrix* frame) {
   cvxBndBoxInit2(box);
-  double t0 = 0, t1 = 0;
-  if (cvxCrvParam(idCurve, &t0, &t1) != 0) return 1;
-  // The sampling step is a single-precision 0.005 summed in double: 201 samples, the last just
-  // short of the end. Lines take 11 samples.
-  double s = static_cast<double>(0.005f);
-  svxCurve crv;
-  if (cvxPartInqCurve(idCurve, 0, &crv) == 0) {
-    if (crv.type == VX_CRV_LINE) s = 0.1;
-    cvxCurveFree(&crv);
-  }
-  for (double u = 0.0; u <= 1.0; u += s) {
-    svxPoint p;
-    cvxCrvEval(idCurve, t0 + u * (t1 - t0), &p, nullptr);
-    AddMapped(box, frame, p);
-  }
-  return 0;
+  return CurvePoints(idCurve, [&](const svxPoint& p) { AddMapped(box, frame, p); });
 }
 
 int GetMinVolumeBox(int count, const int* ids, svxMatrix* frame, svxBndBox* box) {
@@ -109,11 +123,20 @@ int GetMinVolumeBox(int count, const int* ids, svxMatrix* frame, svxBndBox* box)
     if (box) cvxBndBoxInit2(box);
     return 0;
   }
+  // The samples are read from the host once; each turned box maps the same points, so it is
+  // the box GetEntsBndBox would measure in that frame.
+  std::vector<svxPoint> pts;
+  for (int i = 0; i < count; ++i) EntityPoints(ids[i], [&](const svxPoint& p) { pts.push_back(p); });
+  auto boxIn = [&](const svxMatrix& m) {
+    svxBndBox b;
+    cvxBndBoxInit2(&b);
+    for (const svxPoint& p : pts) AddMapped(&b, &m, p);
+    return b;
+  };
   const svxPoint origin{0, 0, 0}, zAxis{0, 0, 1};
   svxMatrix work;
   cvxMatInit(&work);
-  svxBndBox b;
-  GetEntsBndBox(count, ids, &b, &work);
+  svxBndBox b = boxIn(work);
   double best = Volume(b);
   int bestAngle = 0;
   if (box) *box = b;
@@ -122,7 +145,7 @@ int GetMinVolumeBox(int count, const int* ids, svxMatrix* frame, svxBndBox* box)
     // handed out (the identity turned once by the best angle).
     cvxMatInit(&work);
     cvxMatRotate(&work, k, &origin, &zAxis);
-    GetEntsBndBox(count, ids, &b, &work);
+    b = boxIn(work);
     const double v = Volume(b);
     if (v < best) {
       best = v;

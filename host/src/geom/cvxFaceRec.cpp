@@ -5,7 +5,6 @@
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepGProp.hxx>
-#include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
@@ -16,6 +15,7 @@
 #include <TopoDS_Wire.hxx>
 
 #include "geom/GeomKernel.h"
+#include "model/Kernel.h"
 #include "ostrel/geom.h"
 #include "ostrel/session.h"
 
@@ -41,21 +41,20 @@ int SurfaceType(GeomAbs_SurfaceType t) {
   }
 }
 
-// Display mesh parameters: fixed, so that a face and its copies facet alike.
-constexpr double kMeshDeflection = 0.05;
-constexpr double kMeshAngle = 0.35;
-
-}  // namespace
-
-// The face's triangulation, meshing it once on first use. Null when it cannot be meshed.
-Handle(Poly_Triangulation) FaceMesh(const TopoDS_Face& face, TopLoc_Location& loc) {
-  Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, loc);
+// The face's triangulation. Faces mesh with their whole shape, as the model's own boxes do,
+// so a face facets alike whichever query asks first. Null when it cannot be meshed.
+Handle(Poly_Triangulation) FaceMesh(const model::Entity& face, TopLoc_Location& loc) {
+  const TopoDS_Face& f = TopoDS::Face(face.shape);
+  Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(f, loc);
   if (tri.IsNull()) {
-    BRepMesh_IncrementalMesh mesh(face, kMeshDeflection, Standard_False, kMeshAngle, Standard_False);
-    tri = BRep_Tool::Triangulation(face, loc);
+    model::EntPtr owner = model::TheStore().Find(face.owner);
+    model::EnsureMesh(owner ? owner->shape : face.shape);
+    tri = BRep_Tool::Triangulation(f, loc);
   }
   return tri;
 }
+
+}  // namespace
 
 }  // namespace ostrel::geom
 
@@ -111,7 +110,7 @@ OSTREL_API int cvxPartInqFaceFacets(int idFace, int* count, svxFacet** facets) {
     const TopoDS_Face f = FaceOf(idFace);
     if (f.IsNull() || !count || !facets) return Fail("cvxPartInqFaceFacets", Reason::kNotAFace);
     TopLoc_Location loc;
-    Handle(Poly_Triangulation) tri = FaceMesh(f, loc);
+    Handle(Poly_Triangulation) tri = FaceMesh(*ostrel::model::TheStore().Find(idFace), loc);
     if (tri.IsNull() || tri->NbTriangles() == 0) return Fail("cvxPartInqFaceFacets", Reason::kMeshFailed);
     const gp_Trsf t = loc.Transformation();
     const bool reversed = f.Orientation() == TopAbs_REVERSED;
