@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -130,6 +131,25 @@ void ToSvxBox(const Bnd_Box& b, svxBndBox* out) {
   b.Get(x0, y0, z0, x1, y1, z1);
   // Bnd_Box widens by its gap; facet boxes are built with none, so the corners are the points.
   *out = svxBndBox{x0, x1, y0, y1, z0, z1};
+}
+
+void EvalFace(const TopoDS_Face& f, double u, double v, gp_Pnt& p, gp_Vec& du, gp_Vec& dv, gp_Vec& n) {
+  BRepAdaptor_Surface s(f, false);
+  s.D1(u, v, p, du, dv);
+  n = du.Crossed(dv);
+  if (n.Magnitude() < 1e-12) Fail(Fault::kBadArgument, "no normal at this parameter");
+  n.Normalize();
+  // The face's orientation in its solid says which side is material.
+  if (f.Orientation() == TopAbs_REVERSED) n.Reverse();
+}
+
+gp_Ax3 PlaneFrame(const TopoDS_Face& f) {
+  BRepAdaptor_Surface s(f);
+  if (s.GetType() != GeomAbs_Plane) Fail(Fault::kWrongClass, "the face is not planar");
+  gp_Ax3 a = s.Plane().Position();
+  gp_Dir z = a.Direction();
+  if (f.Orientation() == TopAbs_REVERSED) z.Reverse();
+  return gp_Ax3(a.Location(), z, a.XDirection());
 }
 
 EntPtr NeedEntity(Id id) {

@@ -6,6 +6,7 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
+#include <gp_Ax3.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
@@ -38,6 +39,12 @@ Bnd_Box FacetBox(const TopoDS_Shape& s);
 // The same for an entity; a face or edge is faceted with its whole shape.
 Bnd_Box FacetBox(const Entity& e);
 void ToSvxBox(const Bnd_Box& b, svxBndBox* out);  // a void box gives the empty box
+
+// Point, first derivatives and unit normal outward from the material at (u, v) of a face;
+// fails where the surface has no normal.
+void EvalFace(const TopoDS_Face& f, double u, double v, gp_Pnt& p, gp_Vec& du, gp_Vec& dv, gp_Vec& n);
+// The plane of a planar face with Z along its outward normal; fails for other faces.
+gp_Ax3 PlaneFrame(const TopoDS_Face& f);
 
 // The entity as a face / a curve (edge or free curve); fails with a named reason otherwise.
 EntPtr NeedEntity(Id id);

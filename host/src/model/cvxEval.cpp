@@ -27,16 +27,9 @@ int cvxFaceParam(int face, double u[2], double v[2]) {
 
 int cvxFaceEval(int face, double u, double v, svxPoint* pnt, svxPoint* normal) {
   return Guard("cvxFaceEval", 1, [&] {
-    TopoDS_Face f = NeedFace(face);
-    BRepAdaptor_Surface s(f, false);
     gp_Pnt p;
-    gp_Vec du, dv;
-    s.D1(u, v, p, du, dv);
-    gp_Vec n = du.Crossed(dv);
-    if (n.Magnitude() < 1e-12) Fail(Fault::kBadArgument, "no normal at this parameter");
-    n.Normalize();
-    // The face's orientation in its solid says which side is material.
-    if (f.Orientation() == TopAbs_REVERSED) n.Reverse();
+    gp_Vec du, dv, n;
+    EvalFace(NeedFace(face), u, v, p, du, dv, n);
     if (pnt) *pnt = ToSvx(p);
     if (normal) *normal = ToSvx(n);
     return 0;

@@ -27,14 +27,7 @@ gp_Ax3 ReferenceFrame(int idRef) {
   if (idRef == 0) return gp_Ax3();
   EntPtr e = NeedEntity(idRef);
   if (e->cls == kDatum) return e->frame;
-  if (e->cls == kFace) {
-    BRepAdaptor_Surface s(TopoDS::Face(e->shape));
-    if (s.GetType() != GeomAbs_Plane) Fail(Fault::kWrongClass, "reference face is not planar");
-    gp_Ax3 a = s.Plane().Position();
-    gp_Dir z = a.Direction();
-    if (e->shape.Orientation() == TopAbs_REVERSED) z.Reverse();
-    return gp_Ax3(a.Location(), z, a.XDirection());
-  }
+  if (e->cls == kFace) return PlaneFrame(TopoDS::Face(e->shape));
   Fail(Fault::kWrongClass, "box reference must be a datum or a planar face");
 }
 
