@@ -43,6 +43,18 @@ std::vector<int> ShuffledSquares(int n) {
   return ids;
 }
 
+// count boxes on the grid, 10 mm cubes.
+std::vector<int> GridBoxes(int count) {
+  std::vector<int> shapes;
+  for (int i = 0; i < count; ++i) {
+    const svxPoint o = Cell(i);
+    int shape = 0;
+    ostrel::MakeBox(o, {o.x + 10, o.y + 10, 10}, &shape);
+    shapes.push_back(shape);
+  }
+  return shapes;
+}
+
 void BM_BuildCurveChains(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   FreshHost();
@@ -63,10 +75,7 @@ void BM_FacesBndBox(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   FreshHost();
   std::vector<int> faces;
-  for (int i = 0; i < (n + 5) / 6; ++i) {
-    const svxPoint o = Cell(i);
-    int shape = 0;
-    ostrel::MakeBox(o, {o.x + 10, o.y + 10, 10}, &shape);
+  for (int shape : GridBoxes((n + 5) / 6)) {
     int count = 0, *list = nullptr;
     cvxPartInqShapeFaces(shape, &count, &list);
     faces.insert(faces.end(), list, list + count);
@@ -89,13 +98,7 @@ BENCHMARK(BM_FacesBndBox)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmar
 void BM_MinVolumeBox(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   FreshHost();
-  std::vector<int> shapes;
-  for (int i = 0; i < n / 6; ++i) {
-    const svxPoint o = Cell(i);
-    int shape = 0;
-    ostrel::MakeBox(o, {o.x + 10, o.y + 10, 10}, &shape);
-    shapes.push_back(shape);
-  }
+  const std::vector<int> shapes = GridBoxes(n / 6);
   svxBndBox warm;
   GetEntsBndBox(static_cast<int>(shapes.size()), shapes.data(), &warm, nullptr);
   for (auto _ : state) {
