@@ -13,6 +13,7 @@
 
 #include "ostrel/hostctl.h"
 #include "ostrel/modelctl.h"
+#include "ostrel/view.h"
 
 namespace ostrel::jobs {
 
@@ -275,6 +276,26 @@ class Runner {
     Check(ostrel::ExportStep(path, &err), "export " + path, err);
     out_ << "exported " << path << "\n";
   }
+  void View(const Line& l) {
+    static const std::vector<std::pair<std::string, int>> views = {
+        {"front", VX_VIEW_FRONT}, {"back", VX_VIEW_BACK},   {"top", VX_VIEW_TOP}, {"bottom", VX_VIEW_BOTTOM},
+        {"left", VX_VIEW_LEFT},   {"right", VX_VIEW_RIGHT}, {"iso", VX_VIEW_ISO}};
+    for (const auto& [name, number] : views)
+      if (l.words[1] == name) {
+        cvxViewStd(number, 0.0);
+        cvxDispZoomAll(0);
+        return;
+      }
+    Bad("unknown view '" + l.words[1] + "' (front, back, top, bottom, left, right, iso)");
+  }
+  void Capture(const Line& l) {
+    std::string err, path = OutPath(l.words[1]);
+    int width = l.Count() > 2 ? Integer(l.words[2]) : 0;
+    int height = l.Count() > 3 ? Integer(l.words[3]) : 0;
+    if (l.Count() == 3) Bad("capture needs both a width and a height");
+    Check(ostrel::CaptureViewToFile(path, width, height, &err), "capture " + path, err);
+    out_ << "captured " << path << "\n";
+  }
   void Print(const Line&) { out_ << "message: " << ostrel::MessageLine() << "\n"; }
   void Echo(const Line& l) { out_ << l.Rest(1) << "\n"; }
   void Registered(const Line&) {
@@ -316,6 +337,9 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"answer", 2, 0, "answer msgbox|response|filedialog VALUE  queue the next dialog answer", &Runner::Answer},
       {"save", 2, 0, "save PATH                    save the part file", &Runner::Save},
       {"export", 2, 0, "export PATH                  export STEP", &Runner::Export},
+      {"view", 2, 2, "view iso|front|top|...         standard view, zoomed to all", &Runner::View},
+      {"capture", 2, 4, "capture PATH [W H]           bitmap of the current view (default: window size)",
+       &Runner::Capture},
       {"print", 1, 1, "print                        print the message line", &Runner::Print},
       {"echo", 1, 0, "echo TEXT                    print TEXT", &Runner::Echo},
       {"registered", 1, 1, "registered                   print the counts of registered names", &Runner::Registered},

@@ -9,7 +9,7 @@ packages=(
   libocct-data-exchange-dev libtbb-dev
   libzip-dev zip unzip libpugixml-dev libpng-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-openpyxl
+  python3 python3-openpyxl python3-pil
 )
 
 missing=()

@@ -1,5 +1,6 @@
 // Files and folders of the Win32 and C runtime names, all through the path gateway.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,9 +38,31 @@ std::set<std::string>& Held() {
   return held;
 }
 
+// A workbook shown by the spreadsheet substitute has a lock file "~$<name>" beside it; the host
+// and every plug-in carry their own copy of this library, so the lock is looked for on disk.
+// A lock whose owner process has ended is stale and holds nothing.
+bool LockedBeside(const std::string& local) {
+  size_t slash = local.find_last_of('/');
+  std::string lockPath = (slash == std::string::npos ? std::string() : local.substr(0, slash + 1)) + "~$" +
+                         local.substr(slash == std::string::npos ? 0 : slash + 1);
+  FILE* f = std::fopen(lockPath.c_str(), "rb");
+  if (!f) return false;
+  char buf[64] = {0};
+  size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  buf[n] = '\0';
+  long pid = 0;
+  if (std::sscanf(buf, "ostrel %ld", &pid) == 1 && pid > 0)
+    return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+  return true;  // a lock of another program
+}
+
 bool IsHeld(const std::string& local) {
-  std::lock_guard<std::mutex> lock(heldMutex);
-  return Held().count(local) != 0;
+  {
+    std::lock_guard<std::mutex> lock(heldMutex);
+    if (Held().count(local) != 0) return true;
+  }
+  return LockedBeside(local);
 }
 
 // Windows text mode over a binary stream: CR LF reads as LF, LF writes as CR LF.

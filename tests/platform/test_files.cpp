@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/paths.h"
 #include "test_files_env.h"
 #include "win32.h"
@@ -81,6 +83,30 @@ TEST_F(Files, HeldWorkbookCannotBeDeletedUntilReleased) {
   EXPECT_TRUE(platform::FileExists("C:\\Sheet\\E01_sheet.xlsx"));
   platform::ReleaseFile("C:\\Sheet\\E01_sheet.xlsx");
   EXPECT_TRUE(DeleteFileA("C:\\Sheet\\E01_sheet.xlsx"));
+}
+
+// The lock file a shown workbook leaves beside it is seen by every copy of the library.
+TEST_F(Files, LockFileBesideAWorkbookHoldsItWhileItsOwnerLives) {
+  struct Case {
+    const char* what;
+    std::string lock;
+    bool held;
+  };
+  const Case cases[] = {
+      {"this process", "ostrel " + std::to_string(getpid()) + "\n", true},
+      {"an ended process", "ostrel 999999999\n", false},
+      {"another program", "someone", true},
+  };
+  std::filesystem::create_directories(drive + "/Sheet");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteAll(drive + "/Sheet/M1_orderList.xlsx", "PK");
+    WriteAll(drive + "/Sheet/~$M1_orderList.xlsx", c.lock);
+    EXPECT_EQ(DeleteFileA("C:\\Sheet\\M1_orderList.xlsx"), c.held ? FALSE : TRUE);
+    if (c.held) EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(std::filesystem::exists(drive + "/Sheet/M1_orderList.xlsx"), c.held);
+    std::filesystem::remove(drive + "/Sheet/~$M1_orderList.xlsx");
+  }
 }
 
 TEST_F(Files, CopyAndMoveRespectAnExistingTarget) {

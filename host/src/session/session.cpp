@@ -13,6 +13,8 @@
 #include "ostrel/hostctl.h"
 #include "ostrel/modelctl.h"
 #include "ostrel/session.h"
+#include "ostrel/view.h"
+#include "commands/HostForms.h"
 #include "session/host_internal.h"
 #include "session/state.h"
 
@@ -87,6 +89,8 @@ void ResetSession(const std::string& installDir, const std::string& language) {
   ResetForms();
   ResetDataRecords();
   GuardedVoid("ResetModel", [] { ResetModel(); });
+  ResetView();
+  commands::ResetHostForms();
 }
 
 void SetLanguage(const std::string& language) { State().language = language; }
