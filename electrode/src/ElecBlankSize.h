@@ -13,17 +13,20 @@ extern double ElecBoxTypedOrigin[3];       // the origin as last set or typed
 // The opposite direction code: 1 <-> 2, 3 <-> 4, 5 <-> 6 (0 gives -1).
 int OppositeElecDir(int dir);
 
+// The three below are visible from outside the plug-in, so that its tests reach them.
+extern "C" {
 // Reorders box (xmin, xmax, ymin, ymax, zmin, zmax) into (u0, u1, v0, v1, w0, w1) for the
 // direction: w along the electrode's axis. With makeAscending a reversed pair is mirrored
 // (both values negated). Nothing happens without out.
-void OrientBox(const double box[6], int direction, bool makeAscending, double out[6]);
+OSTREL_API void OrientBox(const double box[6], int direction, bool makeAscending, double out[6]);
 // Reorders box for a view code 1..6 (2 and unknown codes leave it as it is).
-void RemapBndBoxByView(const double box[6], int code, double out[6]);
+OSTREL_API void RemapBndBoxByView(const double box[6], int code, double out[6]);
 
 // Extents (size) of the entities along the electrode's axes and the stock: extents plus
 // allowances, rounded up to the steps (a step <= 0 leaves the value). 1 for an empty list.
-int CalcElecStockSize(IdList ids, int direction, double stepXY, double stepZ, double addXY,
-                      double addZ, double stock[3], double size[3]);
+OSTREL_API int CalcElecStockSize(IdList ids, int direction, double stepXY, double stepZ,
+                                 double addXY, double addZ, double stock[3], double size[3]);
+}
 
 // Builds the blank of the blank box form from its picked faces. 0 when the first block was
 // made (ids handed out where asked), 1 when not or when the faces cannot be read.

@@ -9,6 +9,8 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <IFSelect_ReturnStatus.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <TopExp_Explorer.hxx>
@@ -303,11 +305,31 @@ void LoadPartFile(const std::string& path) {
   }
 }
 
+namespace {
+
+// The kernel's data exchange reports its statistics on stdout, which is the job's own output;
+// its printers are taken away for the time of one transfer and put back afterwards.
+class QuietKernelOutput {
+ public:
+  QuietKernelOutput() : saved_(Message::DefaultMessenger()->Printers()) {
+    Message::DefaultMessenger()->ChangePrinters().Clear();
+  }
+  ~QuietKernelOutput() { Message::DefaultMessenger()->ChangePrinters() = saved_; }
+  QuietKernelOutput(const QuietKernelOutput&) = delete;
+  QuietKernelOutput& operator=(const QuietKernelOutput&) = delete;
+
+ private:
+  Message_SequenceOfPrinters saved_;
+};
+
+}  // namespace
+
 void ImportStepFile(const std::string& path, int* firstId) {
   {
     std::ifstream probe(path);
     if (!probe) Fail(Fault::kFileOpen, path);
   }
+  QuietKernelOutput quiet;
   STEPControl_Reader reader;
   if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) Fail(Fault::kStepRead, path);
   if (reader.TransferRoots() <= 0) Fail(Fault::kStepRead, "nothing to transfer: " + path);
@@ -334,6 +356,7 @@ void ExportStepFile(const std::string& path) {
   int n = 0;
   TopoDS_Compound all = AllShapes(TheStore(), &n);
   if (n == 0) Fail(Fault::kStepWrite, "the part has no shape");
+  QuietKernelOutput quiet;
   STEPControl_Writer writer;
   if (writer.Transfer(all, STEPControl_AsIs) != IFSelect_RetDone) Fail(Fault::kStepWrite, "transfer");
   std::string tmp = TempBeside(path, ".stp");
