@@ -208,18 +208,13 @@ void WriteAttributes(int shell, const std::string& name, const std::string& mate
   SetElecItemInt(shell, "elecSetting", 1);
 }
 
-void AssignLayer(int shell, int point, const std::string& name, int firstFace) {
+void AssignLayer(int shell, int point, const std::string& name, const std::string& faceLayer) {
   std::string layer;
   switch (VgKvElecBoxLayerIdx) {
     case 0: layer = name; break;
     case 1: return;
     case 2: layer = ItemText(47); break;
-    default: {
-      char text[32] = {};
-      cvxEntLayer(firstFace, text);
-      layer.assign(text, strnlen(text, sizeof text));
-      break;
-    }
+    default: layer = faceLayer; break;
   }
   layer = layer.substr(0, 31);
   if ((VgKvElecBoxLayerIdx == 0 || VgKvElecBoxLayerIdx == 2) && !cvxLayerExists(layer.c_str()))
@@ -431,6 +426,9 @@ OSTREL_API int KvElecBox2(int idData) {
     ElecBoxOriginSet = false;
     QuietHost();
     cvxDataGetEnts(idData, 1, &faceCount, &faces);
+    // Taken now: once united, the face belongs to the blank and shares its layer.
+    char faceLayer[32] = {};
+    if (faceCount > 0) cvxEntLayer(faces[0], faceLayer);
     const svxPoint D = AxisOf(dir);
 
     double B[6];
@@ -515,7 +513,7 @@ OSTREL_API int KvElecBox2(int idData) {
         int point = 0;
         cvxPartPnt(&p, &point);
         SetElecItemInt(shell, "idPt", point);
-        AssignLayer(shell, point, name, faceCount > 0 ? faces[0] : 0);
+        AssignLayer(shell, point, name, std::string(faceLayer, strnlen(faceLayer, sizeof faceLayer)));
         DefeatureShapes(shell);
       }
       cvxMemFree(result);

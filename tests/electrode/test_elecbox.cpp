@@ -1,0 +1,285 @@
+// The blank box command KvElecBox2 through the host: picks of an electrode model's faces,
+// the blank sized and placed, its reference edge finished, the union into one shell with
+// the electrode attribute set, its point and layer; and what failures leave behind.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../../electrode/src/ElecRecord.h"
+#include "test_elecbox_support.h"
+
+namespace {
+
+const char kForm[] = "KvElecBox2";
+
+class ElecBoxTest : public ElecPluginTest {
+ protected:
+  void SetUp() override {
+    ElecPluginTest::SetUp();
+    // The form's lists, as the host form defines them.
+    const char* gaps[] = {"0.05", "0.1", "0.15", "0.2", "0.25", "0.3", "0.35"};
+    for (int i = 0; i < 7; ++i) {
+      cvxItemSet(kForm, 29, i + 1, gaps[i]);
+      cvxItemSet(kForm, 31, i + 1, gaps[i]);
+    }
+    cvxItemSet(kForm, 33, 1, "Copper");
+    cvxItemSet(kForm, 33, 2, "Graphite");
+  }
+
+  void Start(int mode, int dir) {
+    StartCommand("KvElecBox2");
+    Var<int>("VgElecBoxModeIdx") = mode;
+    Var<int>("VgKvElecBoxDir") = dir;
+    FillItem(2, "E01");
+    FillItem(34, "first");
+  }
+
+  std::string ItemText(int shell, const char* name) {
+    svxAtItem item;
+    EXPECT_TRUE(Item(shell, name, &item)) << name;
+    return item.text;
+  }
+  double ItemNum(int shell, const char* name) {
+    svxAtItem item;
+    EXPECT_TRUE(Item(shell, name, &item)) << name;
+    return item.num;
+  }
+  int ItemKind(int shell, const char* name) {
+    svxAtItem item;
+    EXPECT_TRUE(Item(shell, name, &item)) << name;
+    return item.kind;
+  }
+};
+
+// A 30 x 20 electrode model below a 40 x 30 x 5 blank (margin 5), its reference corner
+// chamfered by 4.
+TEST_F(ElecBoxTest, BlankOnPickedFaceBecomesElectrodeWithItsRecord) {
+  const int model = Box({20, 20, 20}, {50, 40, 30});
+  Start(1, 1);
+  const int top = PickInto(1, {35, 30, 30}, VX_CLASS_FACE);
+  ASSERT_GT(top, 0);
+  EXPECT_EQ(Apply(), 0);
+
+  const int shell = ElectrodeShell();
+  ASSERT_GT(shell, 0);
+  EXPECT_FALSE(cvxEntExists(model, VX_CLASS_SHAPE)) << "the model is united into the blank";
+  const double chamfer = 0.5 * 4 * 4 * 5;
+  EXPECT_NEAR(Volume(shell), 40 * 30 * 5 - chamfer + 30 * 20 * 10, 1e-3);
+  EXPECT_BOX(ShapeBox(shell), 15, 55, 15, 45, 20, 35);
+  // The chamfer takes the corner at (u0, v0); the other three stay sharp.
+  double d = 0;
+  int probe = Point({15.5, 15.5, 32});
+  cvxEntGetDistance(probe, shell, nullptr, nullptr, &d);
+  EXPECT_GT(d, 0.1);
+  for (svxPoint corner : {svxPoint{54.9, 15.1, 32}, svxPoint{15.1, 44.9, 32}, svxPoint{54.9, 44.9, 32}}) {
+    probe = Point(corner);
+    cvxEntGetDistance(probe, shell, nullptr, nullptr, &d);
+    EXPECT_LT(d, 1e-6);
+  }
+
+  struct Expect {
+    const char* name;
+    int kind;
+    double num;
+    const char* text;
+  };
+  const Expect items[] = {
+      {"elecName", VX_ITEM_TEXT, 0, "E01"}, {"note", VX_ITEM_TEXT, 0, "first"},
+      {"material", VX_ITEM_TEXT, 0, "Copper"}, {"noteModify", VX_ITEM_INT, 0, nullptr},
+      {"dir", VX_ITEM_INT, 1, nullptr},       {"roughNum", VX_ITEM_INT, 1, nullptr},
+      {"finishNum", VX_ITEM_INT, 1, nullptr}, {"divXYIdx", VX_ITEM_INT, 3, nullptr},
+      {"divZIdx", VX_ITEM_INT, 3, nullptr},   {"boxStep", VX_ITEM_INT, 0, nullptr},
+      {"refZIdx", VX_ITEM_INT, 1, nullptr},   {"x", VX_ITEM_REAL, 35, nullptr},
+      {"y", VX_ITEM_REAL, 30, nullptr},       {"z", VX_ITEM_REAL, 30, nullptr},
+      {"roughGap", VX_ITEM_REAL, 0.25, nullptr}, {"finishGap", VX_ITEM_REAL, 0.15, nullptr},
+      {"addXY", VX_ITEM_REAL, 0, nullptr},    {"addZ", VX_ITEM_REAL, 5, nullptr},
+      {"elecSetting", VX_ITEM_INT, 1, nullptr},
+  };
+  for (const Expect& e : items) {
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(ItemKind(shell, e.name), e.kind);
+    if (e.text)
+      EXPECT_EQ(ItemText(shell, e.name), e.text);
+    else
+      EXPECT_DOUBLE_EQ(ItemNum(shell, e.name), e.num);
+  }
+  // The reference face: the blank's base, taken before the union and still named after it.
+  const std::vector<int> refs = {atoi(ItemText(shell, "refFace").c_str())};
+  ASSERT_EQ(cvxEntClassNum(refs[0]), VX_CLASS_FACE);
+  svxBndBox fb;
+  cvxEntBndBox(refs[0], &fb);
+  EXPECT_NEAR(fb.zMin, 30, 1e-6);
+  EXPECT_NEAR(fb.zMax, 30, 1e-6);
+  int owner = 0;
+  cvxPartInqFaceShape(refs[0], &owner);
+  EXPECT_EQ(owner, shell);
+
+  char tag[32] = {};
+  cvxEntName(shell, tag);
+  EXPECT_STREQ(tag, "E01");
+  char layer[32] = {};
+  cvxEntLayer(shell, layer);
+  EXPECT_STREQ(layer, "E01");
+  const int idPt = static_cast<int>(ItemNum(shell, "idPt"));
+  ASSERT_EQ(cvxEntClassNum(idPt), VX_CLASS_POINT);
+  svxPoint at;
+  cvxEntPnt(idPt, &at);
+  EXPECT_NEAR(at.x, 35, 1e-9);
+  EXPECT_NEAR(at.y, 30, 1e-9);
+  EXPECT_NEAR(at.z, 30, 1e-9);
+  cvxEntLayer(idPt, layer);
+  EXPECT_STREQ(layer, "E01");
+  EXPECT_EQ(ostrel::FormItem(kForm, 2), "E02");
+  EXPECT_TRUE(LogHas("CdLyrListRegen"));
+
+  // Read back as an electrode record, with the same values.
+  std::vector<ElecInfo> list;
+  Fn<void (*)(std::vector<ElecInfo>&, bool, bool)>("GetElecInfoList")(list, false, false);
+  ASSERT_EQ(list.size(), 1u);
+  const ElecInfo& info = list[0];
+  EXPECT_EQ(info.kind, 1);
+  EXPECT_EQ(info.name, "E01");
+  EXPECT_EQ(info.bodyIds, std::vector<int>{shell});
+  EXPECT_EQ(info.dir, 1);
+  EXPECT_EQ(info.layer, "E01");
+  EXPECT_EQ(info.material, "Copper");
+  EXPECT_EQ(info.remark, "first");
+  EXPECT_EQ(info.refFaceIds, refs);
+  EXPECT_EQ(info.roughNum, 1);
+  EXPECT_EQ(info.finishNum, 1);
+  EXPECT_DOUBLE_EQ(info.roughGap, 0.25);
+  EXPECT_DOUBLE_EQ(info.finishGap, 0.15);
+  const double pos[3] = {35, 30, 30}, size[3] = {40, 30, 15}, stock[3] = {40, 30, 20};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(info.pos[i], pos[i]);
+    EXPECT_NEAR(info.size[i], size[i], 1e-6);
+    EXPECT_NEAR(info.stockSize[i], stock[i], 1e-6);
+  }
+}
+
+TEST_F(ElecBoxTest, LowerFaceIsExtrudedIntoTheBlank) {
+  const int high = Box({0, 0, 0}, {10, 20, 10});
+  const int low = Box({10, 0, 0}, {20, 20, 7});
+  Start(1, 1);
+  PickInto(1, {5, 10, 10}, VX_CLASS_FACE);
+  PickInto(1, {15, 10, 7}, VX_CLASS_FACE);
+  EXPECT_EQ(Apply(), 0);
+  const int shell = ElectrodeShell();
+  ASSERT_GT(shell, 0);
+  EXPECT_FALSE(cvxEntExists(high, VX_CLASS_SHAPE));
+  EXPECT_FALSE(cvxEntExists(low, VX_CLASS_SHAPE)) << "united into the electrode";
+  // Blank 30 x 30 x 5 from z 10, less the chamfer; the face 3.0 below grew by 3.5.
+  const double blank = 30 * 30 * 5 - 0.5 * 4 * 4 * 5;
+  EXPECT_NEAR(Volume(shell), blank + 10 * 20 * 10 + 10 * 20 * 7 + 10 * 20 * 3, 1e-3);
+  EXPECT_BOX(ShapeBox(shell), -5, 25, -5, 25, 0, 15);
+}
+
+struct LayerCase {
+  const char* name;
+  int layerIdx;
+  const char* layerItem;
+  const char* expected;
+};
+
+class ElecBoxLayerTest : public ElecBoxTest, public ::testing::WithParamInterface<LayerCase> {};
+
+TEST_P(ElecBoxLayerTest, ShellAndPointGoToTheChosenLayer) {
+  const LayerCase& c = GetParam();
+  const int model = Box({0, 0, 0}, {10, 10, 10});
+  cvxLayerAdd("MODEL");
+  cvxLayerAssign("MODEL", 1, &model);
+  Start(1, 1);
+  Var<int>("VgKvElecBoxLayerIdx") = c.layerIdx;
+  if (c.layerItem) FillItem(47, c.layerItem);
+  PickInto(1, {5, 5, 10}, VX_CLASS_FACE);
+  EXPECT_EQ(Apply(), 0);
+  const int shell = ElectrodeShell();
+  ASSERT_GT(shell, 0);
+  char layer[32] = {};
+  cvxEntLayer(shell, layer);
+  EXPECT_STREQ(layer, c.expected);
+  svxAtItem item;
+  ASSERT_TRUE(Item(shell, "idPt", &item));
+  cvxEntLayer(static_cast<int>(item.num), layer);
+  if (c.layerIdx != 1) EXPECT_STREQ(layer, c.expected);
+}
+
+void PrintTo(const LayerCase& c, std::ostream* os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, ElecBoxLayerTest,
+    ::testing::Values(LayerCase{"NamedAsElectrode", 0, nullptr, "E01"},
+                      LayerCase{"WhereTheHostMadeIt", 1, nullptr, "0"},
+                      LayerCase{"NamedInTheForm", 2, "ELEC", "ELEC"},
+                      LayerCase{"OfTheFirstFace", 3, nullptr, "MODEL"}),
+    [](const ::testing::TestParamInfo<LayerCase>& i) { return std::string(i.param.name); });
+
+TEST_F(ElecBoxTest, EmptyNameOrLayerMakesNothing) {
+  Box({0, 0, 0}, {10, 10, 10});
+  Start(1, 1);
+  FillItem(2, "");
+  PickInto(1, {5, 5, 10}, VX_CLASS_FACE);
+  const int before = cvxOpCount();
+  EXPECT_EQ(Apply(), 1);
+  EXPECT_EQ(ostrel::FormFocus(kForm), 2);
+  FillItem(2, "E01");
+  Var<int>("VgKvElecBoxLayerIdx") = 2;
+  FillItem(47, "");
+  PickInto(1, {5, 5, 10}, VX_CLASS_FACE);
+  EXPECT_EQ(Apply(), 1);
+  int n = 0;
+  int* ids = nullptr;
+  cvxEntNewList(before, VX_CLASS_ANY, &n, &ids);
+  cvxMemFree(ids);
+  EXPECT_EQ(n, 0);
+}
+
+TEST_F(ElecBoxTest, NoBlockFromTheHostLeavesThePartAsItWas) {
+  Box({0, 0, 0}, {10, 10, 10});
+  Start(0, 1);
+  FillItem(7, "0");  // a block of width 0 is refused by the host
+  PickInto(1, {5, 5, 10}, VX_CLASS_FACE);
+  const int before = cvxOpCount();
+  EXPECT_EQ(Apply(), 0);
+  int n = 0;
+  int* ids = nullptr;
+  cvxEntNewList(before, VX_CLASS_SHAPE, &n, &ids);
+  cvxMemFree(ids);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(ElectrodeShell(), 0);
+  EXPECT_FALSE(LogHas("CdLyrListRegen"));
+}
+
+// A face whose normal runs across the axis is neither extruded nor united.
+TEST_F(ElecBoxTest, UnionWithoutToolsLeavesTheBlankWithoutRecord) {
+  const int model = Box({0, 0, 0}, {10, 10, 10});
+  Start(1, 1);
+  PickInto(1, {10, 5, 5}, VX_CLASS_FACE);  // a side face: nothing to unite
+  EXPECT_EQ(Apply(), 0);
+  EXPECT_EQ(ElectrodeShell(), 0);
+  EXPECT_EQ(Shapes().size(), 2u);
+  EXPECT_TRUE(cvxEntExists(model, VX_CLASS_SHAPE));
+  EXPECT_TRUE(LogHas("CdLyrListRegen"));
+}
+
+TEST_F(ElecBoxTest, PreviewLeavesNothingAndFillsTheOrigin) {
+  Box({0, 0, 0}, {10, 10, 10});
+  Start(1, 3);
+  PickInto(1, {10, 5, 5}, VX_CLASS_FACE);
+  const int before = static_cast<int>(Shapes().size());
+  Preview();
+  EXPECT_EQ(static_cast<int>(Shapes().size()), before);
+  // Direction 3: the fields hold the reference point's world Y, Z and X.
+  const auto y = ostrel::DataValues(ostrel::ActiveDataId(), 52);
+  const auto z = ostrel::DataValues(ostrel::ActiveDataId(), 53);
+  const auto x = ostrel::DataValues(ostrel::ActiveDataId(), 54);
+  ASSERT_EQ(y.size(), 1u);
+  ASSERT_EQ(z.size(), 1u);
+  ASSERT_EQ(x.size(), 1u);
+  EXPECT_DOUBLE_EQ(y[0].num, 5);
+  EXPECT_DOUBLE_EQ(z[0].num, 5);
+  EXPECT_DOUBLE_EQ(x[0].num, 10);
+  EXPECT_EQ(ostrel::FormItem(kForm, 44), "10 x 10 x 10");
+}
+
+}  // namespace
