@@ -2,7 +2,6 @@
 // boxes over N faces and circle fits over N arcs. Each must grow about linearly with N.
 #include <benchmark/benchmark.h>
 
-#if __has_include("CurveChain.h")
 #include <algorithm>
 #include <filesystem>
 #include <random>
@@ -135,12 +134,5 @@ BENCHMARK(BM_CircleFits)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark
     ->Complexity(benchmark::oN);
 
 }  // namespace
-#else
-// Built without the common library on its include path: nothing to measure.
-static void BM_HelpersNotLinked(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(state.iterations());
-}
-BENCHMARK(BM_HelpersNotLinked);
-#endif
 
 BENCHMARK_MAIN();
