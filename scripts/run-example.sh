@@ -5,4 +5,5 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh
 mkdir -p output
 ./build/ostrel/ostrel run examples/sample.job --out output
+./build/ostrel/ostrel run examples/electrode.job --out output
 echo "Results are in $(pwd)/output"
