@@ -418,8 +418,8 @@ pugi::xml_node Book::EnsureCell(Sheet* sheet, int row, int col) {
   if (r.node.attribute("customFormat").as_bool()) {
     style = r.node.attribute("s").as_int();
   } else {
-    for (const ColSpec& spec : sheet->cols)
-      if (col >= spec.min && col <= spec.max) style = spec.style;
+    for (const ColSpec& colRange : sheet->cols)
+      if (col >= colRange.min && col <= colRange.max) style = colRange.style;
   }
   if (style > 0) cell.append_attribute("s") = style;
   r.node.remove_attribute("spans");
@@ -553,10 +553,10 @@ bool Book::IsMerged(const Sheet* sheet, const Area& area) const {
 }
 
 double Book::ColWidthPt(const Sheet* sheet, int col) const {
-  for (const ColSpec& spec : sheet->cols) {
-    if (col < spec.min || col > spec.max) continue;
-    if (spec.hidden) return 0;
-    return (spec.width >= 0 ? ColPixels(spec.width) : sheet->defaultColPx) * 0.75;
+  for (const ColSpec& colRange : sheet->cols) {
+    if (col < colRange.min || col > colRange.max) continue;
+    if (colRange.hidden) return 0;
+    return (colRange.width >= 0 ? ColPixels(colRange.width) : sheet->defaultColPx) * 0.75;
   }
   return sheet->defaultColPx * 0.75;
 }
