@@ -1,0 +1,150 @@
+// The box boolean KvBoxBoolean through the host: the box around the targets in each frame,
+// grown per side, cut by the target's shape or not, and what it writes back into the form.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "ostrel/modeling.h"
+#include "test_elecbox_support.h"
+#include "win32.h"
+
+namespace {
+
+class BoxBooleanTest : public ElecPluginTest {
+ protected:
+  void Start(int dir, int combine) {
+    StartCommand("KvBoxBoolean");
+    Var<int>("VgKvBoolDir") = dir;
+    Var<int>("VgKvBoolCheck") = combine;
+  }
+  void KvCallback(int field) { Callback(field); }
+  // The newest shape that is not one of the given ones.
+  int NewShape(const std::vector<int>& old) {
+    int found = 0;
+    for (int s : Shapes())
+      if (std::find(old.begin(), old.end(), s) == old.end()) found = s;
+    return found;
+  }
+  // A 10 x 20 x 5 box turned about Z by the angle (degrees) around the origin.
+  int TurnedBox(double degrees) {
+    const int id = Box({0, 0, 0}, {10, 20, 5});
+    svxMatrix m;
+    const svxPoint o{0, 0, 0}, z{0, 0, 1};
+    cvxMatRotate(&m, degrees, &o, &z);
+    EXPECT_EQ(cvxPartMoveTransform(id, &m), 0);
+    return id;
+  }
+};
+
+struct FrameCase {
+  const char* name;
+  int dir;          // VgKvBoolDir
+  double turn;      // of the target about Z
+  bool pickFace;    // mode 1 takes a face of the target as its frame
+};
+
+class BoxBooleanFrameTest : public BoxBooleanTest, public ::testing::WithParamInterface<FrameCase> {};
+
+// Offsets of 0.5 on every side: a box of 11 x 21 x 6 about the target, less the target.
+TEST_P(BoxBooleanFrameTest, BoxHugsTheTargetInItsFrame) {
+  const FrameCase& c = GetParam();
+  const int target = TurnedBox(c.turn);
+  Start(c.dir, 1);
+  KvCallback(5);
+  PickIdsInto(1, {target});
+  if (c.pickFace) {
+    const double a = c.turn * M_PI / 180;
+    PickInto(3, {5 * std::cos(a) - 10 * std::sin(a), 5 * std::sin(a) + 10 * std::cos(a), 5},
+             VX_CLASS_FACE);
+  }
+  EXPECT_EQ(Apply(), 0);
+  const int box = NewShape({target});
+  ASSERT_GT(box, 0);
+  EXPECT_NEAR(Volume(box), 11 * 21 * 6 - 10 * 20 * 5, 1e-3);
+  EXPECT_TRUE(cvxEntExists(target, VX_CLASS_SHAPE)) << "the workpiece stays";
+  EXPECT_NEAR(Volume(target), 1000, 1e-6);
+}
+
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, BoxBooleanFrameTest,
+    ::testing::Values(FrameCase{"World", 0, 0, false}, FrameCase{"TopFaceOfTurnedTarget", 1, 30, true},
+                      FrameCase{"MinimumVolume", 2, 30, false}),
+    [](const ::testing::TestParamInfo<FrameCase>& i) { return std::string(i.param.name); });
+
+TEST_F(BoxBooleanTest, BooleanTestSettingKeepsTheBoxWhole) {
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\VEMRA\\Elec", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &k, nullptr),
+            ERROR_SUCCESS);
+  DWORD one = 1;
+  RegSetValueExA(k, "BooleanTest", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+  RegCloseKey(k);
+  const int target = Box({0, 0, 0}, {10, 20, 5});
+  Start(0, 1);
+  KvCallback(5);
+  PickIdsInto(1, {target});
+  EXPECT_EQ(Apply(), 0);
+  const int box = NewShape({target});
+  ASSERT_GT(box, 0);
+  EXPECT_NEAR(Volume(box), 11 * 21 * 6, 1e-3);
+}
+
+// A flat target with no offset across it: the box gets 5.0 there; 0.5 each side gives 1.0.
+TEST_F(BoxBooleanTest, FlatTargetGetsAThicknessOfItsOwn) {
+  const int solid = Box({0, 0, 0}, {10, 20, 5});
+  for (double z : {0.0, 0.5}) {
+    SCOPED_TRACE(z);
+    Start(0, 0);
+    KvCallback(5);
+    FillItem(8, std::to_string(z));
+    FillItem(9, std::to_string(z));
+    PickInto(1, {5, 10, 5}, VX_CLASS_FACE);
+    const std::vector<int> before = Shapes();
+    EXPECT_EQ(Apply(), 0);
+    const int box = NewShape(before);
+    ASSERT_GT(box, 0);
+    const svxBndBox b = ShapeBox(box);
+    EXPECT_NEAR(b.zMax - b.zMin, z == 0.0 ? 5.0 : 1.0, 1e-6);
+    EXPECT_NEAR(b.xMax - b.xMin, 11, 1e-6);
+    cvxPartErase(1, &box);
+  }
+  EXPECT_TRUE(cvxEntExists(solid, VX_CLASS_SHAPE));
+}
+
+TEST_F(BoxBooleanTest, SideCentresAndAxesAreWrittenBack) {
+  const int target = Box({0, 0, 0}, {10, 20, 5});
+  Start(0, 0);
+  PickIdsInto(1, {target});
+  Preview();
+  const int id = ostrel::ActiveDataId();
+  const svxPoint centres[6] = {{0, 10, 2.5}, {10, 10, 2.5}, {5, 0, 2.5},
+                               {5, 20, 2.5}, {5, 10, 0},    {5, 10, 5}};
+  for (int i = 0; i < 6; ++i) {
+    const auto v = ostrel::DataValues(id, 31 + i);
+    ASSERT_EQ(v.size(), 1u) << 31 + i;
+    EXPECT_NEAR(v[0].pnt.x, centres[i].x, 1e-9);
+    EXPECT_NEAR(v[0].pnt.y, centres[i].y, 1e-9);
+    EXPECT_NEAR(v[0].pnt.z, centres[i].z, 1e-9);
+  }
+  const auto x = ostrel::DataValues(id, 38);
+  ASSERT_EQ(x.size(), 1u);
+  EXPECT_DOUBLE_EQ(x[0].dir.x, 1.0);
+  EXPECT_EQ(Shapes().size(), 1u) << "the preview leaves no box";
+}
+
+TEST_F(BoxBooleanTest, CommonOffsetFillsEverySideUntilASideIsEdited) {
+  StartCommand("KvBoxBoolean");
+  Var<double>("VfKvBoolOffset") = 2.0;
+  KvCallback(5);
+  for (int f = 6; f <= 11; ++f) EXPECT_EQ(ostrel::FormItem("KvBoxBoolean", f), "2");
+  for (const char* v : {"VgKvBoolXMinus", "VgKvBoolYMinus", "VgKvBoolZMinus", "VgKvBoolZPlus",
+                        "VgKvBoolXPlus", "VgKvBoolYPlus"})
+    EXPECT_DOUBLE_EQ(Var<double>(v), 2.0) << v;
+  FillItem(7, "3");
+  KvCallback(7);
+  EXPECT_EQ(ostrel::FormItem("KvBoxBoolean", 7), "3");
+}
+
+}  // namespace
