@@ -25,6 +25,7 @@ struct Targets {
   ~Targets() { cvxMemFree(ids); }
 };
 
+// False (after the redraw that ends every run) when the targets cannot be read.
 bool ReadTargets(int idData, Targets& t) {
   char active[32] = {};
   cvxCmdInqActive(active);
@@ -40,7 +41,9 @@ bool ReadTargets(int idData, Targets& t) {
                           VgKvEMZPlus,  VgKvEMXPlus,  VgKvEMYPlus};
     for (int i = 0; i < 6; ++i) t.offsets[i] = em[i];
   }
-  return cvxDataGetEnts(idData, t.ownForm ? 1 : 5, &t.count, &t.ids) == 0 && t.count > 0;
+  if (cvxDataGetEnts(idData, t.ownForm ? 1 : 5, &t.count, &t.ids) == 0 && t.count > 0) return true;
+  cvxDispRedraw();
+  return false;
 }
 
 void SetField(int idData, int field, const svxData& d) {
@@ -125,10 +128,7 @@ void Finish(int box, const Targets& t, bool combine, bool transparent) {
 
 int BoxBooleanInFrame(int idData, int mode, bool preview, bool combine, bool transparent) {
   Targets t;
-  if (!ReadTargets(idData, t)) {
-    cvxDispRedraw();
-    return 0;
-  }
+  if (!ReadTargets(idData, t)) return 0;
   svxMatrix F;
   cvxMatInit(&F);
   int face = 0;
@@ -170,10 +170,7 @@ int BoxBooleanInFrame(int idData, int mode, bool preview, bool combine, bool tra
 
 int BoxBooleanMinVolume(int idData, bool preview, bool combine, bool transparent) {
   Targets t;
-  if (!ReadTargets(idData, t)) {
-    cvxDispRedraw();
-    return 0;
-  }
+  if (!ReadTargets(idData, t)) return 0;
   svxMatrix F;
   svxBndBox box;
   GetMinVolumeBox(t.count, t.ids, &F, &box);

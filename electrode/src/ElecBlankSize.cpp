@@ -142,17 +142,6 @@ void RefPointOn(OBlock first, OBlock* second, double sw0, double out[3]) {
     out[2] = sw0;
 }
 
-void WriteOriginField(int idData, int field, double value) {
-  svxData d;
-  cvxDataZero(&d);
-  d.isNumber = 1;
-  d.numKind = 2;
-  d.num = value;
-  cvxDataDel(idData, field);
-  cvxDataSet(idData, field, &d);
-  cvxFormUpdate(field);
-}
-
 void Move(OBlock& k, const double by[3]) {
   for (int i = 0; i < 2; ++i) k.b[i] += by[0], k.b[2 + i] += by[1], k.b[4 + i] += by[2];
 }
@@ -189,6 +178,21 @@ void SetSizeItem(int field, const double e[3]) {
 }
 
 }  // namespace
+
+void WriteElecBoxOrigin(int idData) {
+  const double values[3] = {VgKvBoxOriX, VgKvBoxOriY, VgKvBoxOriZ};
+  for (int i = 0; i < 3; ++i) {
+    svxData d;
+    cvxDataZero(&d);
+    d.isNumber = 1;
+    d.numKind = 2;
+    d.num = values[i];
+    // One value per field: the form shows the origin, not a list of them.
+    cvxDataDel(idData, 52 + i);
+    cvxDataSet(idData, 52 + i, &d);
+    cvxFormUpdate(52 + i);
+  }
+}
 
 int OppositeElecDir(int dir) { return dir % 2 != 0 ? dir + 1 : dir - 1; }
 
@@ -345,9 +349,7 @@ int MakeElecBox(int idData, int* firstBlock, int* secondBlock) {
     const double* origin = VgKvElecBoxIntCheck == 1 ? ElecBoxRefPoint : ElecBoxRefPointRounded;
     VgKvBoxOriX = origin[0], VgKvBoxOriY = origin[1], VgKvBoxOriZ = origin[2];
     std::copy(origin, origin + 3, ElecBoxTypedOrigin);
-    WriteOriginField(idData, 52, VgKvBoxOriX);
-    WriteOriginField(idData, 53, VgKvBoxOriY);
-    WriteOriginField(idData, 54, VgKvBoxOriZ);
+    WriteElecBoxOrigin(idData);
     ElecBoxOriginSet = true;
   }
 

@@ -10,6 +10,9 @@ extern double ElecBoxRefPoint[3];          // reference point on the whole-unit 
 extern double ElecBoxRefPointRounded[3];   // the same on the unrounded blank, to 0.001
 extern double ElecBoxTypedOrigin[3];       // the origin as last set or typed
 
+// The origin (VgKvBoxOriX, Y, Z) into the form's data fields 52, 53, 54 as numbers.
+void WriteElecBoxOrigin(int idData);
+
 // The opposite direction code: 1 <-> 2, 3 <-> 4, 5 <-> 6 (0 gives -1).
 int OppositeElecDir(int dir);
 

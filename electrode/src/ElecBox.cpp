@@ -64,20 +64,6 @@ void ClearOrigin() {
   VgKvBoxOriX = VgKvBoxOriY = VgKvBoxOriZ = 0.0;
 }
 
-void WriteOrigin(int idData) {
-  const double values[3] = {VgKvBoxOriX, VgKvBoxOriY, VgKvBoxOriZ};
-  for (int i = 0; i < 3; ++i) {
-    svxData d;
-    cvxDataZero(&d);
-    d.isNumber = 1;
-    d.numKind = 2;
-    d.num = values[i];
-    cvxDataDel(idData, 52 + i);
-    cvxDataSet(idData, 52 + i, &d);
-    cvxFormUpdate(52 + i);
-  }
-}
-
 void QuietHost() {
   cvxErrDisable();
   cvxMsgDisable();
@@ -343,7 +329,7 @@ int KvElecBox2OriCb(char*, int field, int idData) {
   switch (field) {
     case 1:
       ClearOrigin();
-      WriteOrigin(idData);
+      WriteElecBoxOrigin(idData);
       break;
     case 35: case 36: case 43:
       ClearOrigin();
@@ -375,7 +361,7 @@ int KvElecBox2OriCb(char*, int field, int idData) {
         else
           *o[i] = ElecBoxTypedOrigin[i];
       }
-      WriteOrigin(idData);
+      WriteElecBoxOrigin(idData);
       break;
     }
     default: break;
