@@ -8,3 +8,4 @@
 #include "ostrel/view.h"
 #include "ostrel/geom.h"
 #include "ostrel/command.h"
+#include "ostrel/modeling.h"
