@@ -13,6 +13,7 @@
 
 #include "ostrel/hostctl.h"
 #include "ostrel/modelctl.h"
+#include "ostrel/part.h"
 #include "ostrel/view.h"
 
 namespace ostrel::jobs {
@@ -163,6 +164,22 @@ class Runner {
     if (ostrel::MakeBox(a, b, &id) != 0) Bad("the host made no box from these corners");
     out_ << "box " << id << ": " << ostrel::DescribeEntity(id) << "\n";
   }
+  // The base is the shape at the first point, the tools the shapes at the others (points inside
+  // a solid name it without doubt, as a click on it would).
+  void Boolean(const Line& l, int code, const char* what) {
+    if ((l.Count() - 1) % 3 != 0) Bad(std::string(what) + " takes points of three numbers each");
+    std::vector<int> shapes;
+    for (size_t i = 1; i < l.Count(); i += 3) {
+      int id = 0;
+      if (ostrel::PickNearest(PointAt(l, i), 42, &id) != 0 || id == 0) Bad("no shape at point " + std::to_string(i / 3 + 1));
+      shapes.push_back(id);
+    }
+    if (cvxPartBool(code, shapes[0], static_cast<int>(shapes.size() - 1), shapes.data() + 1, 1) != 0)
+      Bad(std::string("the host could not ") + what + ": " + ostrel::MessageLine());
+    out_ << what << " " << shapes[0] << ": " << ostrel::DescribeEntity(shapes[0]) << "\n";
+  }
+  void Unite(const Line& l) { Boolean(l, 1, "unite"); }
+  void Subtract(const Line& l) { Boolean(l, 2, "subtract"); }
   void Point(const Line& l) {
     int id = 0;
     if (ostrel::MakePoint(PointAt(l, 1), &id) != 0) Bad("the host made no point");
@@ -317,6 +334,10 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"open", 2, 0, "open PATH                    open a part file", &Runner::Open},
       {"import", 2, 0, "import PATH                  import a STEP file", &Runner::Import},
       {"box", 7, 7, "box X1 Y1 Z1 X2 Y2 Z2        box from two corners (mm)", &Runner::Box},
+      {"unite", 7, 0, "unite X Y Z X Y Z...         the shape at the first point united with those at the others",
+       &Runner::Unite},
+      {"subtract", 7, 0, "subtract X Y Z X Y Z...      the shapes at the other points cut from the first",
+       &Runner::Subtract},
       {"point", 4, 4, "point X Y Z                  point entity", &Runner::Point},
       {"start", 2, 2, "start NAME                   start a command with its form", &Runner::Start},
       {"sub", 2, 2, "sub NAME                     start a sub-command, its parent stays open", &Runner::Sub},

@@ -41,6 +41,8 @@ TEST_F(JobTest, ABadLineStopsTheJobWithItsNumberAndReason) {
       {"pick 2 solid at 0 0 0", "unknown entity kind 'solid'"},
       {"answer phone 1", "unknown dialog 'phone'"},
       {"open missing.o7", "open missing.o7"},
+      {"subtract 5 5 5 1 2 3 4", "points of three numbers each"},
+      {"unite 500 500 500 1 1 1", "no shape at point 1"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run("# first line\n\n" + c.line + "\necho after\n"), 1) << c.line;
@@ -95,6 +97,26 @@ TEST_F(JobTest, PickByPointTakesTheEntityAUserWouldClick) {
   ASSERT_EQ(ostrel::PickNearest({25, 5, 5}, VX_CLASS_SHAPE, &second), 0);
   EXPECT_EQ(MessageLine(), "apply " + std::to_string(ostrel::FormDataId("KvTest")) + " ents " +
                               std::to_string(second) + " at 25 5 10");
+}
+
+// A pocket cut into a block and a boss united with it, each named by a point inside it.
+TEST_F(JobTest, BooleansTakeTheShapesAtTheirPoints) {
+  ASSERT_EQ(Run("box 0 0 0 100 80 30\n"
+                "box 20 20 20 50 60 40\n"
+                "subtract 50 70 10  35 40 35\n"
+                "box 65 30 30 85 50 40\n"
+                "unite 50 70 10  75 40 35\n"),
+            0)
+      << err.str();
+  std::vector<int> shapes;
+  int count = 0, *ids = nullptr;
+  ASSERT_EQ(cvxPartInqShapes(0, 0, &count, &ids), 0);
+  shapes.assign(ids, ids + count);
+  cvxMemFree(ids);
+  ASSERT_EQ(shapes.size(), 1u);
+  svxMassProp mass{};
+  ASSERT_EQ(cvxPartInqShapeMass(shapes[0], 1.0, &mass), 0);
+  EXPECT_NEAR(mass.volume, 100.0 * 80 * 30 - 30.0 * 40 * 10 + 20.0 * 20 * 10, 1e-6);
 }
 
 TEST_F(JobTest, FileDialogAnswersLandInTheOutputFolder) {
