@@ -15,6 +15,12 @@ OSTREL_API int OpenPart(const std::string& path, std::string* err = nullptr);
 OSTREL_API int SavePart(const std::string& path, std::string* err = nullptr);
 OSTREL_API int ImportStep(const std::string& path, std::string* err = nullptr);
 OSTREL_API int ExportStep(const std::string& path, std::string* err = nullptr);
+OSTREL_API int ImportIges(const std::string& path, std::string* err = nullptr);
+OSTREL_API int ExportIges(const std::string& path, std::string* err = nullptr);
+// Several open parts: a further empty, unsaved part of that name, or a part file opened beside
+// the open ones; either becomes the active part. A failed open leaves every part as it was.
+OSTREL_API int NewPartBeside(const std::string& name, std::string* err = nullptr);
+OSTREL_API int OpenPartBeside(const std::string& path, std::string* err = nullptr);
 
 // Simple geometry for samples and tests.
 OSTREL_API int MakeBox(const svxPoint& corner1, const svxPoint& corner2, int* idShape);

@@ -147,6 +147,21 @@ OSTREL_API void cvxDispRedraw(void);
 // ---- files ----
 OSTREL_API int cvxFileInqActive(char* name);                 // out: name with extension, no folder [256]
 OSTREL_API int cvxFileDirectory(char* folder);               // out: folder, no trailing separator; "" unsaved
+// Several parts may be open; one is active and every other call works on it. An open file is
+// named by its file name ("E01.o7"), with or without its extension or folder, in any letter case.
+OSTREL_API int cvxFileActivate(const char* name);            // in: open file to make active
+// Closes an open file without saving it (mode is not read; the plug-ins pass 2). When it was
+// active, the file opened first among the rest becomes active; closing the last one leaves an
+// empty unsaved part.
+OSTREL_API int cvxFileClose2(const char* name, int mode);
+// out: count and a host array of count 256-byte name slots, in opening order; free with cvxMemFree.
+OSTREL_API int cvxFileOpenList(int* count, char** names);
+// Saves the active part under path (Windows or local); the extension chooses the format, letter
+// case ignored: "O7PRT", "o7", none or any other: the host's part file (the active part takes
+// that name and folder); "STEP"/"stp" and "IGES"/"igs": an export of its shapes and curves;
+// "X_T"/"X_B": refused, that format cannot be written here. A file of that name is replaced
+// only by a whole new one; a failure writes nothing and is shown on the message line.
+OSTREL_API int cvxFileSaveAs(const char* path);
 
 #ifdef __cplusplus
 }  // extern "C"

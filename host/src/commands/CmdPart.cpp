@@ -1,5 +1,7 @@
 // Part family: extraction of entities into a component part.
 #include "commands/CmdKernel.h"
+#include "model/Guard.h"
+#include "model/OpenParts.h"
 
 namespace ostrel::commands {
 namespace {
@@ -8,7 +10,7 @@ using model::Id;
 
 int RunCompExtract(const CmdInput& in) {
   std::vector<Id> ids = in.Entities(1);
-  in.Entity(2, {model::kDatum});
+  const Id datum = in.Entity(2, {model::kDatum});
   std::string name = in.Text(4);
   int mode = static_cast<int>(in.NumberOr(21, 2.0));
   for (int f : {18, 3, 22, 23, 24, 25, 26}) in.NumberOr(f, 0.0);
@@ -17,8 +19,13 @@ int RunCompExtract(const CmdInput& in) {
     Fail(Reason::kBadValue, "component name \"" + name + "\"");
   if (mode != 1 && mode != 2) Fail(Reason::kBadValue, "mode " + std::to_string(mode));
   if (ids.empty()) Fail(Reason::kMissingField, "field 1");
-  // A component lives in a part of its own, which this host cannot open beside the active one.
-  Fail(Reason::kFileError, "a component part cannot be opened beside the active part");
+  // The component is a further open part, in the datum's frame; the active part stays as it is.
+  try {
+    model::ExtractToPart(ids, model::TheStore().Find(datum)->frame, name);
+  } catch (const model::ModelError& e) {
+    Fail(e.fault() == model::Fault::kNameTaken ? Reason::kBadValue : Reason::kKernelFailure, e.what());
+  }
+  return VX_CMD_OK;
 }
 
 const bool kRows = RegisterCommands({

@@ -9,6 +9,9 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <IFSelect_ReturnStatus.hxx>
+#include <IGESControl_Controller.hxx>
+#include <IGESControl_Reader.hxx>
+#include <IGESControl_Writer.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <STEPControl_Reader.hxx>
@@ -18,6 +21,9 @@
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
 
 #include "model/Guard.h"
 #include "model/Kernel.h"
@@ -126,16 +132,18 @@ void WriteAtomically(const std::string& path, const std::string& text) {
   Commit(tmp, path, Fault::kFileOpen);
 }
 
-// Every shape of the part in one compound, in id order.
+// Every shape and free curve of the part in one compound, in id order; exchange files carry
+// the wire frames drawn into a part too.
 TopoDS_Compound AllShapes(const Store& s, int* count) {
   BRep_Builder b;
   TopoDS_Compound all;
   b.MakeCompound(all);
   *count = 0;
-  for (Id id : s.Shapes()) {
-    b.Add(all, s.Find(id)->shape);
-    ++*count;
-  }
+  for (const auto& [id, e] : s.All())
+    if ((e->cls == kShape || IsCurveClass(e->cls)) && !e->shape.IsNull()) {
+      b.Add(all, e->shape);
+      ++*count;
+    }
   return all;
 }
 
@@ -322,24 +330,14 @@ class QuietKernelOutput {
   Message_SequenceOfPrinters saved_;
 };
 
-}  // namespace
-
-void ImportStepFile(const std::string& path, int* firstId) {
-  {
-    std::ifstream probe(path);
-    if (!probe) Fail(Fault::kFileOpen, path);
-  }
-  QuietKernelOutput quiet;
-  STEPControl_Reader reader;
-  if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) Fail(Fault::kStepRead, path);
-  if (reader.TransferRoots() <= 0) Fail(Fault::kStepRead, "nothing to transfer: " + path);
-  TopoDS_Shape all = reader.OneShape();
-  if (all.IsNull()) Fail(Fault::kStepRead, "empty: " + path);
+// Adds the solids of a read file, else its shells, else its faces, as one operation.
+void AddImported(const TopoDS_Shape& all, const std::string& path, Fault f, int* firstId) {
+  if (all.IsNull()) Fail(f, "empty: " + path);
   std::vector<TopoDS_Shape> bodies;
   for (TopExp_Explorer ex(all, TopAbs_SOLID); ex.More(); ex.Next()) bodies.push_back(ex.Current());
   for (TopExp_Explorer ex(all, TopAbs_SHELL, TopAbs_SOLID); ex.More(); ex.Next()) bodies.push_back(ex.Current());
   for (TopExp_Explorer ex(all, TopAbs_FACE, TopAbs_SHELL); ex.More(); ex.Next()) bodies.push_back(ex.Current());
-  if (bodies.empty()) Fail(Fault::kStepRead, "no solid or face: " + path);
+  if (bodies.empty()) Fail(f, "no solid or face: " + path);
   Store& s = TheStore();
   Store::Op op(s, "Import");
   int first = 0;
@@ -351,20 +349,89 @@ void ImportStepFile(const std::string& path, int* firstId) {
   if (firstId) *firstId = first;
 }
 
+void RequireReadable(const std::string& path) {
+  std::ifstream probe(path);
+  if (!probe) Fail(Fault::kFileOpen, path);
+}
+
+// Writes through a writer's own file call into a temporary file, then puts it in place.
+template <class Write>
+void WriteExchange(const std::string& path, const char* ext, Fault f, Write&& write) {
+  std::string tmp = TempBeside(path, ext);
+  if (!write(tmp)) {
+    std::remove(tmp.c_str());
+    Fail(f, path);
+  }
+  Commit(tmp, path, f);
+}
+
+}  // namespace
+
+void ImportStepFile(const std::string& path, int* firstId) {
+  RequireReadable(path);
+  QuietKernelOutput quiet;
+  STEPControl_Reader reader;
+  if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) Fail(Fault::kStepRead, path);
+  if (reader.TransferRoots() <= 0) Fail(Fault::kStepRead, "nothing to transfer: " + path);
+  AddImported(reader.OneShape(), path, Fault::kStepRead, firstId);
+}
+
+void ImportIgesFile(const std::string& path, int* firstId) {
+  RequireReadable(path);
+  QuietKernelOutput quiet;
+  IGESControl_Controller::Init();
+  IGESControl_Reader reader;
+  if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) Fail(Fault::kFileFormat, "not an IGES file: " + path);
+  if (reader.TransferRoots() <= 0) Fail(Fault::kFileFormat, "nothing to transfer: " + path);
+  AddImported(reader.OneShape(), path, Fault::kFileFormat, firstId);
+}
+
 void ExportStepFile(const std::string& path) {
   if (path.empty()) Fail(Fault::kBadArgument, "empty path");
   int n = 0;
   TopoDS_Compound all = AllShapes(TheStore(), &n);
-  if (n == 0) Fail(Fault::kStepWrite, "the part has no shape");
+  if (n == 0) Fail(Fault::kStepWrite, "the part has no shape or curve");
   QuietKernelOutput quiet;
   STEPControl_Writer writer;
   if (writer.Transfer(all, STEPControl_AsIs) != IFSelect_RetDone) Fail(Fault::kStepWrite, "transfer");
-  std::string tmp = TempBeside(path, ".stp");
-  if (writer.Write(tmp.c_str()) != IFSelect_RetDone) {
-    std::remove(tmp.c_str());
-    Fail(Fault::kStepWrite, path);
+  WriteExchange(path, ".stp", Fault::kStepWrite,
+                [&](const std::string& tmp) { return writer.Write(tmp.c_str()) == IFSelect_RetDone; });
+}
+
+void ExportIgesFile(const std::string& path) {
+  if (path.empty()) Fail(Fault::kBadArgument, "empty path");
+  int n = 0;
+  TopoDS_Compound all = AllShapes(TheStore(), &n);
+  if (n == 0) Fail(Fault::kFileOpen, "IGES: the part has no shape or curve");
+  QuietKernelOutput quiet;
+  IGESControl_Controller::Init();
+  IGESControl_Writer writer("MM", 1);  // 1: solids as B-rep entities, so they read back whole
+  if (!writer.AddShape(all)) Fail(Fault::kFileOpen, "IGES transfer failed: " + path);
+  writer.ComputeModel();
+  WriteExchange(path, ".igs", Fault::kFileOpen,
+                [&](const std::string& tmp) { return (bool)writer.Write(tmp.c_str()); });
+}
+
+SaveType SaveTypeOf(const std::string& path) {
+  std::string base = path.substr(path.find_last_of('/') + 1);
+  size_t dot = base.find_last_of('.');
+  std::string ext = dot == std::string::npos ? std::string() : base.substr(dot + 1);
+  for (char& c : ext) c = (char)std::tolower((unsigned char)c);
+  if (ext == "step" || ext == "stp") return SaveType::kStep;
+  if (ext == "iges" || ext == "igs") return SaveType::kIges;
+  if (ext == "x_t" || ext == "x_b") return SaveType::kNotWritable;
+  return SaveType::kPart;
+}
+
+void SaveActiveAs(const std::string& path) {
+  if (path.empty()) Fail(Fault::kBadArgument, "empty path");
+  switch (SaveTypeOf(path)) {
+    case SaveType::kStep: ExportStepFile(path); return;
+    case SaveType::kIges: ExportIgesFile(path); return;
+    case SaveType::kNotWritable:
+      Fail(Fault::kBadArgument, "X_T files cannot be written by this host: " + path);
+    case SaveType::kPart: SavePartFile(path); return;
   }
-  Commit(tmp, path, Fault::kStepWrite);
 }
 
 }  // namespace ostrel::model

@@ -67,7 +67,7 @@ int CurveClassOf(const TopoDS_Edge& e) {
 
 }  // namespace
 
-Store::Store() : meta_(std::make_shared<Meta>()) {}
+Store::Store() : meta_(std::make_shared<Meta>()), counters_(std::make_shared<Counters>()) {}
 
 Store& TheStore() {
   static Store store;
@@ -381,18 +381,18 @@ Id Store::AddPoint(const gp_Pnt& p) {
   return AddEntity(std::move(v));
 }
 
-Id Store::Copy(Id id, const gp_Trsf& t) {
-  EntPtr src = Find(id);
+Id Store::CopyFrom(const Store& from, Id id, const gp_Trsf& t) {
+  EntPtr src = from.Find(id);
   if (!src) return 0;
   TopLoc_Location loc(t);
   if (src->cls == kShape || src->cls == kFace) {
     TopoDS_Shape body = src->shape.Moved(loc);
     Id nid = AddShape(body, src->name);
-    EntPtr owner = src->cls == kFace ? Find(src->owner) : src;
+    EntPtr owner = src->cls == kFace ? from.Find(src->owner) : src;
     Update(nid, [&](Entity& e) {
       e.layer = src->layer;
       e.items = owner ? owner->items : src->items;
-      e.color = ColorOf(*src);
+      e.color = from.ColorOf(*src);
       e.hasRgb = src->hasRgb;
       std::copy(src->rgb, src->rgb + 3, e.rgb);
       e.blanked = false;
@@ -401,7 +401,7 @@ Id Store::Copy(Id id, const gp_Trsf& t) {
     if (src->cls == kShape) {
       EntPtr copy = Find(nid);
       for (size_t i = 0; i < src->topo->faceIds.size() && i < copy->topo->faceIds.size(); ++i) {
-        EntPtr f = Find(src->topo->faceIds[i]);
+        EntPtr f = from.Find(src->topo->faceIds[i]);
         if (f && (f->color >= 0 || f->hasRgb || !f->name.empty()))
           Update(copy->topo->faceIds[i], [&](Entity& e) {
             e.color = f->color;
@@ -428,7 +428,7 @@ Id Store::Copy(Id id, const gp_Trsf& t) {
   e.frame.Transform(t);
   if (src->cls == kEdge) {
     e.cls = CurveClassOf(TopoDS::Edge(src->shape));
-    e.color = ColorOf(*src);
+    e.color = from.ColorOf(*src);
   }
   int layer = src->layer;
   Id nid = AddEntity(std::move(e));
@@ -526,8 +526,7 @@ Id Store::Replace(const std::vector<Id>& inputs, const TopoDS_Shape& result,
 
 void Store::Reset(bool restartIds) {
   if (restartIds) {
-    nextId_ = 1;
-    clock_ = 0;
+    counters_ = std::make_shared<Counters>();
     nextHistId_ = 1;
   }
   ents_.clear();
@@ -547,8 +546,8 @@ void Store::Load(std::map<Id, EntPtr> ents, MetaPtr meta, Id nextId, Stamp clock
   ents_ = std::move(ents);
   for (const auto& [id, e] : ents_) byStamp_[e->stamp] = id;
   meta_ = std::move(meta);
-  nextId_ = std::max(nextId_, nextId);
-  clock_ = std::max(clock_, clock);
+  counters_->nextId = std::max(counters_->nextId, nextId);
+  counters_->clock = std::max(counters_->clock, clock);
   nextHistId_ = std::max(nextHistId_, nextHistId);
 }
 

@@ -135,8 +135,8 @@ class Store {
   const std::map<Id, EntPtr>& All() const { return ents_; }  // id order = creation order of ids
   std::vector<Id> Shapes() const;                    // every class-42 entity, id order
   std::vector<Id> OfClass(int cls) const;            // every entity of the class, id order
-  Stamp Clock() const { return clock_; }
-  Id LastId() const { return nextId_ - 1; }
+  Stamp Clock() const { return counters_->clock; }
+  Id LastId() const { return counters_->nextId - 1; }
   // Entities of the class (-1 any) stamped after `since`, in creation order, that still exist.
   std::vector<Id> NewSince(Stamp since, int cls) const;
   // The shape entity of a face or edge (itself for a shape); 0 when it has none.
@@ -156,7 +156,9 @@ class Store {
   // Copies an entity through a transform with new ids for it and its faces and edges,
   // carrying name, items, colours and layer. A face copies as a one-face sheet, an edge as a
   // free curve.
-  Id Copy(Id id, const gp_Trsf& t);
+  Id Copy(Id id, const gp_Trsf& t) { return CopyFrom(*this, id, t); }
+  // The same for an entity of another part (layer indexes are kept as they are).
+  Id CopyFrom(const Store& from, Id id, const gp_Trsf& t);
 
   // ---- change (inside an Op) ----
   // Stores a changed record under its id (copy-on-write: pass a modified copy of Find()).
@@ -212,6 +214,14 @@ class Store {
   void Load(std::map<Id, EntPtr> ents, MetaPtr meta, Id nextId, Stamp clock, int nextHistId);
   int NextHistId() const { return nextHistId_; }
 
+  // ---- several parts of one session ----
+  // Ids and stamps come from counters shared by every part of a session, so an id names one
+  // entity across all open parts. Reset(true) starts a new session (new counters).
+  void JoinSession(const Store& other) { counters_ = other.counters_; }
+  bool SameSession(const Store& other) const { return counters_ == other.counters_; }
+  // True while an operation, bundle or echo is open (the part must stay where it is).
+  bool Busy() const { return depth_ > 0 || !echoMarks_.empty(); }
+
  private:
   struct Change {
     Id id;          // 0: a meta change
@@ -229,8 +239,8 @@ class Store {
   void OpenScope(const std::string& kind, bool history);
   void CloseScope();
   void RequireScope() const;
-  Id NextId() { return nextId_++; }
-  Stamp NextStamp() { return ++clock_; }
+  Id NextId() { return counters_->nextId++; }
+  Stamp NextStamp() { return ++counters_->clock; }
   void EraseRaw(Id id);
   // New entities for the pieces of map whose ids are still 0 (layer -1: the active one).
   void AddPieces(Id owner, int cls, const TopTools_IndexedMapOfShape& map, std::vector<Id>& ids, int layer);
@@ -238,8 +248,11 @@ class Store {
   std::map<Id, EntPtr> ents_;
   std::map<Stamp, Id> byStamp_;
   MetaPtr meta_;
-  Id nextId_ = 1;
-  Stamp clock_ = 0;
+  struct Counters {
+    Id nextId = 1;
+    Stamp clock = 0;
+  };
+  std::shared_ptr<Counters> counters_;
   int nextHistId_ = 1;
   std::vector<Change> log_;
   std::vector<Step> steps_;
