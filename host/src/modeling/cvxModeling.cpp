@@ -23,16 +23,13 @@ int gActiveFrameEntity = -1;
 // The working tolerance that commands take as their least distance.
 constexpr double kTolerance = 0.01;
 
+// The outward normal at the middle of the face's parameter box.
 gp_Dir OutwardNormal(const TopoDS_Face& f) {
   double u0, u1, v0, v1;
   BRepTools::UVBounds(f, u0, u1, v0, v1);
-  BRepAdaptor_Surface s(f, false);
   gp_Pnt p;
-  gp_Vec du, dv;
-  s.D1((u0 + u1) / 2, (v0 + v1) / 2, p, du, dv);
-  gp_Vec n = du.Crossed(dv);
-  if (n.Magnitude() < 1e-12) Fail(Fault::kBadArgument, "face without a normal");
-  if (f.Orientation() == TopAbs_REVERSED) n.Reverse();
+  gp_Vec du, dv, n;
+  EvalFace(f, (u0 + u1) / 2, (v0 + v1) / 2, p, du, dv, n);
   return gp_Dir(n);
 }
 
@@ -119,13 +116,7 @@ int cvxEntMatrix(int id, svxMatrix* m) {
       return 0;
     }
     if (e->cls == kFace) {
-      TopoDS_Face f = TopoDS::Face(e->shape);
-      BRepAdaptor_Surface s(f);
-      if (s.GetType() != GeomAbs_Plane) Fail(Fault::kWrongClass, "face is not planar");
-      gp_Ax3 a = s.Plane().Position();
-      gp_Dir z = a.Direction();
-      if (f.Orientation() == TopAbs_REVERSED) z.Reverse();
-      ToMatrix(gp_Ax3(a.Location(), z, a.XDirection()), m);
+      ToMatrix(PlaneFrame(TopoDS::Face(e->shape)), m);
       return 0;
     }
     Fail(Fault::kWrongClass, "entity " + std::to_string(id) + " has no frame");
@@ -134,15 +125,9 @@ int cvxEntMatrix(int id, svxMatrix* m) {
 
 int cvxFaceEval2(int face, double u, double v, svxPoint* pnt, svxPoint* a, svxPoint* b, svxPoint* c) {
   return Guard("cvxFaceEval2", 1, [&] {
-    TopoDS_Face f = NeedFace(face);
-    BRepAdaptor_Surface s(f, false);
     gp_Pnt p;
-    gp_Vec du, dv;
-    s.D1(u, v, p, du, dv);
-    gp_Vec n = du.Crossed(dv);
-    if (n.Magnitude() < 1e-12) Fail(Fault::kBadArgument, "no normal at this parameter");
-    n.Normalize();
-    if (f.Orientation() == TopAbs_REVERSED) n.Reverse();
+    gp_Vec du, dv, n;
+    EvalFace(NeedFace(face), u, v, p, du, dv, n);
     if (pnt) *pnt = ToSvx(p);
     if (a) *a = ToSvx(n);
     if (b) *b = ToSvx(du);
