@@ -6,6 +6,7 @@
 #include <string>
 
 #include "HostFixture.h"
+#include "RegistryValues.h"
 #include "Registry.h"
 #include "win32.h"
 
@@ -18,18 +19,13 @@ class RegistryTest : public HostFixture {
   // Writes a raw value below root, as another program or an installer would.
   void Put(HKEY root, const char* name, DWORD type, const void* data, DWORD size,
            const char* key = kSection) {
-    HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExA(k, name, 0, type, static_cast<const BYTE*>(data), size),
-              ERROR_SUCCESS);
-    RegCloseKey(k);
+    test_registry::PutValue(root, key, name, type, data, size);
   }
   void PutText(HKEY root, const char* name, const std::string& text) {
-    Put(root, name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
+    test_registry::PutText(root, kSection, name, text);
   }
   void PutDword(HKEY root, const char* name, DWORD value) {
-    Put(root, name, REG_DWORD, &value, sizeof value);
+    test_registry::PutDword(root, kSection, name, value);
   }
   // The raw value below the current user, "" with type 0 when it is not there.
   std::string Stored(const char* name, DWORD* type = nullptr) {

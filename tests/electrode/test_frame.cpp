@@ -11,6 +11,7 @@
 #include <string>
 
 #include "HostFixture.h"
+#include "RegistryValues.h"
 #include "platform/registry.h"
 #include "win32.h"
 
@@ -30,19 +31,11 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
 
 class ElecFrameTest : public HostFixture {
  protected:
-  void Put(HKEY root, const char* name, DWORD type, const void* data, DWORD size) {
-    HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(root, kSection, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExA(k, name, 0, type, static_cast<const BYTE*>(data), size),
-              ERROR_SUCCESS);
-    RegCloseKey(k);
-  }
   void PutText(HKEY root, const char* name, const std::string& text) {
-    Put(root, name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
+    test_registry::PutText(root, kSection, name, text);
   }
   void PutDword(HKEY root, const char* name, DWORD value) {
-    Put(root, name, REG_DWORD, &value, sizeof value);
+    test_registry::PutDword(root, kSection, name, value);
   }
 
   // The value below the current user as text: a DWORD as "dword:<decimal>", a text as it is;
