@@ -25,6 +25,8 @@ constexpr FaultRow kFaults[] = {
     {Fault::kFileFormat, "the file is damaged or not a part file"},
     {Fault::kStepRead, "the STEP file cannot be read"},
     {Fault::kStepWrite, "the STEP file cannot be written"},
+    {Fault::kIgesWrite, "the IGES file cannot be written"},
+    {Fault::kFormatNotWritable, "this file type cannot be written here"},
     {Fault::kNothingToUndo, "nothing to undo"},
 };
 }  // namespace

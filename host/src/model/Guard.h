@@ -30,6 +30,8 @@ enum class Fault {
   kFileFormat,      // a file is damaged or of another kind
   kStepRead,
   kStepWrite,
+  kIgesWrite,
+  kFormatNotWritable,  // a file type this host cannot write (X_T)
   kNothingToUndo,
 };
 
@@ -87,5 +89,23 @@ void ClearOut(int* count, int** out);
 
 // Copies text into a fixed buffer of size bytes (cut to size - 1, always terminated).
 void CopyText(char* dst, const std::string& src, size_t size);
+
+// A control call of the job runner or a test: 0 on success, else 1 with the reason in err
+// (and the host log).
+template <class F>
+int ControlCall(const char* fn, std::string* err, F&& body) {
+  std::string why;
+  int rc = Guard(fn, 1, [&] {
+    try {
+      body();
+    } catch (const std::exception& e) {
+      why = e.what();
+      throw;
+    }
+    return 0;
+  });
+  if (rc && err) *err = why.empty() ? std::string(fn) + " failed (see the host log)" : why;
+  return rc;
+}
 
 }  // namespace ostrel::model

@@ -18,27 +18,6 @@ using namespace ostrel::model;
 
 namespace ostrel {
 
-namespace {
-
-// Runs a control call: 0 on success, else 1 with the reason in err and the host log.
-template <class F>
-int Control(const char* fn, std::string* err, F&& body) {
-  std::string why;
-  int rc = Guard(fn, 1, [&] {
-    try {
-      body();
-    } catch (const ModelError& e) {
-      why = e.what();
-      throw;
-    }
-    return 0;
-  });
-  if (rc && err) *err = why.empty() ? std::string(fn) + " failed (see the host log)" : why;
-  return rc;
-}
-
-}  // namespace
-
 void ResetModel() {
   TheStore().Reset(true);
   ThePart() = PartSession{};
@@ -53,24 +32,24 @@ void NewPart(const std::string& name) {
 }
 
 int OpenPart(const std::string& path, std::string* err) {
-  return Control("OpenPart", err, [&] { LoadPartFile(path); });
+  return ControlCall("OpenPart", err, [&] { LoadPartFile(path); });
 }
 
 int SavePart(const std::string& path, std::string* err) {
-  return Control("SavePart", err, [&] { SavePartFile(path); });
+  return ControlCall("SavePart", err, [&] { SavePartFile(path); });
 }
 
 int ImportStep(const std::string& path, std::string* err) {
-  return Control("ImportStep", err, [&] { ImportStepFile(path); });
+  return ControlCall("ImportStep", err, [&] { ImportStepFile(path); });
 }
 
 int ExportStep(const std::string& path, std::string* err) {
-  return Control("ExportStep", err, [&] { ExportStepFile(path); });
+  return ControlCall("ExportStep", err, [&] { ExportStepFile(path); });
 }
 
 int MakeBox(const svxPoint& corner1, const svxPoint& corner2, int* idShape) {
   if (idShape) *idShape = 0;
-  return Control("MakeBox", nullptr, [&] {
+  return ControlCall("MakeBox", nullptr, [&] {
     gp_Pnt a(std::min(corner1.x, corner2.x), std::min(corner1.y, corner2.y), std::min(corner1.z, corner2.z));
     gp_Pnt b(std::max(corner1.x, corner2.x), std::max(corner1.y, corner2.y), std::max(corner1.z, corner2.z));
     if (b.X() - a.X() < 1e-7 || b.Y() - a.Y() < 1e-7 || b.Z() - a.Z() < 1e-7)
@@ -91,7 +70,7 @@ int MakePoint(const svxPoint& p, int* idPoint) { return cvxPartPnt(&p, idPoint);
 
 int PickNearest(const svxPoint& p, int classFilter, int* id) {
   if (id) *id = 0;
-  return Control("PickNearest", nullptr, [&] {
+  return ControlCall("PickNearest", nullptr, [&] {
     const Store& s = TheStore();
     TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(ToPnt(p)).Vertex();
     double best = std::numeric_limits<double>::max();

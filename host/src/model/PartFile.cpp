@@ -402,13 +402,13 @@ void ExportIgesFile(const std::string& path) {
   if (path.empty()) Fail(Fault::kBadArgument, "empty path");
   int n = 0;
   TopoDS_Compound all = AllShapes(TheStore(), &n);
-  if (n == 0) Fail(Fault::kFileOpen, "IGES: the part has no shape or curve");
+  if (n == 0) Fail(Fault::kIgesWrite, "the part has no shape or curve");
   QuietKernelOutput quiet;
   IGESControl_Controller::Init();
   IGESControl_Writer writer("MM", 1);  // 1: solids as B-rep entities, so they read back whole
-  if (!writer.AddShape(all)) Fail(Fault::kFileOpen, "IGES transfer failed: " + path);
+  if (!writer.AddShape(all)) Fail(Fault::kIgesWrite, "transfer: " + path);
   writer.ComputeModel();
-  WriteExchange(path, ".igs", Fault::kFileOpen,
+  WriteExchange(path, ".igs", Fault::kIgesWrite,
                 [&](const std::string& tmp) { return (bool)writer.Write(tmp.c_str()); });
 }
 
@@ -429,7 +429,7 @@ void SaveActiveAs(const std::string& path) {
     case SaveType::kStep: ExportStepFile(path); return;
     case SaveType::kIges: ExportIgesFile(path); return;
     case SaveType::kNotWritable:
-      Fail(Fault::kBadArgument, "X_T files cannot be written by this host: " + path);
+      Fail(Fault::kFormatNotWritable, "X_T files cannot be written by this host: " + path);
     case SaveType::kPart: SavePartFile(path); return;
   }
 }

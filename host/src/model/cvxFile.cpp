@@ -19,22 +19,6 @@ std::string NeedName(const char* name) {
   return name;
 }
 
-// A control call of the job runner or a test: 0, or 1 with the reason in err and the log.
-template <class F>
-int FileControl(const char* fn, std::string* err, F&& body) {
-  std::string why;
-  int rc = Guard(fn, 1, [&] {
-    try {
-      body();
-    } catch (const std::exception& e) {
-      why = e.what();
-      throw;
-    }
-    return 0;
-  });
-  if (rc && err) *err = why.empty() ? std::string(fn) + " failed (see the host log)" : why;
-  return rc;
-}
 
 std::string StemOfPath(const std::string& path) {
   std::string base = path.substr(path.find_last_of('/') + 1);
@@ -120,22 +104,22 @@ int cvxFileSaveAs(const char* path) {
 namespace ostrel {
 
 int ImportIges(const std::string& path, std::string* err) {
-  return FileControl("ImportIges", err, [&] { ImportIgesFile(path); });
+  return ControlCall("ImportIges", err, [&] { ImportIgesFile(path); });
 }
 
 int ExportIges(const std::string& path, std::string* err) {
-  return FileControl("ExportIges", err, [&] { ExportIgesFile(path); });
+  return ControlCall("ExportIges", err, [&] { ExportIgesFile(path); });
 }
 
 int NewPartBeside(const std::string& name, std::string* err) {
-  return FileControl("NewPartBeside", err, [&] {
+  return ControlCall("NewPartBeside", err, [&] {
     AddOpenPart(Store(), name);
     ActivatePart(name + ".o7");
   });
 }
 
 int OpenPartBeside(const std::string& path, std::string* err) {
-  return FileControl("OpenPartBeside", err, [&] {
+  return ControlCall("OpenPartBeside", err, [&] {
     const std::string before = ActiveFileName();
     const std::string stem = StemOfPath(path);
     AddOpenPart(Store(), stem);
