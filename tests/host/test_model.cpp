@@ -435,6 +435,95 @@ TEST_F(ModelTest, CopiedFacesBecomeOneSheetPerConnectedGroup) {
   EXPECT_EQ(Take(n, out).size(), 2u);
 }
 
+// Faces erased from a sheet of a block's -X side, bottom and +X side, copied 100 along X, or
+// from the block itself: the shape keeps its id and the ids of what stays.
+struct FaceEraseCase {
+  const char* what;
+  bool fromSolid;
+  std::vector<svxPoint> erase;   // points on the faces to erase (before the 100 shift of a sheet)
+  size_t facesLeft;              // 0: the shape is gone
+};
+
+class FaceErase : public ModelTest, public ::testing::WithParamInterface<FaceEraseCase> {};
+
+TEST_P(FaceErase, TakesTheFacesOutOfTheirShapeAndKeepsTheRest) {
+  const FaceEraseCase& c = GetParam();
+  const int block = Box({0, 0, 0}, {10, 10, 10});
+  int shape = block;
+  double dx = 0;
+  if (!c.fromSolid) {
+    const int faces[] = {Pick(0, 5, 5, VX_CLASS_FACE), Pick(5, 5, 0, VX_CLASS_FACE), Pick(10, 5, 5, VX_CLASS_FACE)};
+    svxMatrix m = Translation(100, 0, 0);
+    int n = 0, *out = nullptr;
+    ASSERT_EQ(cvxPartCopyTransformList(3, faces, &m, &n, &out), 0);
+    std::vector<int> sheets = Take(n, out);
+    ASSERT_EQ(sheets.size(), 1u);
+    shape = sheets[0];
+    dx = 100;
+  }
+  std::vector<int> doomed;
+  for (const svxPoint& p : c.erase) doomed.push_back(Pick(p.x + dx, p.y, p.z, VX_CLASS_FACE));
+  std::vector<int> staying;
+  for (int f : Faces(shape))
+    if (std::find(doomed.begin(), doomed.end(), f) == doomed.end()) staying.push_back(f);
+  const int count = cvxOpCount();
+
+  ASSERT_EQ(cvxPartErase((int)doomed.size(), doomed.data()), 0) << c.what;
+  for (int f : doomed) EXPECT_FALSE(cvxEntExists(f, -1)) << c.what;
+  EXPECT_TRUE(NewSince(count, -1).empty()) << c.what << ": nothing is made by an erase";
+  if (c.facesLeft == 0) {
+    EXPECT_FALSE(cvxEntExists(shape, VX_CLASS_SHAPE)) << c.what;
+    return;
+  }
+  ASSERT_TRUE(cvxEntExists(shape, VX_CLASS_SHAPE)) << c.what;
+  EXPECT_EQ(Faces(shape), staying) << c.what;
+  EXPECT_EQ(Faces(shape).size(), c.facesLeft) << c.what;
+  EXPECT_EQ(Volume(shape), 0.0) << c.what << ": what is left is a sheet";
+  for (int f : staying) {
+    int owner = 0;
+    ASSERT_EQ(cvxPartInqFaceShape(f, &owner), 0);
+    EXPECT_EQ(owner, shape);
+    // Each staying edge still answers for its faces; the edges of erased faces alone are gone.
+    for (int e : [&] {
+           int n = 0, *p = nullptr;
+           EXPECT_EQ(cvxPartInqFaceEdges(f, &n, &p), 0);
+           return Take(n, p);
+         }()) {
+      int n = 0, *p = nullptr;
+      ASSERT_EQ(cvxPartInqEdgeFaces(e, &n, &p), 0);
+      for (int g : Take(n, p)) EXPECT_NE(std::find(staying.begin(), staying.end(), g), staying.end());
+    }
+  }
+  svxMassProp mass{};
+  ASSERT_EQ(cvxPartInqShapeMass(shape, 0, &mass), 0);
+  EXPECT_NEAR(mass.area, 100.0 * c.facesLeft, 1e-6) << c.what << ": every face is 10 by 10";
+  ASSERT_EQ(cvxUndoRedo(1), 0);
+  for (int f : doomed) EXPECT_TRUE(cvxEntExists(f, VX_CLASS_FACE)) << c.what << ": undo brings the faces back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SheetAndSolid, FaceErase,
+    ::testing::Values(FaceEraseCase{"one side of the sheet", false, {{0, 5, 5}}, 2},
+                      FaceEraseCase{"the bottom between the sides", false, {{5, 5, 0}}, 2},
+                      FaceEraseCase{"two faces", false, {{0, 5, 5}, {5, 5, 0}}, 1},
+                      FaceEraseCase{"every face of the sheet", false, {{0, 5, 5}, {5, 5, 0}, {10, 5, 5}}, 0},
+                      FaceEraseCase{"the top of the block", true, {{5, 5, 10}}, 5}));
+
+TEST_F(ModelTest, AnEraseThatNamesAnEdgeChangesNothing) {
+  const int block = Box({0, 0, 0}, {10, 10, 10});
+  const int point = [] {
+    int id = 0;
+    svxPoint p{50, 0, 0};
+    EXPECT_EQ(cvxPartPnt(&p, &id), 0);
+    return id;
+  }();
+  const int ids[] = {point, Pick(5, 5, 10, VX_CLASS_FACE), Pick(10, 5, 10, VX_CLASS_EDGE)};
+  EXPECT_NE(cvxPartErase(3, ids), 0);
+  EXPECT_TRUE(cvxEntExists(point, VX_CLASS_POINT));
+  EXPECT_TRUE(cvxEntExists(ids[1], VX_CLASS_FACE));
+  EXPECT_EQ(Faces(block).size(), 6u);
+}
+
 TEST_F(ModelTest, MovesKeepIdsAndBlankingHidesFromPicks) {
   const int box = Box({0, 0, 0}, {10, 10, 10});
   const std::vector<int> faces = Faces(box);

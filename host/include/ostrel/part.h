@@ -27,7 +27,9 @@ typedef struct svxMassProp {
 // ---- entities ----
 OSTREL_API int cvxEntClassNum(int id);                       // class of §classes, 0 when none
 OSTREL_API int cvxEntExists(int id, int cls);                // non-zero when id exists with class (cls < 0: any)
-OSTREL_API int cvxPartErase(int count, const int* ids);      // shapes (with faces, edges), curves, points...
+// Shapes (with their faces and edges), curves, points, datums, labels... A face is taken out of
+// its shape (a solid becomes a sheet; the last face takes the shape along); edges are refused.
+OSTREL_API int cvxPartErase(int count, const int* ids);
 OSTREL_API int cvxEntBlank(int state, int count, const int* ids);  // state 0 blanks (hides), 1 shows
 OSTREL_API int cvxEntIsBlanked(int id);                      // non-zero when blanked (a face: its shape)
 OSTREL_API int cvxPartShowAll(void);                         // unblanks every entity

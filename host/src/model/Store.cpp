@@ -5,10 +5,14 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Shell.hxx>
 #include <TopoDS_Vertex.hxx>
 
 namespace ostrel::model {
@@ -317,6 +321,69 @@ bool Store::Erase(Id id) {
     for (Id g : e->topo->edgeIds) EraseRaw(g);
   }
   EraseRaw(id);
+  return true;
+}
+
+bool Store::EraseFaces(const std::vector<Id>& faces) {
+  RequireScope();
+  std::map<Id, std::vector<Id>> byOwner;
+  for (Id f : faces) {
+    EntPtr e = Find(f, kFace);
+    if (!e) return false;
+    byOwner[e->owner].push_back(f);
+  }
+  for (auto& [owner, gone] : byOwner) {
+    EntPtr o = Find(owner, kShape);
+    if (!o) continue;
+    const Topology& old = *o->topo;
+    std::vector<int> keep;  // 1-based places in the old face map
+    for (int i = 1; i <= old.faces.Extent(); ++i)
+      if (std::find(gone.begin(), gone.end(), old.faceIds[i - 1]) == gone.end()) keep.push_back(i);
+    if (keep.empty()) {
+      Erase(owner);
+      continue;
+    }
+    // Faces that still share an edge stay in one shell, so every shell of the sheet is connected.
+    std::vector<int> parent(keep.size());
+    for (size_t k = 0; k < keep.size(); ++k) parent[k] = (int)k;
+    std::function<int(int)> root = [&](int k) { return parent[k] == k ? k : parent[k] = root(parent[k]); };
+    std::map<int, int> firstHolder;  // edge place -> first kept face holding it
+    for (size_t k = 0; k < keep.size(); ++k)
+      for (TopExp_Explorer ex(old.faces(keep[k]), TopAbs_EDGE); ex.More(); ex.Next()) {
+        auto [it, fresh] = firstHolder.emplace(old.edges.FindIndex(ex.Current()), (int)k);
+        if (!fresh) parent[root((int)k)] = root(it->second);
+      }
+    BRep_Builder b;
+    std::map<int, TopoDS_Shell> shells;
+    for (size_t k = 0; k < keep.size(); ++k) {
+      auto [it, fresh] = shells.try_emplace(root((int)k));
+      if (fresh) b.MakeShell(it->second);
+      b.Add(it->second, old.faces(keep[k]));
+    }
+    for (auto& [r, sh] : shells) sh.Closed(BRep_Tool::IsClosed(sh));
+    TopoDS_Shape body;
+    if (shells.size() == 1) {
+      body = shells.begin()->second;
+    } else {
+      TopoDS_Compound c;
+      b.MakeCompound(c);
+      for (auto& [r, sh] : shells) b.Add(c, sh);
+      body = c;
+    }
+    auto topo = BuildTopology(body);
+    for (int i = 1; i <= topo->faces.Extent(); ++i) topo->faceIds[i - 1] = old.FaceId(topo->faces(i));
+    for (int i = 1; i <= topo->edges.Extent(); ++i) topo->edgeIds[i - 1] = old.EdgeId(topo->edges(i));
+    for (Id f : old.faceIds)
+      if (std::find(topo->faceIds.begin(), topo->faceIds.end(), f) == topo->faceIds.end()) EraseRaw(f);
+    for (Id g : old.edgeIds)
+      if (std::find(topo->edgeIds.begin(), topo->edgeIds.end(), g) == topo->edgeIds.end()) EraseRaw(g);
+    for (int i = 1; i <= topo->edges.Extent(); ++i)
+      Update(topo->edgeIds[i - 1], [&](Entity& e) { e.shape = topo->edges(i); });
+    Update(owner, [&](Entity& e) {
+      e.shape = body;
+      e.topo = topo;
+    });
+  }
   return true;
 }
 

@@ -167,6 +167,10 @@ class Store {
   bool Update(Id id, const std::function<void(Entity&)>& change);
   // Erases an entity; a shape takes its faces and edges along. A face or edge alone is refused.
   bool Erase(Id id);
+  // Takes faces out of their shape, which keeps its id and the ids of the faces and edges that
+  // stay; a solid becomes a sheet. A shape left without faces is erased. False when an id is
+  // no face.
+  bool EraseFaces(const std::vector<Id>& faces);
   // Moves an entity in place; ids of the shape, its faces and edges stay.
   bool Transform(Id id, const gp_Trsf& t);
   // Puts `result` in place of the shapes `inputs` after a modeling operation. The first input

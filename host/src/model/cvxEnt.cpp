@@ -37,16 +37,21 @@ int cvxPartErase(int count, const int* ids) {
     Store& s = TheStore();
     Store::Op op(s, "Erase");
     int missing = 0;
+    std::vector<Id> faces;  // taken out of their shapes after the whole entities
     for (Id id : IdsOf(count, ids)) {
       EntPtr e = s.Find(id);
       if (!e) {
         ++missing;
         continue;
       }
-      if (e->cls == kFace || e->cls == kEdge)
-        Fail(Fault::kWrongClass, "a face or edge is erased with its shape");
-      s.Erase(id);
+      if (e->cls == kEdge) Fail(Fault::kWrongClass, "an edge is erased with its face or shape");
+      if (e->cls == kFace)
+        faces.push_back(id);
+      else
+        s.Erase(id);
     }
+    std::erase_if(faces, [&](Id f) { return !s.Find(f); });
+    s.EraseFaces(faces);
     op.Commit();
     return missing ? FaultResult(Fault::kNoEntity) : 0;
   });
