@@ -21,9 +21,11 @@ class HostCmdInput {
   void Point(int field, const svxPoint& p);
   void Entity(int field, int id);
   void Entities(int field, int count, const int* ids);
-  // numKind is the record's integer member (2 for distances); it belongs to the kind, so a
-  // number with another numKind starts a fresh record.
-  void Number(int field, double value, int numKind = 0);
+  // A number; the record is reused from a number before it with only the value changed, so a
+  // number kind written there stays in the record.
+  void Number(int field, double value);
+  // A number that also writes the record's number kind (2 for distances).
+  void Number(int field, double value, int numKind);
   // Copied as it is, never used as a format; cut at 255 characters.
   void Text(int field, const char* text);
   // A record the caller prepared (an entity picked at a point), passed through unchanged.
@@ -38,12 +40,11 @@ class HostCmdInput {
 
  private:
   enum class Kind { None, Point, Entity, Number, Text };
-  void Prepare(Kind kind, int numKind = 0);
+  void Prepare(Kind kind);
 
   int handle_ = 0;
   int startCount_ = 0;
   Kind kind_ = Kind::None;
-  int numKind_ = 0;
   svxData rec_{};
 };
 

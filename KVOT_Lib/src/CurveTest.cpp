@@ -43,14 +43,13 @@ bool HasRadius(int type) { return type == VX_CRV_ARC || type == VX_CRV_CIRCLE; }
 // The face's curvature radius as the host's curvature query reports it.
 double FaceCurvatureRadius(svxPoint point, int idFace) {
   int h = 0;
-  if (cvxDataInit("CdSfInqKrv", &h) != 0 || h <= 0) return 0.0;
+  cvxDataInit("CdSfInqKrv", &h);
   svxData d;
   cvxDataZero(&d);
   d.isEntity = 1;
   d.idEntity = idFace;
   cvxDataSet(h, 1, &d);
-  // The same record again, the entity still set, with the point picked on it.
-  d.isPoint = 1;
+  // The same record again, the entity still set: the point is where that face was picked.
   d.isPickPnt = 1;
   d.pnt = point;
   cvxDataSet(h, 2, &d);

@@ -43,11 +43,10 @@ const svxColor kBlack = {0, 0, 0};
 
 HostCmdInput::HostCmdInput(const char* command) { cvxDataInit(command, &handle_); }
 
-void HostCmdInput::Prepare(Kind kind, int numKind) {
-  if (kind_ == kind && numKind_ == numKind) return;
+void HostCmdInput::Prepare(Kind kind) {
+  if (kind_ == kind) return;
   cvxDataZero(&rec_);
   kind_ = kind;
-  numKind_ = numKind;
 }
 
 void HostCmdInput::Point(int field, const svxPoint& p) {
@@ -68,12 +67,17 @@ void HostCmdInput::Entities(int field, int count, const int* ids) {
   for (int i = 0; i < count; ++i) Entity(field, ids[i]);
 }
 
-void HostCmdInput::Number(int field, double value, int numKind) {
-  Prepare(Kind::Number, numKind);
+void HostCmdInput::Number(int field, double value) {
+  Prepare(Kind::Number);
   rec_.isNumber = 1;
-  rec_.numKind = numKind;
   rec_.num = value;
   cvxDataSet(handle_, field, &rec_);
+}
+
+void HostCmdInput::Number(int field, double value, int numKind) {
+  Prepare(Kind::Number);
+  rec_.numKind = numKind;
+  Number(field, value);
 }
 
 void HostCmdInput::Text(int field, const char* text) {
