@@ -174,7 +174,7 @@ class Runner {
       if (ostrel::PickNearest(PointAt(l, i), 42, &id) != 0 || id == 0) Bad("no shape at point " + std::to_string(i / 3 + 1));
       shapes.push_back(id);
     }
-    if (cvxPartBool(code, shapes[0], static_cast<int>(shapes.size() - 1), shapes.data() + 1, 1) != 0)
+    if (cvxPartBool(code, shapes[0], static_cast<int>(shapes.size() - 1), shapes.data() + 1, 0) != 0)
       Bad(std::string("the host could not ") + what + ": " + ostrel::MessageLine());
     out_ << what << " " << shapes[0] << ": " << ostrel::DescribeEntity(shapes[0]) << "\n";
   }

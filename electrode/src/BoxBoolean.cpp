@@ -105,8 +105,8 @@ int MakeBox(const svxBndBox& b, const svxMatrix& inverse, int idRef, const char*
   return id;
 }
 
-// Transparency and the cut by the first target's shape. The target is cut out of a copy of
-// its shape, so the workpiece itself stays in the part.
+// Transparency and the cut by the first target's shape; the final flag 1 keeps the workpiece
+// in the part.
 void Finish(int box, const Targets& t, bool combine, bool transparent) {
   if (transparent) {
     int n = 0;
@@ -117,11 +117,7 @@ void Finish(int box, const Targets& t, bool combine, bool transparent) {
   if (!combine) return;
   int shape = 0;
   if (cvxPartInqEntShape(t.ids[0], &shape) != 0 || shape <= 0) return;
-  svxMatrix same;
-  cvxMatInit(&same);
-  int tool = 0;
-  if (cvxPartCopyTransform(shape, &same, &tool) != 0 || tool <= 0) return;
-  if (cvxPartBool(2, box, 1, &tool, 1) != 0) cvxPartErase(1, &tool);
+  cvxPartBool(2, box, 1, &shape, 1);
 }
 
 }  // namespace

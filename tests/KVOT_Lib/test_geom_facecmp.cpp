@@ -81,7 +81,7 @@ TEST_F(FaceRecords, SameShiftedAndDifferentFaces) {
   // The same outline with a hole: two loops against one.
   const int holed = Box({0, 50, 0}, {10, 60, 10});
   const int drill = Cylinder({5, 55, -1}, 2, 12);
-  ASSERT_EQ(0, cvxPartBool(2, holed, 1, &drill, 1));
+  ASSERT_EQ(0, cvxPartBool(2, holed, 1, &drill, 0));
   const FaceCmpInfo& ring = Record(PickAt({1, 51, 10}, VX_CLASS_FACE));
   EXPECT_EQ(2, ring.loopCount);
   const FaceCmpInfo& plain = Record(SquareFace(0, 50, 10, 10));

@@ -37,7 +37,7 @@ TEST_F(FaceTest, HorizontalFacesLowestAndHighest) {
   // A step block: two top faces at the same height after a union, the larger one wins.
   const int a = Box({0, 0, 0}, {20, 10, 10});
   const int b = Box({0, 10, 0}, {5, 30, 10});
-  ASSERT_EQ(0, cvxPartBool(1, a, 1, &b, 1));
+  ASSERT_EQ(0, cvxPartBool(1, a, 1, &b, 0));
   const int best = FindHorizontalFaces(a, 2);
   double area = 0;
   cvxFaceGetArea(best, 0.01, &area);

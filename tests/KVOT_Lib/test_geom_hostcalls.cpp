@@ -86,7 +86,7 @@ TEST_F(HostGeom, ProjectionOntoCurvesAsLengthFractions) {
 TEST_F(HostGeom, SurfacesLoopsAndAreas) {
   const int block = Box({0, 0, 0}, {10, 10, 10});
   const int drill = Cylinder({5, 5, -1}, 2, 12);
-  ASSERT_EQ(0, cvxPartBool(2, block, 1, &drill, 1));
+  ASSERT_EQ(0, cvxPartBool(2, block, 1, &drill, 0));
   const int top = PickAt({1, 1, 10}, VX_CLASS_FACE);
   const int bore = PickAt({7, 5, 5}, VX_CLASS_FACE);
 

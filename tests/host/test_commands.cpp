@@ -292,7 +292,7 @@ TEST_F(HostCommands, TrimmedPlaneWithAnInnerLoopHasAHole) {
 TEST_F(HostCommands, SimplifyRemovesABossAndClosesTheGap) {
   int body = Box({0, 0, 0}, {20, 20, 10});
   int boss = Box({5, 5, 10}, {15, 15, 14});
-  ASSERT_EQ(cvxPartBool(1, body, 1, &boss, 1), 0);
+  ASSERT_EQ(cvxPartBool(1, body, 1, &boss, 0), 0);
   ASSERT_NEAR(Volume(body), 4000 + 400, 1e-6);
   int keep = PickAt({0, 10, 5}, VX_CLASS_FACE);
   std::vector<int> bossFaces = {PickAt({10, 10, 14}, VX_CLASS_FACE), PickAt({5, 10, 12}, VX_CLASS_FACE),
@@ -309,7 +309,7 @@ TEST_F(HostCommands, SimplifyRemovesABossAndClosesTheGap) {
 TEST_F(HostCommands, DefeatureMergesSplitFacesAndKeepsTheShellAndItsItems) {
   int a = Box({0, 0, 0}, {10, 10, 10});
   int b = Box({10, 0, 0}, {20, 10, 10});
-  ASSERT_EQ(cvxPartBool(1, a, 1, &b, 1), 0);
+  ASSERT_EQ(cvxPartBool(1, a, 1, &b, 0), 0);
   svxAtItem item;
   std::memset(&item, 0, sizeof item);
   std::strcpy(item.name, "elecName");

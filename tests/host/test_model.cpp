@@ -70,6 +70,43 @@ TEST_F(UnionCase, AFailedBooleanChangesNothing) {
   EXPECT_TRUE(NewSince(count, -1).empty());
 }
 
+// A blank cut by a core that pokes into its bottom: with the final flag 1 the core stays as it
+// was (a blank less the core, as the electrode builders make it), with 0 it goes into the cut.
+struct CutCase {
+  int last;
+  bool coreStays;
+};
+
+class BlankCut : public ModelTest, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(BlankCut, TheFinalFlagDecidesWhetherTheToolStays) {
+  const int blank = Box({0, 0, 0}, {20, 20, 10});
+  const int core = Box({5, 5, -5}, {15, 15, 5});
+  const std::vector<int> coreFaces = Faces(core), coreEdges = Edges(core);
+  const int blankSide = Pick(0, 10, 8, VX_CLASS_FACE);
+  const int count = cvxOpCount();
+
+  ASSERT_EQ(cvxPartBool(2, blank, 1, &core, GetParam().last), 0);
+  EXPECT_NEAR(Volume(blank), 4000.0 - 500.0, 1e-6);
+  EXPECT_EQ(Pick(0, 10, 8, VX_CLASS_FACE), blankSide);
+  EXPECT_EQ(NewSince(count, VX_CLASS_SHAPE), std::vector<int>{blank}) << "exactly one shape is made";
+  EXPECT_EQ(cvxEntExists(core, VX_CLASS_SHAPE) != 0, GetParam().coreStays);
+  if (GetParam().coreStays) {
+    EXPECT_NEAR(Volume(core), 1000.0, 1e-6);
+    EXPECT_EQ(Faces(core), coreFaces);
+    EXPECT_EQ(Edges(core), coreEdges);
+    EXPECT_EQ(Shapes(), (std::vector<int>{blank, core}));
+  } else {
+    for (int f : coreFaces) {
+      int owner = 0;
+      if (cvxPartInqFaceShape(f, &owner) == 0) EXPECT_EQ(owner, blank) << "a core face kept by the cut";
+    }
+    EXPECT_EQ(Shapes(), std::vector<int>{blank});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FinalFlag, BlankCut, ::testing::Values(CutCase{1, true}, CutCase{0, false}));
+
 TEST_F(ModelTest, FilletKeepsTheOtherFacesAndAddsOneFace) {
   const int box = Box({0, 0, 0}, {10, 10, 10});
   const int top = Pick(5, 5, 10, VX_CLASS_FACE);

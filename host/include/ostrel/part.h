@@ -123,10 +123,12 @@ OSTREL_API int cvxPartCopyTransform(int id, const svxMatrix* m, int* newId);
 // Copies in input order; faces of one solid copied together become one sheet shape (HIA of new ids).
 OSTREL_API int cvxPartCopyTransformList(int count, const int* ids, const svxMatrix* m, int* newCount,
                                         int** newIds);
-// code 1 unite, 2 subtract the tools from the base, 3 intersect. The base keeps its id, the
-// tools are consumed; a failure changes nothing. last: 1 = this is the final boolean (ignored).
+// code 1 unite, 2 subtract the tools from the base, 3 intersect. The base keeps its id (and is
+// listed by cvxEntNewList as made by the boolean); a failure changes nothing.
+// last: 0 the tools go into the result and disappear; 1 the tools stay as they are (a blank
+// is cut by the core, which the part keeps).
 OSTREL_API int cvxPartBool(int code, int base, int toolCount, const int* tools, int last);
-// As cvxPartBool; out: the result shapes (HIA; the first is the base). 0 = success.
+// As cvxPartBool with last 0; out: the result shapes (HIA; the first is the base). 0 = success.
 OSTREL_API int cvxPartBool2(int code, int base, int toolCount, const int* tools, int* count, int** shapes);
 OSTREL_API int cvxPartFillet(int edgeCount, const int* edges, double radius);     // edges of one shape
 OSTREL_API int cvxPartChamConst(int edgeCount, const int* edges, double distance);

@@ -123,7 +123,9 @@ std::vector<TopoDS_Shape> Pieces(const TopoDS_Shape& r) {
   return out;
 }
 
-std::vector<Id> Boolean(int code, Id base, const std::vector<Id>& tools) {
+// keepTools: the tools stay as they are (a core that an electrode blank is cut by); otherwise
+// they go into the result and disappear.
+std::vector<Id> Boolean(int code, Id base, const std::vector<Id>& tools, bool keepTools) {
   Store& s = TheStore();
   EntPtr b = NeedEntity(base, kShape);
   if (tools.empty()) Fail(Fault::kBadArgument, "no tool");
@@ -134,7 +136,7 @@ std::vector<Id> Boolean(int code, Id base, const std::vector<Id>& tools) {
     EntPtr e = NeedEntity(t, kShape);
     if (t == base) Fail(Fault::kBadArgument, "the base is also a tool");
     toolShapes.Append(e->shape);
-    inputs.push_back(t);
+    if (!keepTools) inputs.push_back(t);
   }
   std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
   switch (code) {
@@ -255,7 +257,7 @@ int cvxPartBool(int code, int base, int toolCount, const int* tools, int last) {
     std::vector<Id> list = IdList(toolCount, tools);
     Store& s = TheStore();
     Store::Op op(s, "Boolean");
-    Boolean(code, base, list);
+    Boolean(code, base, list, last != 0);
     op.Commit();
     return 0;
   });
@@ -267,7 +269,7 @@ int cvxPartBool2(int code, int base, int toolCount, const int* tools, int* count
     std::vector<Id> list = IdList(toolCount, tools);
     Store& s = TheStore();
     Store::Op op(s, "Boolean");
-    std::vector<Id> out = Boolean(code, base, list);
+    std::vector<Id> out = Boolean(code, base, list, false);
     op.Commit();
     HandOut(out, count, shapes);
     return 0;
