@@ -275,7 +275,9 @@ int MakeElecBox(int idData, int* firstBlock, int* secondBlock) {
   cvxBndBoxInit2(&facesBox);
   cvxBndBoxInit2(&shapesBox);
   GetEntsBndBox(count, faces, &facesBox, nullptr);
-  double t = -100000.0;
+  // Measured along the axis, so that the blank of an even direction also stands beyond the
+  // face that reaches farthest; its reversed w pair would otherwise pick the nearest one.
+  double t = -100000.0 * sd;
   for (int i = 0; i < count; ++i) {
     int shape = 0;
     if (cvxPartInqFaceShape(faces[i], &shape) == 0 && shape > 0) {
@@ -288,7 +290,7 @@ int MakeElecBox(int idData, int* firstBlock, int* secondBlock) {
     double fv[6], fo[6];
     BoxValues(fb, fv);
     OrientBox(fv, dir, false, fo);
-    t = std::max(t, fo[5]);
+    if (sd * fo[5] > sd * t) t = fo[5];
   }
   double gv[6], sv6[6];
   OBlock G, S;

@@ -157,22 +157,52 @@ TEST_F(ElecBoxTest, BlankOnPickedFaceBecomesElectrodeWithItsRecord) {
   }
 }
 
-TEST_F(ElecBoxTest, LowerFaceIsExtrudedIntoTheBlank) {
-  const int high = Box({0, 0, 0}, {10, 20, 10});
-  const int low = Box({10, 0, 0}, {20, 20, 7});
-  Start(1, 1);
-  PickInto(1, {5, 10, 10}, VX_CLASS_FACE);
-  PickInto(1, {15, 10, 7}, VX_CLASS_FACE);
+// Two bodies whose picked faces stand 3.0 apart along the electrode's axis: the blank stands
+// beyond the face that reaches farthest, and the other face is extruded into it by 3.5.
+struct StepCase {
+  const char* name;
+  int dir;
+  svxPoint far0, far1, near0, near1;  // the two bodies (corners)
+  svxPoint farFace, nearFace;         // a click on each picked face
+  svxBndBox shell;                    // the electrode's box
+};
+
+class ElecBoxStepTest : public ElecBoxTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(ElecBoxStepTest, LowerFaceIsExtrudedIntoTheBlank) {
+  const StepCase& c = GetParam();
+  const int far = Box(c.far0, c.far1);
+  const int near = Box(c.near0, c.near1);
+  Start(1, c.dir);
+  PickInto(1, c.farFace, VX_CLASS_FACE);
+  PickInto(1, c.nearFace, VX_CLASS_FACE);
   EXPECT_EQ(Apply(), 0);
   const int shell = ElectrodeShell();
   ASSERT_GT(shell, 0);
-  EXPECT_FALSE(cvxEntExists(high, VX_CLASS_SHAPE));
-  EXPECT_FALSE(cvxEntExists(low, VX_CLASS_SHAPE)) << "united into the electrode";
-  // Blank 30 x 30 x 5 from z 10, less the chamfer; the face 3.0 below grew by 3.5.
+  EXPECT_FALSE(cvxEntExists(far, VX_CLASS_SHAPE));
+  EXPECT_FALSE(cvxEntExists(near, VX_CLASS_SHAPE)) << "united into the electrode";
+  // Blank 30 x 30 x 5 less its chamfer, both bodies, and the 3.0 step filled.
   const double blank = 30 * 30 * 5 - 0.5 * 4 * 4 * 5;
   EXPECT_NEAR(Volume(shell), blank + 10 * 20 * 10 + 10 * 20 * 7 + 10 * 20 * 3, 1e-3);
-  EXPECT_BOX(ShapeBox(shell), -5, 25, -5, 25, 0, 15);
+  EXPECT_BOX(ShapeBox(shell), c.shell.xMin, c.shell.xMax, c.shell.yMin, c.shell.yMax, c.shell.zMin,
+             c.shell.zMax);
 }
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Directions, ElecBoxStepTest,
+    ::testing::Values(
+        StepCase{"PlusZ", 1, {0, 0, 0}, {10, 20, 10}, {10, 0, 0}, {20, 20, 7}, {5, 10, 10}, {15, 10, 7},
+                 {-5, 25, -5, 25, 0, 15}},
+        StepCase{"MinusZ", 2, {0, 0, 0}, {10, 20, 10}, {10, 0, 3}, {20, 20, 10}, {5, 10, 0}, {15, 10, 3},
+                 {-5, 25, -5, 25, -5, 10}},
+        StepCase{"MinusX", 4, {0, 0, 0}, {10, 20, 10}, {3, 0, 10}, {10, 20, 20}, {0, 10, 5}, {3, 10, 15},
+                 {-5, 10, -5, 25, -5, 25}},
+        StepCase{"MinusY", 6, {0, 0, 0}, {10, 10, 20}, {10, 3, 0}, {20, 10, 20}, {5, 0, 10}, {15, 3, 10},
+                 {-5, 25, -5, 10, -5, 25}}),
+    [](const ::testing::TestParamInfo<StepCase>& i) { return std::string(i.param.name); });
+
 
 struct LayerCase {
   const char* name;
