@@ -121,4 +121,35 @@ TEST_F(ChainTest, ClosedAndOpenLoops) {
   ExpectPoint({0, 50, 0}, s, 1e-12);
   ExpectPoint({10, 60, 0}, e, 1e-12);
   EXPECT_FALSE(IsChainClosed({}, &s, &e, 0.01));
+
+  // Only the first curve is chained: its caller hands over one boundary curve.
+  EXPECT_FALSE(CheckClosedLoops({upper, lower}, 0.01));
+}
+
+struct TwoCurveCase {
+  const char* what;
+  svxPoint s0, e0, s1, e1;
+  bool closed;
+  svxPoint start, end;
+};
+
+TEST_F(ChainTest, FreeEndsOfTwoCurves) {
+  const TwoCurveCase cases[] = {
+      {"end meets start", {0, 0, 0}, {10, 0, 0}, {10, 0, 0}, {10, 10, 0}, false, {0, 0, 0}, {10, 10, 0}},
+      {"end meets end", {0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {10, 0, 0}, false, {0, 0, 0}, {10, 10, 0}},
+      {"start meets start", {0, 0, 0}, {10, 0, 0}, {0, 0, 0}, {0, 10, 0}, false, {10, 0, 0}, {0, 10, 0}},
+      {"start meets end", {0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0, 0}, false, {10, 0, 0}, {0, 10, 0}},
+  };
+  for (const auto& c : cases) {
+    const IdList chain{Line(c.s0, c.e0), Line(c.s1, c.e1)};
+    svxPoint s{9, 9, 9}, e{9, 9, 9};
+    EXPECT_EQ(c.closed, IsChainClosed(chain, &s, &e, 0.01)) << c.what;
+    ExpectPoint(c.start, s, 1e-12, c.what);
+    ExpectPoint(c.end, e, 1e-12, c.what);
+  }
+  // Two arcs whose ends meet at both sides close.
+  const int upper = Arc({100, 0, 0}, 5, 0, 180), lower = Arc({100, 0, 0}, 5, 180, 360);
+  svxPoint s{9, 9, 9}, e{9, 9, 9};
+  EXPECT_TRUE(IsChainClosed({lower, upper}, &s, &e, 0.01));
+  ExpectPoint({9, 9, 9}, s, 0, "a closed chain leaves the ends untouched");
 }
