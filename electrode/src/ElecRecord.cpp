@@ -176,9 +176,12 @@ void GetElecInfoList(std::vector<ElecInfo>& list, bool shownOnly, bool applyTabl
       GetElecItemText(shape, "note", note);
       std::string generated;
       if (noteModify == 0) {
+        // A source that is gone still marks the copy as a mirror, without its name.
         std::string sourceName;
-        if (info.mirrorSourceId > 0 && GetElecItemText(info.mirrorSourceId, "elecName", sourceName))
+        if (info.mirrorSourceId > 0) {
+          GetElecItemText(info.mirrorSourceId, "elecName", sourceName);
           generated = sourceName + "(Mirror)";
+        }
         for (int copy : info.moveIds) {
           std::string copyName;
           GetElecItemText(copy, "elecName", copyName);

@@ -92,6 +92,13 @@ TEST_F(ElecRecordTest, MirrorRemarkWithNoteAndEditedNote) {
     EXPECT_EQ(list[1].mirrorSourceId, source);
     EXPECT_EQ(list[1].remark, c.remark) << "note '" << c.note << "' modified " << c.noteModify;
   }
+  SetItem(mirror, "noteModify", VX_ITEM_INT, 0);
+  SetItem(mirror, "note", VX_ITEM_TEXT, 0, "");
+  cvxPartErase(1, &source);
+  const std::vector<ElecInfo> list = List();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].mirrorSourceId, source);
+  EXPECT_EQ(list[0].remark, "(Mirror)") << "an erased source leaves its mark without a name";
 }
 
 TEST_F(ElecRecordTest, TableValuesAreWrittenOnAndSizeWithStepsOfFive) {
