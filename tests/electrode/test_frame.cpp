@@ -1,5 +1,6 @@
 // The electrode plug-in loaded into the host: what it registers, the settings it leaves in a
 // user's registry, and the form values it keeps from one run of the host to the next.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "HostFixture.h"
 #include "RegistryValues.h"
@@ -54,9 +56,10 @@ class ElecFrameTest : public HostFixture {
     return data;
   }
 
-  // Every value name of the current user's "Elec" section, read from the store file itself.
-  std::set<std::string> StoredNames() {
-    std::set<std::string> names;
+  // Every value name of the current user's "Elec" section in the order the store keeps them
+  // (the order of their first writes), read from the store file itself.
+  std::vector<std::string> StoredNames() {
+    std::vector<std::string> names;
     std::ifstream in(platform::RegistryFile(HKEY_CURRENT_USER));
     const std::string header = Lower(std::string("[HKEY_CURRENT_USER\\") + kSection + "]");
     bool inSection = false;
@@ -65,7 +68,7 @@ class ElecFrameTest : public HostFixture {
       if (!line.empty() && line[0] == '[') {
         inSection = Lower(line) == header;
       } else if (inSection && !line.empty() && line[0] == '"') {
-        names.insert(line.substr(1, line.find('"', 1) - 1));
+        names.push_back(line.substr(1, line.find('"', 1) - 1));
       }
     }
     return names;
@@ -77,39 +80,201 @@ class ElecFrameTest : public HostFixture {
   }
 };
 
+// The plug-in's whole vocabulary by family: command, Init, InitAft, EO and Term functions,
+// then field callbacks. A family that is not built yet registers only some of its names, but
+// never one that is missing here or one of the other kind.
+struct FamilyNames {
+  const char* family;
+  std::vector<std::string> functions;
+  std::vector<std::string> callbacks;
+};
+
+const FamilyNames kVocabulary[] = {
+    {"ElecDimTest", {"ElecDimTest"}, {}},
+    {"ElecUtilTest", {"ElecUtilTest"}, {}},
+    {"ElecPartList", {"ElecPartList"}, {}},
+    {"ElecOrderList", {"ElecOrderList"}, {}},
+    {"ElecSetupByLayer", {"ElecSetupByLayer"}, {}},
+    {"KvElecSheet", {"KvElecSheet", "KvElecSheetInit", "KvElecSheetInitAft", "KvElecSheetEO"},
+     {"KvElecSheetCb", "KvElecSheetCb2", "KvElecSheetCb3", "KvElecSheetStrCb"}},
+    {"KvElecSetup", {"KvElecSetup", "KvElecSetupInitAft"}, {"KvElecSetupCb"}},
+    {"KvElecUtil", {"KvElecUtil", "KvElecUtilInitAft"}, {}},
+    {"KvElecJig", {"KvElecJig", "KvElecJigInit", "KvElecJigEO"}, {"KvElecJigCb"}},
+    {"KvElecPlaceSheet", {"KvElecPlaceSheet"}, {}},
+    {"KvJigView", {"KvJigView"}, {}},
+    {"KvElecView", {"KvElecView"}, {}},
+    {"KvJigViewBox", {"KvJigViewBox"}, {}},
+    {"KvElecModelUtil", {"KvElecModelUtil", "KvElecModelUtilInitAft"}, {}},
+    {"KvElecPlacement", {"KvElecPlacement", "KvElecPlacementEO"}, {"KvElecPlacementCb"}},
+    {"KvAutoModeling", {"KvAutoModeling", "KvAutoModelingInitAft", "KvAutoModelingEO"}, {}},
+    {"KvElecModeling2", {"KvElecModeling2", "KvElecModeling2InitAft"}, {}},
+    {"KvPreviewTool",
+     {"KvPreviewTool", "KvPreviewToolEO", "KvPreviewToolInitAft", "KvPreviewToolInit"},
+     {"KvPreviewToolCb"}},
+    {"KvElecArea", {"KvElecArea", "KvElecAreaInitAft"}, {}},
+    {"KvCalElecPt", {"KvCalElecPt", "KvCalElecPtEO", "KvCalElecPtInitAft", "KvCalElecPtTerm"},
+     {"KvCalElecPtCb"}},
+    {"KvElecSimul", {"KvElecSimul", "KvElecSimulEO", "KvElecSimulTerm", "KvElecSimulInitAft"},
+     {"KvElecSimulCb"}},
+    {"KvElecTable", {"KvElecTable"}, {}},
+    {"KvExportElec", {"KvExportElec"}, {"KvExportElecCb"}},
+    {"KvElecTemplate", {"KvElecTemplate"}, {"KvElecTemplateCb"}},
+    {"KvAddElecInfo",
+     {"KvAddElecInfo", "KvAddElecInfoInitAft", "KvAddElecInfoTerm", "KvAddElecInfoEO"},
+     {"KvAddElecInfoCb"}},
+    {"KvElecTableFunc", {"KvElecTableFunc"}, {"KvElecTableCb"}},
+    {"KvDelElecInfo", {"KvDelElecInfo", "KvDelElecInfoTerm"}, {}},
+    {"KvElecSheet2", {"KvElecSheet2", "KvElecSheet2InitAft"}, {"KvElecSheet2Cb"}},
+    {"KvElecBox2",
+     {"KvElecBox2", "KvElecBox2EO", "KvElecBox2Init", "KvElecBox2InitAft", "KvElecBox2Term"},
+     {"KvElecBoxSettingCb", "KvElecBox2Cb", "KvElecBox2OriCb"}},
+    {"KvMoveUtil", {"KvMoveUtil", "KvMoveUtilInitAft"}, {"KvMoveUtilCb"}},
+    {"KvBoxBoolean", {"KvBoxBoolean", "KvBoxBooleanEO", "KvBoxBooleanInitAft"},
+     {"KvBoxBooleanCb"}},
+    {"KvElecRepos", {"KvElecRepos", "KvElecReposInitAft", "KvElecReposEO"}, {"KvElecReposCb"}},
+    {"KvMoveElec",
+     {"KvMoveElec", "KvMoveElecEO", "KvMoveElecInitAft", "KvMoveElecInit", "KvMoveElecTerm"},
+     {"KvMoveElecCb"}},
+    {"KvMoveElecEdit", {"KvMoveElecEdit", "KvMoveElecEditInitAft", "KvMoveElecEditTerm"},
+     {"KvMoveElecEditCb"}},
+    {"KvDelAllMoveElec", {"KvDelAllMoveElec"}, {}},
+    {"KvDelMoveElec", {"KvDelMoveElec"}, {}},
+    {"KvEDMInspect", {"KvEDMInspect", "KvEDMInspectEO", "KvEDMInspectInitAft"},
+     {"KvEDMInspectCb", "KvEDMInspectExpCb"}},
+    {"KvEDMSimul", {"KvEDMSimul"}, {"KvEDMSimulCb"}},
+    {"KvElecModeling", {"KvElecModeling", "KvElecModelingInitAft", "KvElecModelingEO"},
+     {"KvElecModelingCb"}},
+    {"KvSupportModel", {"KvSupportModel", "KvSupportModelEO", "KvSupportModelInitAft"}, {}},
+    {"KvExtBoolean", {"KvExtBoolean", "KvExtBooleanEO", "KvExtBooleanTerm", "KvExtBooleanInitAft"},
+     {"KvExtBooleanCb"}},
+};
+
+// The command functions that the library exports under their registered names.
+const std::set<std::string> kExported = {
+    "ElecDimTest", "ElecOrderList", "ElecPartList", "ElecSetupByLayer", "ElecUtilTest",
+    "KvAddElecInfo", "KvAutoModeling", "KvBoxBoolean", "KvCalElecPt", "KvDelAllMoveElec",
+    "KvDelMoveElec", "KvEDMInspect", "KvEDMSimul", "KvElecArea", "KvElecBox2", "KvElecJig",
+    "KvElecModelUtil", "KvElecModeling", "KvElecModeling2", "KvElecPlaceSheet", "KvElecRepos",
+    "KvElecSetup", "KvElecSheet", "KvElecSheet2", "KvElecSimul", "KvElecTable",
+    "KvElecTemplate", "KvElecUtil", "KvElecView", "KvExportElec", "KvJigView", "KvJigViewBox",
+    "KvMoveElec", "KvMoveElecEdit", "KvMoveUtil", "KvPreviewTool"};
+
+// Names whose form or host call needs nothing of the plug-in: they answer 0 and do nothing.
+const char* const kEmptyFunctions[] = {
+    "KvElecSheet", "KvElecSheetEO", "KvElecUtil", "KvElecModelUtil", "KvPreviewTool",
+    "KvElecSimul", "KvElecBox2Term", "KvElecReposEO", "KvMoveElecEdit", "KvEDMSimul",
+    "KvElecSimulTerm", "KvElecSetupInitAft", "KvAutoModelingInitAft", "KvElecModeling2InitAft",
+    "KvElecAreaInitAft", "KvSupportModelInitAft", "KvExtBooleanInitAft"};
+
+enum VarType { kInt, kDouble };
+struct FormVariable {
+  const char* name;
+  VarType type;
+  double value;
+};
+
+// Every form variable with its type and the value it holds after a first load.
+const FormVariable kFormVariables[] = {
+    {"VgKvElecSetupCheck", kInt, 0},
+    {"VgKvElecJigRotCheck", kInt, 0},
+    {"VgKvPlacementCheck", kInt, 1}, {"VgKvPlacementOffset", kDouble, 15.0},
+    {"VgKvModelingOpt", kInt, 0}, {"VgKvModelingTransCheck", kInt, 0},
+    {"VgKvModelingType", kInt, 0}, {"VfKvModelingOffset", kDouble, 0.5},
+    {"VgKvModelingOpt2", kInt, 0},
+    {"VgKvToolChuckCheck", kInt, 1}, {"VgKvToolHolderIdx", kInt, 0},
+    {"VgKvCalElecPtType", kInt, 0}, {"VgKvCalElecCopy", kInt, 0},
+    {"VgKvElecSimulDirIdx", kInt, 0},
+    {"VgKvElecTplCheck1", kInt, 1},
+    {"VgKvAddElecPtIdx", kInt, 1}, {"VgKvAddElecRoughGapIdx", kInt, 4},
+    {"VgKvAddElecFinishGapIdx", kInt, 2}, {"VgKvAddElecMatIdx", kInt, 0},
+    {"VgKvAddElecPosIntIdx", kInt, 2}, {"VgKvAddElecDirIdx", kInt, 1},
+    {"VgKvAddElecNameCheck", kInt, 1}, {"VgKvAddElecHideCheck", kInt, 0},
+    {"VgKvAddElecJigCheck", kInt, 0},
+    {"VgKvCheckElecView", kInt, 1}, {"VgKvCheckJigView", kInt, 1},
+    {"VgKvCheckPlaceSheet", kInt, 1}, {"VgKvCheckElecSheet", kInt, 1},
+    {"VgKvElecSheetMode", kInt, 1},
+    {"VgKvElecBoxStep", kInt, 0}, {"VgElecBoxModeIdx", kInt, 2}, {"VgKvElecBoxPosIdx", kInt, 0},
+    {"VgKvElecBoxDir", kInt, 1}, {"VgKvElecBoxRefPosIdx", kInt, 2},
+    {"VgKvElecBoxRefActIdx", kInt, 0}, {"VgKvElecBoxLayerIdx", kInt, 0},
+    {"VgKvElecBoxPtXYIdx", kInt, 4}, {"VgKvElecBoxPtZIdx", kInt, 1},
+    {"VgKvElecBoxIntIdx", kInt, 2}, {"VgKvElecBoxIntCheck", kInt, 1},
+    {"VgKvElecBoxMatIdx", kInt, 0}, {"VgKvBoxXYGap1", kDouble, 5.0},
+    {"VgKvBoxHeight1", kDouble, 5.0}, {"VgKvBoxMoveCheck", kInt, 0},
+    {"VgKvBoxdX", kDouble, 0.0}, {"VgKvBoxdY", kDouble, 0.0}, {"VgKvBoxCustomOriCheck", kInt, 0},
+    {"VgKvBoxOriX", kDouble, 0.0}, {"VgKvBoxOriY", kDouble, 0.0}, {"VgKvBoxOriZ", kDouble, 0.0},
+    {"VgKvMoveUtilCopyCheck", kInt, 0}, {"VgKvMoveUtilMoveVal", kDouble, 100.0},
+    {"VgKvBoolCheck", kInt, 1}, {"VgKvBoolDir", kInt, 0}, {"VgKvBoolTransCheck", kInt, 0},
+    {"VgKvBoolXMinus", kDouble, 0.5}, {"VgKvBoolXPlus", kDouble, 0.5},
+    {"VgKvBoolYMinus", kDouble, 0.5}, {"VgKvBoolYPlus", kDouble, 0.5},
+    {"VgKvBoolZPlus", kDouble, 0.5}, {"VgKvBoolZMinus", kDouble, 0.5},
+    {"VfKvBoolOffset", kDouble, 0.5},
+    {"VgElecReposOrderIdx", kInt, 0}, {"VgElecReposGapIdx", kInt, 0},
+    {"VgElecReposRowAlignType", kInt, 0}, {"VgElecReposRotXCheck", kInt, 1},
+    {"VgElecReposRotYCheck", kInt, 1}, {"VgElecReposLineCheck", kInt, 0},
+    {"VgElecReposHideCheck", kInt, 1}, {"VgElecReposNameIdx", kInt, 0},
+    {"VgElecReposFontSize", kDouble, 10.0},
+    {"VgKvMoveElecType", kInt, 0}, {"VgKvMoveElecPtIdx", kInt, 0},
+    {"VgKvMoveElecLayerIdx", kInt, 0},
+    {"VgKvEDMSimulStopCh", kInt, 0},
+    {"VgKvEMType", kInt, 0}, {"VgKvEMEntType", kInt, 0}, {"VgKvEMAutoDir", kInt, 0},
+    {"VgKvEMBlockDir", kInt, 0}, {"VgKvEMBlockOffset", kDouble, 0.5},
+    {"VgKvEMAutoOffset", kDouble, 0.5}, {"VgKvEMXMinus", kDouble, 0.5},
+    {"VgKvEMXPlus", kDouble, 0.5}, {"VgKvEMYMinus", kDouble, 0.5}, {"VgKvEMYPlus", kDouble, 0.5},
+    {"VgKvEMZMinus", kDouble, 0.5}, {"VgKvEMZPlus", kDouble, 0.5}, {"VgKvEMTransCheck", kInt, 1},
+    {"VgKvEMBoolCheck", kInt, 0},
+    {"VgKvSuppModelType", kInt, 0},
+    {"VgKvExtBoolU0", kDouble, 5.0}, {"VgKvExtBoolU1", kDouble, 5.0},
+    {"VgKvExtBoolV0", kDouble, 5.0}, {"VgKvExtBoolV1", kDouble, 5.0},
+    {"VgKvExtBoolT", kDouble, 5.0}, {"VgKvExtBoolType", kInt, 2},
+};
+
 TEST_F(ElecFrameTest, RegistersEmptyTargetsAndEveryFormVariableWithItsDefault) {
   LoadPlugin(kPlugin);
   const auto functions = ostrel::RegisteredFunctions();
-  for (const char* name : {"KvElecSheet", "KvElecSheetEO", "KvElecSetupInitAft", "KvElecUtil",
-                           "KvElecModelUtil", "KvAutoModelingInitAft", "KvPreviewTool",
-                           "KvElecSimul", "KvElecSimulTerm", "KvElecBox2Term", "KvElecReposEO",
-                           "KvMoveElecEdit", "KvEDMSimul", "KvExtBooleanInitAft"})
-    EXPECT_TRUE(Contains(functions, name)) << name;
-  EXPECT_TRUE(Contains(ostrel::RegisteredCallbacks(), "KvElecSheetCb"));
-
-  // The empty targets answer 0 when the host runs them.
-  for (const char* name : {"KvElecSheet", "KvElecSimulTerm", "KvExtBooleanInitAft"}) {
+  for (const char* name : kEmptyFunctions) {
+    ASSERT_TRUE(Contains(functions, name)) << name;
     int result = -1;
     EXPECT_EQ(ostrel::CallFunction(name, 0, &result), 0) << name;
     EXPECT_EQ(result, 0) << name;
   }
+  EXPECT_TRUE(Contains(ostrel::RegisteredCallbacks(), "KvElecSheetCb"));
 
-  // A few of each kind, across the table; the registry-backed ones hold their presets here.
-  EXPECT_EQ(Var<int32_t>("VgKvElecSetupCheck"), 0);
-  EXPECT_EQ(Var<int32_t>("VgKvPlacementCheck"), 1);
-  EXPECT_EQ(Var<double>("VgKvPlacementOffset"), 15.0);
-  EXPECT_EQ(Var<double>("VfKvModelingOffset"), 0.5);
-  EXPECT_EQ(Var<int32_t>("VgKvAddElecRoughGapIdx"), 4);
-  EXPECT_EQ(Var<int32_t>("VgKvElecSheetMode"), 1);
-  EXPECT_EQ(Var<int32_t>("VgElecBoxModeIdx"), 2);
-  EXPECT_EQ(Var<int32_t>("VgKvElecBoxPtXYIdx"), 4);
-  EXPECT_EQ(Var<double>("VgKvBoxXYGap1"), 5.0);
-  EXPECT_EQ(Var<double>("VgKvMoveUtilMoveVal"), 100.0);
-  EXPECT_EQ(Var<double>("VfKvBoolOffset"), 0.5);
-  EXPECT_EQ(Var<double>("VgElecReposFontSize"), 10.0);
-  EXPECT_EQ(Var<int32_t>("VgKvEMTransCheck"), 1);
-  EXPECT_EQ(Var<double>("VgKvExtBoolT"), 5.0);
-  EXPECT_EQ(Var<int32_t>("VgKvExtBoolType"), 2);
+  std::set<std::string> names;
+  for (const FormVariable& v : kFormVariables) {
+    names.insert(v.name);
+    if (v.type == kInt)
+      EXPECT_EQ(Var<int32_t>(v.name), static_cast<int32_t>(v.value)) << v.name;
+    else
+      EXPECT_EQ(Var<double>(v.name), v.value) << v.name;
+  }
+  const auto variables = ostrel::RegisteredVariables();
+  EXPECT_EQ(std::set<std::string>(variables.begin(), variables.end()), names);
+}
+
+TEST_F(ElecFrameTest, EveryRegisteredNameIsOneOfItsFamilyAndKind) {
+  LoadPlugin(kPlugin);
+  std::map<std::string, std::string> functionFamily, callbackFamily;
+  for (const FamilyNames& f : kVocabulary) {
+    for (const std::string& n : f.functions) functionFamily[n] = f.family;
+    for (const std::string& n : f.callbacks) callbackFamily[n] = f.family;
+  }
+  for (const std::string& name : ostrel::RegisteredFunctions())
+    EXPECT_TRUE(functionFamily.count(name)) << name << " is no function of the vocabulary";
+  for (const std::string& name : ostrel::RegisteredCallbacks())
+    EXPECT_TRUE(callbackFamily.count(name)) << name << " is no field callback of the vocabulary";
+}
+
+TEST_F(ElecFrameTest, OnlyCommandFunctionsAreExported) {
+  LoadPlugin(kPlugin);
+  const std::string path =
+      (std::filesystem::path(OSTREL_INSTALL_DIR) / (std::string(kPlugin) + ".so")).string();
+  void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(lib, nullptr);
+  for (const std::string& name : ostrel::RegisteredFunctions())
+    EXPECT_EQ(dlsym(lib, name.c_str()) != nullptr, kExported.count(name) == 1) << name;
+  for (const std::string& name : ostrel::RegisteredCallbacks())
+    EXPECT_EQ(dlsym(lib, name.c_str()), nullptr) << name;
+  dlclose(lib);
 }
 
 TEST_F(ElecFrameTest, ExitUnregistersEverythingAndReloadRegistersItAgain) {
@@ -121,6 +286,10 @@ TEST_F(ElecFrameTest, ExitUnregistersEverythingAndReloadRegistersItAgain) {
   Var<int32_t>("VgKvBoolDir") = 2;  // not kept: the next load gives it its default again
 
   UnloadPlugin(kPlugin);
+  // The host drops (and logs) what a library leaves behind, so empty lists alone would not
+  // show that Exit took its names back itself.
+  for (const std::string& line : Log())
+    EXPECT_EQ(line.find("registered; dropped"), std::string::npos) << line;
   EXPECT_TRUE(ostrel::RegisteredFunctions().empty());
   EXPECT_TRUE(ostrel::RegisteredCallbacks().empty());
   EXPECT_TRUE(ostrel::RegisteredVariables().empty());
@@ -163,7 +332,27 @@ TEST_F(ElecFrameTest, FreshAccountGetsExactlyTheFrameAndKeptValues) {
     expectedNames.insert(name);
     EXPECT_EQ(Stored(name.c_str()), value) << name;
   }
-  EXPECT_EQ(StoredNames(), expectedNames);
+  const std::vector<std::string> stored = StoredNames();
+  EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()), expectedNames);
+}
+
+TEST_F(ElecFrameTest, FirstLoadAndUnloadWriteInTheOrderOfTheirSteps) {
+  LoadAndUnload();
+  const std::vector<std::string> expected = {
+      // Load: after the placement family, the sheet batch, the blank box and the last family.
+      "CaptureWidth", "CaptureHeight", "RefDepth", "ElecSheetMode", "ElecBoxIntIdx",
+      "ElecBoxIntCheck", "BoxXYGap1", "BoxHeight1", "BooleanTest",
+      // The kept values' load writes only the name; the unload saves the rest in their order
+      // (the two box values are there already).
+      "AddElecName", "ModelingOptCheck", "ModelingTransCheck", "ModelingType", "ModelingOffset",
+      "ToolHolderIdx", "BoxLayerIdx", "BoxModeIdx", "BoxPosIdx", "BoxMatIdx", "BoxPtXYIdx",
+      "BoxPtZIdx", "BoxIntIdx", "BoxRefPosIdx", "BoxRefActIdx", "BoxStep", "BoxDir", "EMType",
+      "EMEntType", "EMAutoDir", "EMBlockDir", "EMBoolCheck", "EMTransCheck", "ReposRowAlignType",
+      "ReposOrderIdx", "ReposGapIdx", "ReposRotXCheck", "ReposRotYCheck", "ReposLineCheck",
+      "ReposHideCheck", "ReposNameIdx", "ReposFontSize", "AddElecPtIdx", "AddElecRoughGapIdx",
+      "AddElecFinishGapIdx", "AddElecMatIdx", "AddElecPosIntIdx", "AddElecDirIdx",
+      "AddElecNameCheck", "AddElecHideCheck", "AddElecJigCheck"};
+  EXPECT_EQ(StoredNames(), expected);
 }
 
 TEST_F(ElecFrameTest, LocalMachineServesOnlyUntilTheUserKeyExists) {
@@ -269,6 +458,73 @@ TEST_F(ElecFrameTest, LoadsWithoutMessageFile) {
   LoadPlugin(kPlugin);
   EXPECT_FALSE(ostrel::RegisteredVariables().empty());
 }
+
+// The message file that the plug-in loads, seen through the history name that the blank box
+// command takes from message 6. Each file and line holds its own text, so the answer tells
+// which file and which language line were read.
+struct LanguageCase {
+  const char* language;
+  bool chineseFile;  // whether Vemra_zh_CN.msg is there
+  const char* historyName;
+};
+void PrintTo(const LanguageCase& c, std::ostream* os) {
+  *os << '"' << c.language << '"' << (c.chineseFile ? "" : " without the Chinese file");
+}
+
+class ElecFrameLanguageTest : public ElecFrameTest,
+                              public ::testing::WithParamInterface<LanguageCase> {
+ protected:
+  // The newest history operation took name when the host refuses it for a fresh one.
+  bool NameTaken(const std::string& name) {
+    Box({500, 500, 500}, {501, 501, 501});
+    int n = 0;
+    int* ops = nullptr;
+    EXPECT_EQ(cvxPartHistList(0, &n, &ops), 0);
+    const int newest = n > 0 ? ops[n - 1] : 0;
+    cvxMemFree(ops);
+    return cvxPartHistRename(newest, name.c_str(), "") != 0;
+  }
+};
+
+TEST_P(ElecFrameLanguageTest, MessageFileAndLineFollowTheHostLanguage) {
+  const LanguageCase& c = GetParam();
+  const std::filesystem::path vemra = installDir / "Vemra";
+  std::ofstream(vemra / "Vemra.msg", std::ios::trunc)
+      << "MSG 6\nE \"MainE\"\nK \"MainK\"\nC \"MainC\"\n";
+  std::filesystem::remove(vemra / "Vemra_zh_CN.msg");
+  if (c.chineseFile)
+    std::ofstream(vemra / "Vemra_zh_CN.msg") << "MSG 6\nE \"ZhE\"\nK \"ZhK\"\nC \"ZhC\"\n";
+  ostrel::SetLanguage(c.language);
+  LoadPlugin(kPlugin);
+
+  const char form[] = "KvElecBox2";
+  for (int i = 1; i <= 7; ++i) {
+    cvxItemSet(form, 29, i, "0.1");
+    cvxItemSet(form, 31, i, "0.1");
+  }
+  cvxItemSet(form, 33, 1, "Copper");
+  Box({20, 20, 20}, {50, 40, 30});
+  StartCommand(form);
+  Var<int32_t>("VgElecBoxModeIdx") = 1;
+  Var<int32_t>("VgKvElecBoxDir") = 1;
+  FillItem(2, "E01");
+  ASSERT_GT(PickInto(1, {35, 30, 30}, VX_CLASS_FACE), 0);
+  ASSERT_EQ(Apply(), 0);
+  EndCommand();
+
+  EXPECT_TRUE(NameTaken(std::string(c.historyName) + "1")) << c.language;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ElecFrameLanguageTest,
+    ::testing::Values(LanguageCase{"Chinese-simplified", true, "ZhC"},
+                      LanguageCase{"Korean", true, "MainK"},
+                      LanguageCase{"English", true, "MainE"},
+                      LanguageCase{"German", true, "MainE"},
+                      LanguageCase{"chinese-simplified", true, "MainE"},
+                      LanguageCase{"Korean ", true, "MainE"},
+                      // No other file stands in for a missing one: the text of a missing number.
+                      LanguageCase{"Chinese-simplified", false, "Unknown(6)"}));
 
 TEST_F(ElecFrameTest, LoadsWithDamagedRegistryStore) {
   std::ofstream(platform::RegistryFile(HKEY_CURRENT_USER)) << "not a registry\n\x01\x02\n";
