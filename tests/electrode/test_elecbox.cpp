@@ -204,6 +204,69 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StepCase>& i) { return std::string(i.param.name); });
 
 
+// A direction 4 electrode whose blank the user moves by typing an origin: the fields hold
+// (world Y, world Z, world X), the point stands at the world place and the items keep the
+// form's order. With the whole-unit check, field 42 takes typed values down to whole units
+// against the axis.
+struct TypedOriginCase {
+  const char* name;
+  double typed[3];
+  bool wholeUnitCheck;  // field 42 changed after typing
+};
+
+class ElecBoxOriginTest : public ElecBoxTest, public ::testing::WithParamInterface<TypedOriginCase> {};
+
+TEST_P(ElecBoxOriginTest, TypedOriginPlacesBlankPointAndItems) {
+  const TypedOriginCase& c = GetParam();
+  Box({30, 4, 14}, {40, 14, 24});
+  Start(1, 4);
+  Var<int>("VgKvBoxCustomOriCheck") = 1;
+  PickInto(1, {30, 9, 19}, VX_CLASS_FACE);
+  Callback(1, "KvElecBox2OriCb");
+  Preview();
+  const int data = ostrel::ActiveDataId();
+  const double computed[3] = {9, 19, 30};  // the blank's centre and base on whole units
+  for (int i = 0; i < 3; ++i) {
+    const auto v = ostrel::DataValues(data, 52 + i);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_DOUBLE_EQ(v[0].num, computed[i]) << 52 + i;
+  }
+  for (int i = 0; i < 3; ++i) {
+    NumberInto(52 + i, c.typed[i]);
+    Callback(52 + i, "KvElecBox2OriCb");
+  }
+  if (c.wholeUnitCheck) Callback(42, "KvElecBox2OriCb");
+  const double origin[3] = {10, 20, 30};
+  for (int i = 0; i < 3; ++i) {
+    const auto v = ostrel::DataValues(data, 52 + i);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_DOUBLE_EQ(v[0].num, c.wholeUnitCheck ? origin[i] : c.typed[i]) << 52 + i;
+  }
+  EXPECT_EQ(Apply(), 0);
+
+  const int shell = ElectrodeShell();
+  ASSERT_GT(shell, 0);
+  // The 20 x 20 x 5 blank moved by (+1, +1) across the axis, the model behind it.
+  EXPECT_BOX(ShapeBox(shell), 25, 40, 0, 20, 10, 30);
+  EXPECT_NEAR(Volume(shell), 20 * 20 * 5 - 0.5 * 4 * 4 * 5 + 10 * 10 * 10, 1e-3);
+  EXPECT_DOUBLE_EQ(ItemNum(shell, "x"), 10);
+  EXPECT_DOUBLE_EQ(ItemNum(shell, "y"), 20);
+  EXPECT_DOUBLE_EQ(ItemNum(shell, "z"), 30) << "the base of the blank";
+  svxPoint at;
+  ASSERT_EQ(cvxEntPnt(static_cast<int>(ItemNum(shell, "idPt")), &at), 0);
+  EXPECT_NEAR(at.x, 30, 1e-9);
+  EXPECT_NEAR(at.y, 10, 1e-9);
+  EXPECT_NEAR(at.z, 20, 1e-9);
+}
+
+void PrintTo(const TypedOriginCase& c, std::ostream* os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Origins, ElecBoxOriginTest,
+    ::testing::Values(TypedOriginCase{"Typed", {10, 20, 30}, false},
+                      TypedOriginCase{"TypedThenWholeUnits", {10.3, 20.7, 30}, true}),
+    [](const ::testing::TestParamInfo<TypedOriginCase>& i) { return std::string(i.param.name); });
+
 struct LayerCase {
   const char* name;
   int layerIdx;
