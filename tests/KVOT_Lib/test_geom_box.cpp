@@ -148,3 +148,31 @@ TEST_F(BoxTest, MinVolumeBoxAboutZ) {
   ExpectBox(again, none, 0, "no entity: an empty box");
   EXPECT_EQ(1.0, frame.xx[0][0]);
 }
+
+TEST_F(BoxTest, FaceAndFacetBoxesGrowTheGivenBox) {
+  const int box = Box({0, 0, 0}, {10, 20, 30});
+  const svxPoint far{-7, 50, 1};
+  // Every face of the box grows a box that already holds a point outside it.
+  svxBndBox b;
+  cvxBndBoxInit2(&b);
+  cvxBndBoxAdd(&b, &far);
+  int n = 0;
+  int* faces = nullptr;
+  ASSERT_EQ(0, cvxPartInqShapeFaces(box, &n, &faces));
+  EXPECT_EQ(0, GetFacesBndBox(&b, nullptr, n, faces));
+  ExpectBox({-7, 10, 0, 50, 0, 30}, b, 1e-9, "faces added to what the box held");
+
+  // The top face's facets, measured in a frame turned a quarter about Z.
+  svxMatrix frame;
+  cvxMatInit(&frame);
+  const svxPoint o{0, 0, 0}, z{0, 0, 1};
+  cvxMatRotate(&frame, 90, &o, &z);
+  cvxBndBoxInit2(&b);
+  cvxBndBoxAdd(&b, &far);
+  int nf = 0;
+  svxFacet* facets = nullptr;
+  ASSERT_EQ(0, cvxPartInqFaceFacets(PickAt({5, 10, 30}, VX_CLASS_FACE), &nf, &facets));
+  ASSERT_GT(nf, 0);
+  EXPECT_EQ(0, GetFacetBndBox(&b, &frame, nf, facets));
+  ExpectBox({-7, 20, -10, 50, 1, 30}, b, 1e-9, "facet corners mapped into the frame, the point as given");
+}
