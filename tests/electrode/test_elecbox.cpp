@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../../electrode/src/ElecRecord.h"
+#include "RegistryValues.h"
 #include "test_elecbox_support.h"
 
 namespace {
@@ -266,6 +267,87 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TypedOriginCase{"Typed", {10, 20, 30}, false},
                       TypedOriginCase{"TypedThenWholeUnits", {10.3, 20.7, 30}, true}),
     [](const ::testing::TestParamInfo<TypedOriginCase>& i) { return std::string(i.param.name); });
+
+// The blank of the first test (40 x 30 x 5 on z 30..35) with each finishing of its edges
+// along the axis: which corner loses material and how much, by the closed forms of a chamfer
+// (d^2 / 2) and a fillet ((1 - pi/4) r^2) along the 5.0 height.
+struct FinishCase {
+  const char* name;
+  int refPos, refAct;
+  const char* refValue;  // item 39
+  const char* fillet;    // item 40
+  bool refFinished, othersFilleted;
+  double removed;
+};
+
+class ElecBoxFinishTest : public ElecBoxTest, public ::testing::WithParamInterface<FinishCase> {};
+
+TEST_P(ElecBoxFinishTest, EdgesAlongTheAxisAreFinishedAsChosen) {
+  const FinishCase& c = GetParam();
+  Box({20, 20, 20}, {50, 40, 30});
+  Start(1, 1);
+  Var<int>("VgKvElecBoxRefPosIdx") = c.refPos;
+  Var<int>("VgKvElecBoxRefActIdx") = c.refAct;
+  FillItem(39, c.refValue);
+  FillItem(40, c.fillet);
+  PickInto(1, {35, 30, 30}, VX_CLASS_FACE);
+  EXPECT_EQ(Apply(), 0);
+  const int shell = ElectrodeShell();
+  ASSERT_GT(shell, 0);
+  EXPECT_NEAR(Volume(shell), 40 * 30 * 5 + 30 * 20 * 10 - c.removed, 1e-3);
+  // The corners by reference position: 0 (u0, v1), 1 (u1, v1), 2 (u0, v0), 3 (u1, v0).
+  const svxPoint inside[4] = {{15.5, 44.5, 32}, {54.5, 44.5, 32}, {15.5, 15.5, 32}, {54.5, 15.5, 32}};
+  for (int k = 0; k < 4; ++k) {
+    const bool finished = k == c.refPos ? c.refFinished : c.othersFilleted;
+    double d = 0;
+    cvxEntGetDistance(Point(inside[k]), shell, nullptr, nullptr, &d);
+    if (finished)
+      EXPECT_GT(d, 0.1) << "corner " << k;
+    else
+      EXPECT_LT(d, 1e-6) << "corner " << k;
+  }
+}
+
+void PrintTo(const FinishCase& c, std::ostream* os) { *os << c.name; }
+
+const double kChamfer4 = 0.5 * 4 * 4 * 5;
+const double kFillet4 = (1 - M_PI / 4) * 4 * 4 * 5;
+const double kFillet2 = (1 - M_PI / 4) * 2 * 2 * 5;
+
+INSTANTIATE_TEST_SUITE_P(
+    Finishes, ElecBoxFinishTest,
+    ::testing::Values(FinishCase{"ChamferAtDefaultCorner", 2, 0, "4", "0", true, false, kChamfer4},
+                      FinishCase{"ChamferAtUpperCorner", 1, 0, "4", "0", true, false, kChamfer4},
+                      FinishCase{"FilletAtReference", 0, 1, "4", "0", true, false, kFillet4},
+                      FinishCase{"SharpReference", 3, 2, "4", "0", false, false, 0.0},
+                      FinishCase{"NoReferenceSize", 2, 0, "0", "0", false, false, 0.0},
+                      FinishCase{"OtherThreeFilleted", 2, 0, "4", "2", true, true, kChamfer4 + 3 * kFillet2},
+                      FinishCase{"OnlyTheOtherThree", 2, 2, "4", "2", false, true, 3 * kFillet2}),
+    [](const ::testing::TestParamInfo<FinishCase>& i) { return std::string(i.param.name); });
+
+// Stored gap positions select their list entries; positions beyond the lists fall back.
+TEST_F(ElecBoxTest, StoredGapPositionsSelectTheLists) {
+  const struct {
+    DWORD rough, finish;
+    int roughShown, finishShown;
+  } cases[] = {{9, 7, 5, 3}, {2, 6, 2, 6}, {7, 1, 7, 1}, {8, 4, 5, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rough) + "/" + std::to_string(c.finish));
+    test_registry::PutDword(HKEY_CURRENT_USER, "SOFTWARE\\VEMRA\\Elec", "BoxRoughGapIdx", c.rough);
+    test_registry::PutDword(HKEY_CURRENT_USER, "SOFTWARE\\VEMRA\\Elec", "BoxFinishGapIdx", c.finish);
+    StartCommand("KvElecBox2");
+    EXPECT_EQ(ostrel::FormSelected(kForm, 29), c.roughShown);
+    EXPECT_EQ(ostrel::FormSelected(kForm, 31), c.finishShown);
+    EndCommand();
+  }
+  // A new selection is stored for the next start.
+  StartCommand("KvElecBox2");
+  Select(29, 4);
+  Callback(29);
+  EndCommand();
+  StartCommand("KvElecBox2");
+  EXPECT_EQ(ostrel::FormSelected(kForm, 29), 4);
+}
 
 struct LayerCase {
   const char* name;
