@@ -349,6 +349,102 @@ TEST_F(ElecBoxTest, StoredGapPositionsSelectTheLists) {
   EXPECT_EQ(ostrel::FormSelected(kForm, 29), 4);
 }
 
+// What the form shows for each sizing mode and layout, the layer choice, the move check and
+// the custom origin, as the setting callback sets it.
+struct FieldStateCase {
+  const char* name;
+  int mode, step, layerIdx, moveCheck, customOrigin;
+  std::vector<int> shown, hidden;
+};
+
+class ElecBoxFieldStateTest : public ElecBoxTest, public ::testing::WithParamInterface<FieldStateCase> {};
+
+TEST_P(ElecBoxFieldStateTest, GroupsFollowTheFormVariables) {
+  const FieldStateCase& c = GetParam();
+  StartCommand("KvElecBox2");
+  Var<int>("VgElecBoxModeIdx") = c.mode;
+  Var<int>("VgKvElecBoxStep") = c.step;
+  Var<int>("VgKvElecBoxLayerIdx") = c.layerIdx;
+  Var<int>("VgKvBoxMoveCheck") = c.moveCheck;
+  Var<int>("VgKvBoxCustomOriCheck") = c.customOrigin;
+  Callback(3, "KvElecBoxSettingCb");
+  for (int f : c.shown) EXPECT_EQ(ostrel::FormVisibility(kForm, f), 1) << "field " << f;
+  for (int f : c.hidden) EXPECT_LE(ostrel::FormVisibility(kForm, f), 0) << "field " << f;
+  for (int f = 52; f <= 54; ++f) EXPECT_EQ(ostrel::FormEnabled(kForm, f), c.customOrigin == 1) << f;
+}
+
+void PrintTo(const FieldStateCase& c, std::ostream* os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    States, ElecBoxFieldStateTest,
+    ::testing::Values(
+        FieldStateCase{"FixedOneBlock", 0, 0, 0, 0, 0, {6}, {5, 10, 13, 20, 47, 49, 50}},
+        FieldStateCase{"FixedTwoBlocks", 0, 1, 2, 0, 1, {13, 47}, {5, 6, 10, 20, 49, 50}},
+        FieldStateCase{"RoundedOneBlock", 1, 0, 1, 1, 0, {10, 49, 50}, {5, 6, 13, 20, 47}},
+        FieldStateCase{"StockTwoBlocks", 2, 1, 3, 0, 1, {5, 20}, {6, 10, 13, 47, 49, 50}},
+        FieldStateCase{"StockOneBlock", 2, 0, 2, 1, 0, {5, 10, 47, 49, 50}, {6, 13, 20}}),
+    [](const ::testing::TestParamInfo<FieldStateCase>& i) { return std::string(i.param.name); });
+
+TEST_F(ElecBoxTest, StartShowsStoredSizesAndHidesTheSpareFields) {
+  test_registry::PutText(HKEY_CURRENT_USER, "SOFTWARE\\VEMRA\\Elec", "BoxSizeLen2_2", "12.5");
+  StartCommand("KvElecBox2");
+  const struct {
+    int field;
+    const char* text;
+  } shown[] = {{7, "5"},   {8, "5"},   {9, "5"},  {14, "5"}, {15, "5"}, {16, "5"}, {17, "10"},
+               {18, "12.5"}, {19, "10"}, {21, "5"}, {22, "5"}, {23, "5"}, {24, "5"}, {26, "0"},
+               {30, "1"},  {32, "1"},  {39, "4"}, {40, "0"}, {44, ""},  {45, ""}};
+  for (const auto& e : shown) EXPECT_EQ(ostrel::FormItem(kForm, e.field), e.text) << "field " << e.field;
+  for (int f : {51, 25, 26, 27, 48, 49, 50}) EXPECT_LE(ostrel::FormVisibility(kForm, f), 0) << f;
+  // An edited size is kept for the next start.
+  FillItem(9, "7.25");
+  Callback(9);
+  EndCommand();
+  StartCommand("KvElecBox2");
+  EXPECT_EQ(ostrel::FormItem(kForm, 9), "7.25");
+}
+
+TEST_F(ElecBoxTest, StockButtonOpensTheTableInNotepad) {
+  StartCommand("KvElecBox2");
+  ostrel::ClearLog();
+  Callback(5);
+  bool opened = false;
+  for (const std::string& line : Log())
+    opened |= line.find("open notepad") != std::string::npos &&
+              line.find("Vemra\\db\\elec_db.dat") != std::string::npos;
+  EXPECT_TRUE(opened);
+}
+
+// A size field moves the reference point with the new blank; the counts and edge sizes leave
+// a typed origin alone.
+TEST_F(ElecBoxTest, GeometryFieldsRecomputeTheOrigin) {
+  Box({0, 0, 0}, {10, 10, 10});
+  Start(0, 1);  // fixed sizes: 5 x 5 x 5 about the centre, base on the face
+  Var<int>("VgKvElecBoxPtXYIdx") = 2;  // corner (u1, v1)
+  PickInto(1, {5, 5, 10}, VX_CLASS_FACE);
+  Preview();
+  const int data = ostrel::ActiveDataId();
+  auto origin = [&](int i) {
+    const auto v = ostrel::DataValues(data, 52 + i);
+    return v.empty() ? -1.0 : v[0].num;
+  };
+  EXPECT_DOUBLE_EQ(origin(0), 8);  // 2.5 + 5, the upper end rounded outward
+  EXPECT_DOUBLE_EQ(origin(1), 8);
+  const struct {
+    int field;
+    const char* text;
+    double x;  // the origin's first value after the change
+  } changes[] = {{30, "3", 20}, {39, "2", 20}, {7, "9", 10}, {40, "1", 20}, {32, "2", 20}, {8, "7", 10}};
+  for (const auto& c : changes) {
+    NumberInto(52, 20);
+    Callback(52, "KvElecBox2OriCb");
+    FillItem(c.field, c.text);
+    Callback(c.field);
+    Preview();
+    EXPECT_DOUBLE_EQ(origin(0), c.x) << "after field " << c.field;
+  }
+}
+
 struct LayerCase {
   const char* name;
   int layerIdx;
