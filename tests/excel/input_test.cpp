@@ -153,6 +153,11 @@ TEST_F(InputTest, UsedRangeValuesAreAnArrayFromOne) {
        "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c></row></sheetData>"
        "<mergeCells count=\"1\"><mergeCell ref=\"A1:B3\"/></mergeCells>",
        1, 1, 3, 2, {{{1, 1}, "a"}}},
+      {"columns Z and AA at positions 26 and 27",
+       "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c>"
+       "<c r=\"Z1\" t=\"inlineStr\"><is><t>%NAME</t></is></c>"
+       "<c r=\"AA1\" t=\"inlineStr\"><is><t>%NO</t></is></c></row></sheetData>",
+       1, 1, 1, 27, {{{1, 1}, "a"}, {{1, 26}, "%NAME"}, {{1, 27}, "%NO"}}},
       {"texts with runs, escapes and spaces",
        "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><r><t>%NA</t></r><r><t>ME</t></r></is></c>"
        "<c r=\"B1\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> %DATE </t></is></c>"
@@ -247,6 +252,52 @@ TEST_F(InputTest, ProductTemplatesArePackedFromTheirFolders) {
     CWorkbook opened = books.Open((installed / book).c_str());
     EXPECT_NE(opened.m_lpDispatch, nullptr) << ExcelLastError();
   }
+}
+
+// The product folder's layout step, run on a product folder of its own: template folders
+// become workbooks that spreadsheet programs and the Excel substitute open, and nothing else
+// changes on the way.
+TEST_F(InputTest, LayoutPacksTemplateFoldersIntoWorkbooks) {
+  fs::path src = dir.path / "src", dst = dir.path / "dst" / "Vemra";
+  fs::create_directories(src / "db" / "Order.xlsx.d");
+  fs::copy(TemplateFolder(), src / "db" / "Order.xlsx.d", fs::copy_options::recursive);
+  WriteFile(src / "db" / "elec_db.dat", "!stock\n10x20\n");
+  std::string script = (fs::path(VEMRA_SOURCE_DIR) / "product/LayOut.cmake").string();
+  auto layOut = [&](const fs::path& from, const fs::path& to) {
+    return RunQuietly({"cmake", "-DSRC=" + from.string(), "-DDST=" + to.string(), "-P", script});
+  };
+  ASSERT_EQ(layOut(src, dst), 0);
+
+  fs::path book = dst / "db" / "Order.xlsx";
+  EXPECT_TRUE(OnlyFiles(dst / "db", {"Order.xlsx", "elec_db.dat"}));
+  EXPECT_EQ(ReadFile(dst / "db" / "elec_db.dat"), "!stock\n10x20\n");
+  // Every part of the folder is in the archive unchanged, the content types first.
+  Parts parts = FolderParts(TemplateFolder());
+  int err = 0;
+  zip_t* z = zip_open(book.c_str(), ZIP_RDONLY, &err);
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(zip_get_num_entries(z, 0), static_cast<zip_int64_t>(parts.size()));
+  EXPECT_STREQ(zip_get_name(z, 0, 0), "[Content_Types].xml");
+  zip_discard(z);
+  for (const auto& [name, bytes] : parts) EXPECT_EQ(ZipEntry(book, name), bytes) << name;
+
+  nlohmann::json wb = ReadBack(book);
+  ASSERT_FALSE(wb.contains("error")) << wb.dump();
+  EXPECT_EQ(wb["sheets"][0]["cells"]["B6"], "%ISOVIEW");
+  ASSERT_TRUE(Start());
+  CWorkbook opened = books.Open(book.c_str());
+  EXPECT_NE(opened.m_lpDispatch, nullptr) << ExcelLastError();
+
+  // The same folder packs to the same bytes, so a rebuild changes nothing.
+  fs::path again = dir.path / "again" / "Vemra";
+  ASSERT_EQ(layOut(src, again), 0);
+  EXPECT_EQ(ReadFile(again / "db" / "Order.xlsx"), ReadFile(book));
+
+  // A folder named like a workbook but holding none stops the layout.
+  fs::create_directories(src / "db" / "Broken.xlsx.d" / "xl");
+  WriteFile(src / "db" / "Broken.xlsx.d" / "xl" / "workbook.xml", "<workbook/>");
+  EXPECT_NE(layOut(src, dir.path / "broken" / "Vemra"), 0);
+  EXPECT_FALSE(fs::exists(dir.path / "broken" / "Vemra" / "db" / "Broken.xlsx"));
 }
 
 }  // namespace

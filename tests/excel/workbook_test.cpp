@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "HostFixture.h"
 #include "excel.h"
 #include "win32.h"
 #include "xlsx_files.h"
@@ -68,6 +69,37 @@ void FillSheet(CWorksheet& sheet, const std::vector<Record>& rows, const std::st
   }
 }
 
+// The filler's steps: a new Excel, hidden and under the user's control; the template opened;
+// its first sheet copied pages - 1 times, each copy after it; every page filled; saved under
+// the output name, closed without saving and, when shown, opened again in a visible Excel.
+// Paths are given as the writers give them. True when the workbook was saved.
+bool FillBook(const std::string& tpl, const std::string& out, int pages, bool show,
+              const std::string& pic, bool nameSheets) {
+  CApplication app;
+  if (!app.CreateDispatch("Excel.Application")) return false;
+  app.put_Visible(FALSE);
+  app.put_UserControl(TRUE);
+  CWorkbooks books = app.get_Workbooks();
+  CWorkbook book = books.Open(tpl.c_str());
+  CWorksheets sheets = book.get_Sheets();
+  CWorksheet first = sheets.get_Item(COleVariant(static_cast<short>(1)));
+  for (int p = 1; p < pages; ++p) first.Copy(vtMissing, COleVariant(first.m_lpDispatch));
+  for (int p = 1; p <= pages; ++p) {
+    CWorksheet sheet = sheets.get_Item(COleVariant(static_cast<short>(p)));
+    if (nameSheets) sheet.put_Name(("E0" + std::to_string(p)).c_str());
+    std::vector<Record> rows;
+    for (int j = 1; j <= 3; ++j) rows.push_back({std::to_string(j), "P" + std::to_string(p) + "-" + std::to_string(j)});
+    FillSheet(sheet, rows, "M-100", "2026/1/2", pic);
+  }
+  BOOL saved = book.SaveAs(COleVariant(out), vtMissing, vtMissing, vtMissing, vtMissing, vtMissing, 0);
+  book.Close(COleVariant(static_cast<short>(0)), COleVariant(out), COleVariant(static_cast<short>(0)));
+  if (show) {
+    CWorkbook again = books.Open(out.c_str());
+    app.put_Visible(TRUE);
+  }
+  return saved;
+}
+
 class WorkbookTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,32 +110,8 @@ class WorkbookTest : public ::testing::Test {
   }
   void TearDown() override { ExcelCloseAll(); }
 
-  // Writes `pages` filled sheets from the template the way the writers do; true when saved.
   bool WriteBook(const fs::path& out, int pages, bool show, const std::string& pic) {
-    CApplication app;
-    if (!app.CreateDispatch("Excel.Application")) return false;
-    app.put_Visible(FALSE);
-    app.put_UserControl(TRUE);
-    CWorkbooks books = app.get_Workbooks();
-    CWorkbook book = books.Open(tpl.c_str());
-    CWorksheets sheets = book.get_Sheets();
-    CWorksheet first = sheets.get_Item(COleVariant(static_cast<short>(1)));
-    for (int p = 1; p < pages; ++p) first.Copy(vtMissing, COleVariant(first.m_lpDispatch));
-    for (int p = 1; p <= pages; ++p) {
-      CWorksheet sheet = sheets.get_Item(COleVariant(static_cast<short>(p)));
-      sheet.put_Name(("E0" + std::to_string(p)).c_str());
-      std::vector<Record> rows;
-      for (int j = 1; j <= 3; ++j) rows.push_back({std::to_string(j), "P" + std::to_string(p) + "-" + std::to_string(j)});
-      FillSheet(sheet, rows, "M-100", "2026/1/2", pic);
-    }
-    BOOL saved = book.SaveAs(COleVariant(out.string()), vtMissing, vtMissing, vtMissing, vtMissing,
-                             vtMissing, 0);
-    book.Close(COleVariant(static_cast<short>(0)), COleVariant(out.string()), COleVariant(static_cast<short>(0)));
-    if (show) {
-      CWorkbook again = books.Open(out.c_str());
-      app.put_Visible(TRUE);
-    }
-    return saved;
+    return FillBook(tpl.string(), out.string(), pages, show, pic, true);
   }
 
   // The template open in a new Excel, as the writers open it.
@@ -351,6 +359,123 @@ TEST_F(WorkbookTest, SheetNamesFollowExcelsRules) {
   EXPECT_EQ(wb["sheets"][0]["name"], std::string(31, 'x'));
   // The print area follows its sheet's new name.
   EXPECT_NE(wb["sheets"][0]["print_area"].dump().find("$A$1:$D$9"), std::string::npos);
+}
+
+// The workbook mechanism as a writer runs it inside the host: Windows paths through the drive
+// mapping, the output folder "Sheet" beside the active file C:\work\core.o7, the old output
+// deleted first, the result left shown, and held, in Excel.
+class WriterStepsTest : public HostFixture {
+ protected:
+  static constexpr const char* kTemplate = "C:\\work\\OrderTemplate.xlsx";
+  static constexpr const char* kSheetDir = "C:\\work\\Sheet";
+  static constexpr const char* kOutput = "C:\\work\\Sheet\\core_orderList.xlsx";
+  static constexpr const char* kPicture = "c:\\temp\\isoView.bmp";
+
+  void SetUp() override {
+    HostFixture::SetUp();
+    fs::create_directories(driveC / "work");
+    Zip(driveC / "work" / "OrderTemplate.xlsx", FolderParts(TemplateFolder()));
+    WriteBmp(driveC / "temp" / "isoView.bmp", 40, 30, 30, 30, 200);
+    output = driveC / "work" / "Sheet" / "core_orderList.xlsx";
+  }
+  void TearDown() override {
+    ExcelCloseAll();
+    HostFixture::TearDown();
+  }
+
+  static bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+  // The driver: Excel starts (the probe is released at once), the template exists, the output
+  // folder is made, and an old output is deleted. False where the writer would end.
+  static bool Driver() {
+    {
+      CApplication probe;
+      if (!probe.CreateDispatch("Excel.Application")) return false;
+    }
+    if (!Exists(kTemplate)) return false;
+    if (!Exists(kSheetDir)) CreateDirectoryA(kSheetDir, nullptr);
+    if (Exists(kOutput)) DeleteFileA(kOutput);
+    return !Exists(kOutput);
+  }
+
+  fs::path output;
+};
+
+TEST_F(WriterStepsTest, OutputIsWrittenBesideTheActiveFileShownAndReplacedOnlyOnceClosed) {
+  ASSERT_TRUE(Driver());
+  EXPECT_TRUE(fs::is_directory(driveC / "work" / "Sheet"));
+  ASSERT_TRUE(FillBook(kTemplate, kOutput, 2, true, kPicture, false)) << ExcelLastError();
+
+  // Shown in Excel, so the next run ends at the replacing step and the output stays.
+  EXPECT_TRUE(LogHas("show " + output.string()));
+  EXPECT_TRUE(fs::exists(output.parent_path() / "~$core_orderList.xlsx"));
+  std::string written = ReadFile(output);
+  EXPECT_FALSE(Driver());
+  EXPECT_EQ(ReadFile(output), written);
+
+  nlohmann::json wb = ReadBack(output);
+  ASSERT_FALSE(wb.contains("error")) << wb.dump();
+  std::vector<std::string> names;
+  for (auto& s : wb["sheets"]) names.push_back(s["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"Sheet1", "Sheet1 (2)", "Notes"}));
+  for (int p = 1; p <= 2; ++p) {
+    SCOPED_TRACE("page " + std::to_string(p));
+    const auto& s = wb["sheets"][p - 1];
+    EXPECT_EQ(s["cells"]["B4"], "P" + std::to_string(p) + "-3");
+    EXPECT_EQ(s["cells"]["D1"], "2026/1/2");
+    EXPECT_FALSE(s["cells"].contains("B6"));
+    EXPECT_EQ(s["pictures"].size(), 1u);
+  }
+  // The template is opened, never written.
+  EXPECT_EQ(ZipEntry(driveC / "work" / "OrderTemplate.xlsx", "xl/worksheets/sheet1.xml"),
+            ReadFile(TemplateFolder() / "xl/worksheets/sheet1.xml"));
+
+  // Another Excel opening the shown output reads what was written, through the same calls.
+  {
+    CApplication app;
+    ASSERT_TRUE(app.CreateDispatch("Excel.Application"));
+    CWorkbooks books = app.get_Workbooks();
+    CWorkbook book = books.Open(kOutput);
+    ASSERT_NE(book.m_lpDispatch, nullptr) << ExcelLastError();
+    CWorksheets sheets = book.get_Sheets();
+    CWorksheet second = sheets.get_Item(COleVariant(static_cast<short>(2)));
+    EXPECT_EQ(CRange(second.get_Range(COleVariant("B4"), COleVariant("B4"))).get_Value2().Text(), "P2-3");
+    EXPECT_EQ(CRange(second.get_Range(COleVariant("B6"), COleVariant("B6"))).get_Value2().vt, VT_EMPTY);
+    EXPECT_EQ(CShapes(second.get_Shapes()).get_Count(), 1);
+    book.Close(COleVariant(static_cast<short>(0)));
+  }
+
+  // Once the user has closed Excel the next run replaces the output.
+  ExcelCloseAll();
+  ASSERT_TRUE(Driver());
+  ASSERT_TRUE(FillBook(kTemplate, kOutput, 1, true, kPicture, false)) << ExcelLastError();
+  wb = ReadBack(output);
+  ASSERT_FALSE(wb.contains("error")) << wb.dump();
+  EXPECT_EQ(wb["sheets"].size(), 2u);
+}
+
+TEST_F(WriterStepsTest, WrittenWorkbookLoadsInASpreadsheetProgram) {
+  ASSERT_TRUE(Driver());
+  ASSERT_TRUE(FillBook(kTemplate, kOutput, 3, false, kPicture, true)) << ExcelLastError();
+  std::optional<nlohmann::json> wb = ReadBackThroughSpreadsheetProgram(output, tmp / "office");
+  if (!wb) GTEST_SKIP() << "no spreadsheet program installed";
+  ASSERT_FALSE(wb->contains("error")) << wb->dump();
+  std::vector<std::string> names;
+  for (auto& s : (*wb)["sheets"]) names.push_back(s["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"E01", "E02", "E03", "Notes"}));
+  for (int p = 1; p <= 3; ++p) {
+    SCOPED_TRACE("sheet " + std::to_string(p));
+    const auto& s = (*wb)["sheets"][p - 1];
+    EXPECT_EQ(s["cells"]["A1"], "Electrode order");
+    EXPECT_EQ(s["cells"]["B2"], "P" + std::to_string(p) + "-1");
+    EXPECT_EQ(s["cells"]["C2"], "M-100");
+    EXPECT_EQ(s["merges"], (nlohmann::json{"A1:C1", "B6:C9"}));
+    ASSERT_EQ(s["pictures"].size(), 1u);
+    // Still over the merged area B6:C9: starting in column B, row 6.
+    ASSERT_TRUE(s["pictures"][0].contains("from"));
+    EXPECT_EQ(s["pictures"][0]["from"][0], 1);
+    EXPECT_EQ(s["pictures"][0]["from"][2], 5);
+  }
 }
 
 }  // namespace

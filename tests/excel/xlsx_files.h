@@ -2,6 +2,7 @@
 // parts, bitmaps, and the independent reader (openpyxl) run on a saved workbook.
 #pragma once
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -156,6 +158,44 @@ inline nlohmann::json ReadBack(const fs::path& workbook) {
   nlohmann::json j = nlohmann::json::parse(out, nullptr, false);
   if (j.is_discarded()) return {{"error", "the reader printed no JSON: " + out}};
   return j;
+}
+
+// Runs a program found on PATH with its output discarded; its exit code, -1 when it did not
+// start or ended by a signal.
+inline int RunQuietly(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A spreadsheet program's own reading: LibreOffice loads the workbook and saves it again as
+// .xlsx in `scratch`, which the reader above then reads. nullopt when no such program is
+// installed; {"error": ...} when it could not load the workbook.
+inline std::optional<nlohmann::json> ReadBackThroughSpreadsheetProgram(const fs::path& workbook,
+                                                                        const fs::path& scratch) {
+  std::string program;
+  for (const char* c : {"/usr/bin/soffice", "/usr/bin/libreoffice", "/usr/local/bin/soffice"})
+    if (fs::exists(c)) program = c;
+  if (program.empty()) return std::nullopt;
+  fs::path outDir = scratch / "converted";
+  fs::create_directories(outDir);
+  RunQuietly({program, "--headless", "--norestore",
+              "-env:UserInstallation=file://" + (scratch / "profile").string(), "--convert-to",
+              "xlsx", "--outdir", outDir.string(), workbook.string()});
+  fs::path converted = outDir / workbook.filename();
+  if (!fs::exists(converted)) return nlohmann::json{{"error", "the spreadsheet program could not load it"}};
+  return ReadBack(converted);
 }
 
 // A fresh folder per test, removed afterwards.
