@@ -91,26 +91,76 @@ TEST_F(BoxBooleanTest, BooleanTestSettingKeepsTheBoxWhole) {
   EXPECT_NEAR(Volume(box), 11 * 21 * 6, 1e-3);
 }
 
-// A flat target with no offset across it: the box gets 5.0 there; 0.5 each side gives 1.0.
+// A flat target with no offset across it: the box in a frame gets 5.0 there, the
+// minimum-volume box asks the host for a thickness of 0, which it refuses; 0.5 each side
+// gives 1.0 in both.
 TEST_F(BoxBooleanTest, FlatTargetGetsAThicknessOfItsOwn) {
   const int solid = Box({0, 0, 0}, {10, 20, 5});
-  for (double z : {0.0, 0.5}) {
-    SCOPED_TRACE(z);
-    Start(0, 0);
+  const int start = cvxOpCount();
+  const struct {
+    int dir;
+    double offset, thickness;  // 0: no box
+  } cases[] = {{0, 0.0, 5.0}, {0, 0.5, 1.0}, {2, 0.0, 0.0}, {2, 0.5, 1.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("dir " + std::to_string(c.dir) + " offset " + std::to_string(c.offset));
+    Start(c.dir, 0);
     KvCallback(5);
-    FillItem(8, std::to_string(z));
-    FillItem(9, std::to_string(z));
+    FillItem(8, std::to_string(c.offset));
+    FillItem(9, std::to_string(c.offset));
     PickInto(1, {5, 10, 5}, VX_CLASS_FACE);
     const std::vector<int> before = Shapes();
     EXPECT_EQ(Apply(), 0);
     const int box = NewShape(before);
-    ASSERT_GT(box, 0);
-    const svxBndBox b = ShapeBox(box);
-    EXPECT_NEAR(b.zMax - b.zMin, z == 0.0 ? 5.0 : 1.0, 1e-6);
-    EXPECT_NEAR(b.xMax - b.xMin, 11, 1e-6);
-    cvxPartErase(1, &box);
+    if (c.thickness == 0.0) {
+      EXPECT_EQ(box, 0);
+    } else {
+      ASSERT_GT(box, 0);
+      const svxBndBox b = ShapeBox(box);
+      EXPECT_NEAR(b.zMax - b.zMin, c.thickness, 1e-6);
+      EXPECT_NEAR(b.xMax - b.xMin, 11, 1e-6);
+      cvxPartErase(1, &box);
+    }
+    EndCommand();
   }
   EXPECT_TRUE(cvxEntExists(solid, VX_CLASS_SHAPE));
+  int n = 0;
+  int* ids = nullptr;
+  cvxEntNewList(start, VX_CLASS_DATUM, &n, &ids);
+  cvxMemFree(ids);
+  EXPECT_EQ(n, 0) << "the minimum-volume frame's datum is erased whatever the outcome";
+}
+
+TEST_F(BoxBooleanTest, TransparentBoxWithoutCombining) {
+  const int target = Box({0, 0, 0}, {10, 20, 5});
+  Start(0, 0);
+  Var<int>("VgKvBoolTransCheck") = 1;
+  KvCallback(5);
+  PickIdsInto(1, {target});
+  EXPECT_EQ(Apply(), 0);
+  const int box = NewShape({target});
+  ASSERT_GT(box, 0);
+  EXPECT_NEAR(Volume(box), 11 * 21 * 6, 1e-3);
+  int n = 0;
+  int* faces = nullptr;
+  ASSERT_EQ(cvxPartInqShapeFaces(box, &n, &faces), 0);
+  EXPECT_EQ(n, 6);
+  for (int i = 0; i < n; ++i) EXPECT_EQ(cvxEntTransGet(faces[i]), 75);
+  cvxMemFree(faces);
+  EXPECT_EQ(cvxEntTransGet(target), 0);
+}
+
+TEST_F(BoxBooleanTest, FrameChoiceMovesTheInputAndAnUnknownOneMakesNothing) {
+  const int target = Box({0, 0, 0}, {10, 20, 5});
+  for (int dir : {0, 1, 2}) {
+    Start(dir, 0);
+    KvCallback(2);
+    EXPECT_EQ(ostrel::FormFocus("KvBoxBoolean"), dir == 1 ? 3 : 1) << "choice " << dir;
+    EndCommand();
+  }
+  Start(3, 1);
+  PickIdsInto(1, {target});
+  EXPECT_EQ(Apply(), 0);
+  EXPECT_EQ(Shapes(), std::vector<int>{target});
 }
 
 TEST_F(BoxBooleanTest, SideCentresAndAxesAreWrittenBack) {
