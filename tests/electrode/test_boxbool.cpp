@@ -41,6 +41,7 @@ struct FrameCase {
   int dir;          // VgKvBoolDir
   double turn;      // of the target about Z
   bool pickFace;    // mode 1 takes a face of the target as its frame
+  bool activeFrame = false;  // mode 0 with the host's active frame turned like the target
 };
 
 class BoxBooleanFrameTest : public BoxBooleanTest, public ::testing::WithParamInterface<FrameCase> {};
@@ -49,6 +50,20 @@ class BoxBooleanFrameTest : public BoxBooleanTest, public ::testing::WithParamIn
 TEST_P(BoxBooleanFrameTest, BoxHugsTheTargetInItsFrame) {
   const FrameCase& c = GetParam();
   const int target = TurnedBox(c.turn);
+  // The host keeps its active frame beyond a session; no later test may find this one.
+  struct NoFrameAfter {
+    ~NoFrameAfter() { ostrel::SetActiveFrameEntity(-1); }
+  } noFrameAfter;
+  if (c.activeFrame) {
+    // The active frame: a datum turned with the target and standing away from it.
+    svxMatrix m;
+    const svxPoint o{0, 0, 0}, z{0, 0, 1};
+    cvxMatRotate(&m, c.turn, &o, &z);
+    m.xx[0][3] = 100, m.xx[1][3] = -50, m.xx[2][3] = 7;
+    int datum = 0;
+    ASSERT_EQ(cvxPartDatum(&m, &datum), 0);
+    ostrel::SetActiveFrameEntity(datum);
+  }
   Start(c.dir, 1);
   KvCallback(5);
   PickIdsInto(1, {target});
@@ -69,7 +84,8 @@ void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, BoxBooleanFrameTest,
-    ::testing::Values(FrameCase{"World", 0, 0, false}, FrameCase{"TopFaceOfTurnedTarget", 1, 30, true},
+    ::testing::Values(FrameCase{"World", 0, 0, false}, FrameCase{"ActiveFrameTurned", 0, 30, false, true},
+                      FrameCase{"TopFaceOfTurnedTarget", 1, 30, true},
                       FrameCase{"MinimumVolume", 2, 30, false}),
     [](const ::testing::TestParamInfo<FrameCase>& i) { return std::string(i.param.name); });
 
