@@ -1,5 +1,5 @@
 // The Excel substitute driven the way the workbook writers drive it, checked by reading the
-// saved workbooks back with openpyxl.
+// saved workbooks back with openpyxl and, where one is installed, with a spreadsheet program.
 #include <gtest/gtest.h>
 
 #include <cmath>
