@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../../electrode/src/ElecRecord.h"
+#include "RegistryValues.h"
 #include "test_elecbox_support.h"
 
 namespace {
@@ -121,6 +122,37 @@ TEST_F(ElecRecordTest, TableValuesAreWrittenOnAndSizeWithStepsOfFive) {
   }
   EXPECT_EQ(list[0].dir, 2);
   const double size[3] = {10, 20, 30}, stock[3] = {10, 20, 35};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(list[0].size[i], size[i], 1e-9);
+    EXPECT_NEAR(list[0].stockSize[i], stock[i], 1e-9);
+  }
+}
+
+// Stored allowances and steps replace the electrode's own; without a direction item the
+// electrode is measured in world order.
+TEST_F(ElecRecordTest, StoredTableValuesAreWrittenOnAndUsed) {
+  const char* key = "SOFTWARE\\VEMRA\\Elec";
+  test_registry::PutText(HKEY_CURRENT_USER, key, "addXY", "1.5");
+  test_registry::PutText(HKEY_CURRENT_USER, key, "addZ", "2");
+  test_registry::PutDword(HKEY_CURRENT_USER, key, "divXYIdx", 2);
+  test_registry::PutDword(HKEY_CURRENT_USER, key, "divZIdx", 1);
+  const int e1 = Electrode("E01", 1);  // 10 x 20 x 30, no dir item
+  SetItem(e1, "addXY", VX_ITEM_REAL, 9);
+  SetItem(e1, "divZIdx", VX_ITEM_INT, 3);
+  const std::vector<ElecInfo> list = List(false, true);
+  ASSERT_EQ(list.size(), 1u);
+  svxAtItem item;
+  const struct {
+    const char* name;
+    double value;
+  } written[] = {{"addXY", 1.5}, {"addZ", 2}, {"divXYIdx", 2}, {"divZIdx", 1}};
+  for (const auto& w : written) {
+    ASSERT_TRUE(Item(e1, w.name, &item)) << w.name;
+    EXPECT_EQ(item.num, w.value) << w.name;
+  }
+  EXPECT_EQ(list[0].dir, 0);
+  // 11.5 and 21.5 up to whole units, 32 unrounded.
+  const double size[3] = {10, 20, 30}, stock[3] = {12, 22, 32};
   for (int i = 0; i < 3; ++i) {
     EXPECT_NEAR(list[0].size[i], size[i], 1e-9);
     EXPECT_NEAR(list[0].stockSize[i], stock[i], 1e-9);
