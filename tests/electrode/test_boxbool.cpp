@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "RegistryValues.h"
 #include "ostrel/modeling.h"
 #include "test_elecbox_support.h"
 #include "win32.h"
@@ -89,23 +90,44 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"MinimumVolume", 2, 30, false}),
     [](const ::testing::TestParamInfo<FrameCase>& i) { return std::string(i.param.name); });
 
-TEST_F(BoxBooleanTest, BooleanTestSettingKeepsTheBoxWhole) {
-  HKEY k = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\VEMRA\\Elec", 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &k, nullptr),
-            ERROR_SUCCESS);
-  DWORD one = 1;
-  RegSetValueExA(k, "BooleanTest", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
-  RegCloseKey(k);
+// The box stays whole when the setting BooleanTest forbids combining, whatever the check
+// says, or when combining is off; the transparency check reaches every face of the box.
+struct WholeCase {
+  const char* name;
+  bool booleanTest;
+  int combine, transparent;
+};
+
+class BoxBooleanWholeTest : public BoxBooleanTest, public ::testing::WithParamInterface<WholeCase> {};
+
+TEST_P(BoxBooleanWholeTest, BoxStaysWhole) {
+  const WholeCase& c = GetParam();
+  if (c.booleanTest) test_registry::PutDword(HKEY_CURRENT_USER, "SOFTWARE\\VEMRA\\Elec", "BooleanTest", 1);
   const int target = Box({0, 0, 0}, {10, 20, 5});
-  Start(0, 1);
+  Start(0, c.combine);
+  Var<int>("VgKvBoolTransCheck") = c.transparent;
   KvCallback(5);
   PickIdsInto(1, {target});
   EXPECT_EQ(Apply(), 0);
   const int box = NewShape({target});
   ASSERT_GT(box, 0);
   EXPECT_NEAR(Volume(box), 11 * 21 * 6, 1e-3);
+  int n = 0;
+  int* faces = nullptr;
+  ASSERT_EQ(cvxPartInqShapeFaces(box, &n, &faces), 0);
+  EXPECT_EQ(n, 6);
+  for (int i = 0; i < n; ++i) EXPECT_EQ(cvxEntTransGet(faces[i]), c.transparent ? 75 : 0);
+  cvxMemFree(faces);
+  EXPECT_EQ(cvxEntTransGet(target), 0);
 }
+
+void PrintTo(const WholeCase& c, std::ostream* os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, BoxBooleanWholeTest,
+    ::testing::Values(WholeCase{"BooleanTestSettingKeepsTheBoxWhole", true, 1, 0},
+                      WholeCase{"TransparentBoxWithoutCombining", false, 0, 1}),
+    [](const ::testing::TestParamInfo<WholeCase>& i) { return std::string(i.param.name); });
 
 // A flat target with no offset across it: the box in a frame gets 5.0 there, the
 // minimum-volume box asks the host for a thickness of 0, which it refuses; 0.5 each side
@@ -144,25 +166,6 @@ TEST_F(BoxBooleanTest, FlatTargetGetsAThicknessOfItsOwn) {
   cvxEntNewList(start, VX_CLASS_DATUM, &n, &ids);
   cvxMemFree(ids);
   EXPECT_EQ(n, 0) << "the minimum-volume frame's datum is erased whatever the outcome";
-}
-
-TEST_F(BoxBooleanTest, TransparentBoxWithoutCombining) {
-  const int target = Box({0, 0, 0}, {10, 20, 5});
-  Start(0, 0);
-  Var<int>("VgKvBoolTransCheck") = 1;
-  KvCallback(5);
-  PickIdsInto(1, {target});
-  EXPECT_EQ(Apply(), 0);
-  const int box = NewShape({target});
-  ASSERT_GT(box, 0);
-  EXPECT_NEAR(Volume(box), 11 * 21 * 6, 1e-3);
-  int n = 0;
-  int* faces = nullptr;
-  ASSERT_EQ(cvxPartInqShapeFaces(box, &n, &faces), 0);
-  EXPECT_EQ(n, 6);
-  for (int i = 0; i < n; ++i) EXPECT_EQ(cvxEntTransGet(faces[i]), 75);
-  cvxMemFree(faces);
-  EXPECT_EQ(cvxEntTransGet(target), 0);
 }
 
 TEST_F(BoxBooleanTest, FrameChoiceMovesTheInputAndAnUnknownOneMakesNothing) {

@@ -102,62 +102,64 @@ TEST_F(ElecRecordTest, MirrorRemarkWithNoteAndEditedNote) {
   EXPECT_EQ(list[0].remark, "(Mirror)") << "an erased source leaves its mark without a name";
 }
 
-TEST_F(ElecRecordTest, TableValuesAreWrittenOnAndSizeWithStepsOfFive) {
-  const int e1 = Electrode("E01", 1);  // 10 x 20 x 30
-  SetItem(e1, "dir", VX_ITEM_INT, 2);
-  SetItem(e1, "divXYIdx", VX_ITEM_INT, 1);
-  const std::vector<ElecInfo> list = List(false, true);
-  ASSERT_EQ(list.size(), 1u);
-  svxAtItem item;
-  const struct {
-    const char* name;
-    int kind;
-    double value;
-  } written[] = {{"addXY", VX_ITEM_REAL, 0.0}, {"addZ", VX_ITEM_REAL, 5.0},
-                 {"divXYIdx", VX_ITEM_INT, 3}, {"divZIdx", VX_ITEM_INT, 3}};
-  for (const auto& w : written) {
-    ASSERT_TRUE(Item(e1, w.name, &item)) << w.name;
-    EXPECT_EQ(item.kind, w.kind) << w.name;
-    EXPECT_EQ(item.num, w.value) << w.name;
-  }
-  EXPECT_EQ(list[0].dir, 2);
-  const double size[3] = {10, 20, 30}, stock[3] = {10, 20, 35};
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_NEAR(list[0].size[i], size[i], 1e-9);
-    EXPECT_NEAR(list[0].stockSize[i], stock[i], 1e-9);
-  }
-}
+// With the table applied, the registry's allowances and steps (or their defaults) replace
+// the electrode's own items and size it. Direction 2 is measured with its opposite, an absent
+// direction in world order.
+struct TableCase {
+  const char* name;
+  bool stored;  // addXY 1.5, addZ 2, divXYIdx 2, divZIdx 1 in the registry
+  int dir;      // 0: no dir item
+  double written[4];  // addXY, addZ, divXYIdx, divZIdx on the shell
+  double stock[3];
+};
 
-// Stored allowances and steps replace the electrode's own; without a direction item the
-// electrode is measured in world order.
-TEST_F(ElecRecordTest, StoredTableValuesAreWrittenOnAndUsed) {
-  const char* key = "SOFTWARE\\VEMRA\\Elec";
-  test_registry::PutText(HKEY_CURRENT_USER, key, "addXY", "1.5");
-  test_registry::PutText(HKEY_CURRENT_USER, key, "addZ", "2");
-  test_registry::PutDword(HKEY_CURRENT_USER, key, "divXYIdx", 2);
-  test_registry::PutDword(HKEY_CURRENT_USER, key, "divZIdx", 1);
-  const int e1 = Electrode("E01", 1);  // 10 x 20 x 30, no dir item
+class ElecRecordTableTest : public ElecRecordTest, public ::testing::WithParamInterface<TableCase> {};
+
+TEST_P(ElecRecordTableTest, TableValuesAreWrittenOnAndSizeTheElectrode) {
+  const TableCase& c = GetParam();
+  if (c.stored) {
+    const char* key = "SOFTWARE\\VEMRA\\Elec";
+    test_registry::PutText(HKEY_CURRENT_USER, key, "addXY", "1.5");
+    test_registry::PutText(HKEY_CURRENT_USER, key, "addZ", "2");
+    test_registry::PutDword(HKEY_CURRENT_USER, key, "divXYIdx", 2);
+    test_registry::PutDword(HKEY_CURRENT_USER, key, "divZIdx", 1);
+  }
+  const int e1 = Electrode("E01", 1);  // 10 x 20 x 30
+  if (c.dir) SetItem(e1, "dir", VX_ITEM_INT, c.dir);
   SetItem(e1, "addXY", VX_ITEM_REAL, 9);
+  SetItem(e1, "divXYIdx", VX_ITEM_INT, 1);
   SetItem(e1, "divZIdx", VX_ITEM_INT, 3);
   const std::vector<ElecInfo> list = List(false, true);
   ASSERT_EQ(list.size(), 1u);
   svxAtItem item;
   const struct {
     const char* name;
-    double value;
-  } written[] = {{"addXY", 1.5}, {"addZ", 2}, {"divXYIdx", 2}, {"divZIdx", 1}};
-  for (const auto& w : written) {
-    ASSERT_TRUE(Item(e1, w.name, &item)) << w.name;
-    EXPECT_EQ(item.num, w.value) << w.name;
+    int kind;
+  } written[] = {{"addXY", VX_ITEM_REAL}, {"addZ", VX_ITEM_REAL}, {"divXYIdx", VX_ITEM_INT},
+                 {"divZIdx", VX_ITEM_INT}};
+  for (int k = 0; k < 4; ++k) {
+    ASSERT_TRUE(Item(e1, written[k].name, &item)) << written[k].name;
+    EXPECT_EQ(item.kind, written[k].kind) << written[k].name;
+    EXPECT_EQ(item.num, c.written[k]) << written[k].name;
   }
-  EXPECT_EQ(list[0].dir, 0);
-  // 11.5 and 21.5 up to whole units, 32 unrounded.
-  const double size[3] = {10, 20, 30}, stock[3] = {12, 22, 32};
+  EXPECT_EQ(list[0].dir, c.dir);
+  const double size[3] = {10, 20, 30};
   for (int i = 0; i < 3; ++i) {
     EXPECT_NEAR(list[0].size[i], size[i], 1e-9);
-    EXPECT_NEAR(list[0].stockSize[i], stock[i], 1e-9);
+    EXPECT_NEAR(list[0].stockSize[i], c.stock[i], 1e-9);
   }
 }
+
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ElecRecordTableTest,
+    ::testing::Values(
+        // Steps of five, 5.0 added along the axis.
+        TableCase{"AbsentValuesGiveStepsOfFive", false, 2, {0.0, 5.0, 3, 3}, {10, 20, 35}},
+        // 11.5 and 21.5 up to whole units, 32 unrounded.
+        TableCase{"StoredValuesReplaceTheItems", true, 0, {1.5, 2.0, 2, 1}, {12, 22, 32}}),
+    [](const ::testing::TestParamInfo<TableCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ElecRecordTest, OwnItemsSizeTheElectrodeWithoutTheTable) {
   const int e1 = Electrode("E01", 1);  // 10 x 20 x 30 along X for direction 3
