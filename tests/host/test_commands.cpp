@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "HostFixture.h"
 #include "ostrel/command.h"
 #include "ostrel/commandctl.h"
+#include "ostrel/view.h"
 
 namespace {
 
@@ -421,15 +423,122 @@ TEST_F(HostCommands, AnnotationsAreListedWithTheirTextsFontsAndSizes) {
   EXPECT_EQ(listed, (std::vector<int>{labels[0], coords[0], dims[0]}));
 }
 
+struct CoordCase {
+  svxPoint labelled;
+  double decimals;
+  const char* text;
+  const char* shown;
+};
+
+TEST_F(HostCommands, CoordinateLabelShowsTheWorldCoordinatesOfItsPoint) {
+  Box({0, 0, 0}, {10, 10, 10});
+  int top = PickAt({5, 5, 10}, VX_CLASS_FACE);
+  const CoordCase cases[] = {
+      {{9.996, -2.5, 0.004}, 0, "X<C_X>", "X10"},
+      {{-0.004, 0, 0}, 0, "X<C_X>", "X0"},             // rounds to zero: no minus sign
+      {{0, -0.001, 0}, 2, "Y<C_Y>", "Y0.00"},
+      {{0, -2.5, 0}, 2, "Y<C_Y>", "Y-2.50"},
+      {{3, 4, 5}, 0, "X<C_Z>", "X5"},                  // the code, not the letter, picks the axis
+      {{3, 4, 5}, 0, "<Z<C_Y>>", "<Z4>"},
+      {{3, 4, 5}, 2, "50% <C_X>", "50% 3.00"},
+  };
+  for (const CoordCase& k : cases) {
+    SCOPED_TRACE(k.text);
+    Cmd coord("CdPMICoord");
+    coord.Pnt(1, k.labelled).Pnt(4, {30, 30, 10}).Txt(30, k.text).Ent(8, top).Num(24, k.decimals);
+    ASSERT_EQ(coord.Exec(), VX_CMD_OK);
+    std::vector<int> made = coord.New(VX_CLASS_PMI);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(ostrel::AnnotationText(made[0]), k.shown);
+  }
+}
+
+struct DimCase {
+  const char* what;
+  svxPoint a0, a1, b0, b1;
+  double value;
+};
+
+TEST_F(HostCommands, DistanceDimensionMeasuresTheGapBetweenParallelLines) {
+  const DimCase cases[] = {
+      {"overlapping", {0, 0, 0}, {10, 0, 0}, {0, 7, 0}, {10, 7, 0}, 7.0},
+      {"offset along their direction", {0, 0, 0}, {10, 0, 0}, {20, 5, 0}, {30, 5, 0}, 5.0},
+      {"opposite senses, offset in space", {0, 0, 0}, {10, 0, 0}, {25, 3, 4}, {15, 3, 4}, 5.0},
+      {"perpendicular: nearest points", {0, 0, 0}, {10, 0, 0}, {20, 5, 0}, {20, 15, 0},
+       std::sqrt(125.0)},
+  };
+  for (const DimCase& k : cases) {
+    SCOPED_TRACE(k.what);
+    int a = 0, b = 0;
+    ASSERT_EQ(cvxPartLine2pt(&k.a0, &k.a1, &a), 0);
+    ASSERT_EQ(cvxPartLine2pt(&k.b0, &k.b1, &b), 0);
+    Cmd dim("CdPMIDimAll");
+    dim.Ent(1, a).Ent(2, b).Pnt(4, {5, -5, 0});
+    dim.Num(10, 1.0).Num(11, 1.0).Num(8, 0.0).Num(50, 0.0).Num(45, 0.0);
+    ASSERT_EQ(dim.Exec(), VX_CMD_OK);
+    std::vector<int> made = dim.New(VX_CLASS_PMI);
+    ASSERT_EQ(made.size(), 1u);
+    svxDimAt at;
+    ASSERT_EQ(cvxDwgDimAtGet(made[0], &at), 0);
+    EXPECT_NEAR(at.value, k.value, 1e-9);
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.2f", k.value);
+    EXPECT_EQ(ostrel::AnnotationText(made[0]), shown);
+  }
+}
+
+void Toggle(int id) {
+  Cmd c("CdTransToggle");
+  c.Ent(1, id);
+  ASSERT_EQ(c.Exec(), VX_CMD_OK);
+}
+
 TEST_F(HostCommands, TransToggleTwiceGivesTheEntitiesBack) {
   int box = Box({0, 0, 0}, {10, 10, 10});
-  Cmd on("CdTransToggle");
-  on.Ent(1, box);
-  ASSERT_EQ(on.Exec(), VX_CMD_OK);
+  Toggle(box);
   EXPECT_TRUE(LogHas("CdTransToggle 1=ent:" + std::to_string(box)));
-  Cmd off("CdTransToggle");
-  off.Ent(1, box);
-  ASSERT_EQ(off.Exec(), VX_CMD_OK);
+
+  struct Case {
+    const char* what;
+    int shapePercent;  // set on the shape before the round (-1: left opaque)
+    bool face;         // toggle the top face instead of the shape
+    int during, after;
+  };
+  const Case cases[] = {
+      {"opaque shape", -1, false, 60, 0},
+      {"transparent shape", 30, false, 0, 30},
+      {"face taking its shape's", 50, true, 0, 50},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    int shape = Box({20, 0, 0}, {30, 10, 10});
+    if (k.shapePercent >= 0) {
+      ASSERT_EQ(cvxEntTransSet(shape, k.shapePercent), 0);
+    }
+    int id = k.face ? PickAt({25, 5, 10}, VX_CLASS_FACE) : shape;
+    Toggle(id);
+    EXPECT_EQ(cvxEntTransGet(id), k.during);
+    Toggle(id);
+    EXPECT_EQ(cvxEntTransGet(id), k.after);
+    // Nothing of the round stays behind: a face still follows its shape.
+    if (k.face) {
+      ASSERT_EQ(cvxEntTransSet(shape, 20), 0);
+      EXPECT_EQ(cvxEntTransGet(id), 20);
+    }
+    ASSERT_EQ(cvxPartErase(1, &shape), 0);
+  }
+}
+
+TEST_F(HostCommands, TransToggleRoundAfterAChangeRestoresTheChangedValue) {
+  int box = Box({0, 0, 0}, {10, 10, 10});
+  Toggle(box);
+  Toggle(box);
+  ASSERT_EQ(cvxEntTransGet(box), 0);
+  ASSERT_EQ(cvxEntTransSet(box, 30), 0);
+  Toggle(box);
+  EXPECT_EQ(cvxEntTransGet(box), 0);
+  Toggle(box);
+  EXPECT_EQ(cvxEntTransGet(box), 30) << "an earlier round's value must not come back";
 }
 
 // ---------------------------------------------------------------- bad input

@@ -3,10 +3,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
+#include <ElCLib.hxx>
+#include <TopoDS.hxx>
+#include <gp_Lin.hxx>
 
 #include "commands/CmdKernel.h"
 #include "session/host_internal.h"
@@ -25,6 +30,8 @@ using model::TheStore;
 const char kDefaultFont[] = "Ostrel Sans";
 constexpr double kDefaultTextHeight = 3.5;
 constexpr int kDefaultDecimals = 2;
+// Edges within this angle (radians) of each other count as parallel for a distance dimension.
+constexpr double kParallelAngle = 1e-6;
 
 enum { kLabel = 1, kCoordLabel = 2, kDistanceDim = 3, kBalloonKind = 4 };
 
@@ -76,7 +83,10 @@ gp_Ax3 LabelPlane(const CmdInput& in, int field) {
 std::string FormatValue(double v, int decimals) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", std::clamp(decimals, 0, 8), v);
-  return buf;
+  // A value that rounds to zero reads "0", not "-0": points a hair below a datum are common.
+  std::string shown = buf;
+  if (shown[0] == '-' && shown.find_first_not_of("0.", 1) == std::string::npos) shown.erase(0, 1);
+  return shown;
 }
 
 int RunBalloon(const CmdInput& in) {
@@ -136,16 +146,32 @@ int RunCoordLabel(const CmdInput& in) {
   return VX_CMD_OK;
 }
 
+// The line an edge or curve runs along, when it is straight.
+std::optional<gp_Lin> StraightLine(const TopoDS_Shape& s) {
+  if (s.IsNull() || s.ShapeType() != TopAbs_EDGE) return std::nullopt;
+  BRepAdaptor_Curve c(TopoDS::Edge(s));
+  if (c.GetType() != GeomAbs_Line) return std::nullopt;
+  return c.Line();
+}
+
 int RunDimAll(const CmdInput& in) {
   Id a = in.Entity(1);
   Id b = in.Entity(2);
   svxPoint textPoint = in.Point(4);
   for (int f : {10, 11, 8, 50, 45}) in.NumberOr(f, 0.0);
-  BRepExtrema_DistShapeShape dist(ShapeOfEntity(a), ShapeOfEntity(b));
+  const TopoDS_Shape sa = ShapeOfEntity(a), sb = ShapeOfEntity(b);
+  BRepExtrema_DistShapeShape dist(sa, sb);
   if (!dist.IsDone() || dist.NbSolution() < 1) Fail(Reason::kKernelFailure, "distance");
   svxDimAt at = DefaultAt(kDistanceDim);
   at.value = dist.Value();
   gp_Pnt pa = dist.PointOnShape1(1), pb = dist.PointOnShape2(1);
+  // Between parallel straight edges the dimension measures the gap between their lines, also
+  // where the edges are offset along them and their nearest points are end points.
+  std::optional<gp_Lin> la = StraightLine(sa), lb = StraightLine(sb);
+  if (la && lb && la->Direction().IsParallel(lb->Direction(), kParallelAngle)) {
+    pb = ElCLib::Value(ElCLib::Parameter(*lb, pa), *lb);
+    at.value = pa.Distance(pb);
+  }
   gp_Ax3 plane;
   AddAnnotation(model::kPmi, at, FormatValue(at.value, at.decimals), plane,
                 gp_Pnt((pa.XYZ() + pb.XYZ()) / 2), Pnt(textPoint), "DIM");

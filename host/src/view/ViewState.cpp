@@ -170,6 +170,18 @@ void SetTransparency(model::Store& s, model::Id id, int percent) {
   });
 }
 
+int OwnTransparency(const model::Entity& e) {
+  const model::AtItem* it = e.FindItem(kTransparencyItem);
+  return it ? std::clamp((int)std::lround(it->num), 0, 100) : -1;
+}
+
+void SetOwnTransparency(model::Store& s, model::Id id, int percent) {
+  if (percent >= 0) return SetTransparency(s, id, percent);
+  s.Update(id, [&](model::Entity& e) {
+    std::erase_if(e.items, [](const model::AtItem& i) { return i.name == kTransparencyItem; });
+  });
+}
+
 bool ZoomAll(bool dims) {
   capture::Scene scene = capture::BuildScene(model::TheStore(), dims);
   View& v = Current();

@@ -57,6 +57,10 @@ void DrawRgb(const model::Store& s, const model::Entity& e, unsigned char rgb[3]
 int Transparency(const model::Store& s, const model::Entity& e);
 // Changes an entity's transparency (inside a model operation).
 void SetTransparency(model::Store& s, model::Id id, int percent);
+// The transparency the entity holds itself (-1: none, it takes its shape's or is opaque), and
+// its restore (inside a model operation); -1 takes the entity's own value away.
+int OwnTransparency(const model::Entity& e);
+void SetOwnTransparency(model::Store& s, model::Id id, int percent);
 
 // Fits the view on the shown entities; dims adds labels, dimensions and balloons.
 // False (view unchanged) when nothing is shown.
