@@ -2,6 +2,7 @@
 // the blank sized and placed, its reference edge finished, the union into one shell with
 // the electrode attribute set, its point and layer; and what failures leave behind.
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -442,6 +443,50 @@ TEST_F(ElecBoxTest, GeometryFieldsRecomputeTheOrigin) {
     Callback(c.field);
     Preview();
     EXPECT_DOUBLE_EQ(origin(0), c.x) << "after field " << c.field;
+  }
+}
+
+// The reference along the axis: the blank's far end, its base, or the bottom of the
+// electrode's shapes, each giving the reference faces and the height of the point. At the
+// bottom every face of the model that reaches down to it counts: its base and its four sides.
+TEST_F(ElecBoxTest, ReferenceFaceAndHeightFollowTheChoiceAlongTheAxis) {
+  const struct {
+    int ptZ;
+    double level;  // lowest point of every reference face, and the point's height
+    size_t faces;
+  } cases[] = {{0, 35, 1}, {1, 30, 1}, {2, 20, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ptZ);
+    Box({20, 20, 20}, {50, 40, 30});
+    Start(1, 1);
+    Var<int>("VgKvElecBoxPtZIdx") = c.ptZ;
+    PickInto(1, {35, 30, 30}, VX_CLASS_FACE);
+    EXPECT_EQ(Apply(), 0);
+    const int shell = ElectrodeShell();
+    ASSERT_GT(shell, 0);
+    std::vector<int> refs;
+    std::stringstream text(ItemText(shell, "refFace"));
+    for (std::string piece; std::getline(text, piece, ',');) refs.push_back(std::stoi(piece));
+    ASSERT_EQ(refs.size(), c.faces);
+    int flat = 0;
+    for (int face : refs) {
+      int owner = 0;
+      ASSERT_EQ(cvxPartInqFaceShape(face, &owner), 0);
+      EXPECT_EQ(owner, shell);
+      svxBndBox fb;
+      cvxEntBndBox(face, &fb);
+      EXPECT_NEAR(fb.zMin, c.level, 1e-6);
+      flat += std::fabs(fb.zMax - c.level) < 1e-6;
+    }
+    EXPECT_EQ(flat, 1) << "one face lies across the axis at the level";
+    EXPECT_DOUBLE_EQ(ItemNum(shell, "z"), c.level);
+    EXPECT_DOUBLE_EQ(ItemNum(shell, "refZIdx"), c.ptZ);
+    svxPoint at;
+    ASSERT_EQ(cvxEntPnt(static_cast<int>(ItemNum(shell, "idPt")), &at), 0);
+    EXPECT_NEAR(at.z, c.level, 1e-9);
+    EndCommand();
+    std::vector<int> all = Shapes();
+    cvxPartErase(static_cast<int>(all.size()), all.data());
   }
 }
 
