@@ -12,6 +12,8 @@
 #include "HostFixture.h"
 #include "ostrel/command.h"
 #include "ostrel/commandctl.h"
+#include "ostrel/hostctl.h"
+#include "ostrel/session.h"
 #include "ostrel/view.h"
 
 namespace {
@@ -539,6 +541,37 @@ TEST_F(HostCommands, TransToggleRoundAfterAChangeRestoresTheChangedValue) {
   EXPECT_EQ(cvxEntTransGet(box), 0);
   Toggle(box);
   EXPECT_EQ(cvxEntTransGet(box), 30) << "an earlier round's value must not come back";
+}
+
+// What the test's own form functions heard, in order.
+std::vector<std::string> formCalls;
+int TableFunc(int value) {
+  formCalls.push_back("func " + std::to_string(value));
+  return 0;
+}
+int TableCommand(int) { return 0; }
+int TableTerm(int) {
+  formCalls.push_back("term");
+  return 0;
+}
+
+TEST_F(HostCommands, ClosingEventReachesTheFormFunctionAndEndsTheForm) {
+  formCalls.clear();
+  ASSERT_EQ(cvxCmdFunc("KvProbeTable", reinterpret_cast<void*>(&TableCommand), 0.0), 0);
+  ASSERT_EQ(cvxCmdFunc("KvProbeTableTerm", reinterpret_cast<void*>(&TableTerm), 0.0), 0);
+  ASSERT_EQ(cvxCmdFunc("KvProbeTableFunc", reinterpret_cast<void*>(&TableFunc), 0.0), 0);
+  StartCommand("KvProbeTable");
+  ASSERT_EQ(ostrel::ActiveCommand(), "KvProbeTable");
+
+  // Option events and events to other forms leave it open.
+  EXPECT_EQ(cvxCmdMacro("[vxSendEvtOpt,-3,0,1,2]", 0), 0);
+  EXPECT_EQ(cvxCmdMacro("[vxSendEvt,\"KvExportElec\",-1,0,-3]", 0), 0);
+  EXPECT_EQ(ostrel::ActiveCommand(), "KvProbeTable");
+  EXPECT_TRUE(formCalls.empty());
+
+  EXPECT_EQ(cvxCmdMacro("[vxSendEvt,\"KvProbeTable\",-1,0,-3]", 0), 0);
+  EXPECT_EQ(formCalls, (std::vector<std::string>{"func -3", "term"}));
+  EXPECT_EQ(ostrel::ActiveCommand(), "");
 }
 
 // ---------------------------------------------------------------- bad input

@@ -1,6 +1,7 @@
 // cvxFormCreate and cvxCmdMacro: host forms created by name and their fields set by events.
 #include "commands/HostForms.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "ostrel/bridge.h"
 #include "ostrel/command.h"
+#include "ostrel/hostctl.h"
 #include "session/host_internal.h"
 
 namespace ostrel::commands {
@@ -49,6 +51,25 @@ bool ParseMacro(const std::string& macro, std::vector<std::string>* words) {
   return !words->empty();
 }
 
+// The event that ends a form: [vxSendEvt,"Form",-1,0,-3].
+const char kCloseEvent[] = "-3";
+
+// A form ends: its registered form function hears the closing event first, then a running
+// command of that name ends with every form opened from it.
+void CloseForm(const std::string& form) {
+  const std::string func = form + "Func";
+  const std::vector<std::string> names = ostrel::RegisteredFunctions();
+  if (std::find(names.begin(), names.end(), func) != names.end())
+    ostrel::CallFunction(func, std::atoi(kCloseEvent));
+  auto running = [&] {
+    const std::vector<std::string> active = ostrel::ActiveCommands();
+    return std::find(active.begin(), active.end(), form) != active.end();
+  };
+  while (running())
+    if (ostrel::EndCommand() != 0) break;
+  Forms().erase(form);
+}
+
 }  // namespace
 
 double FormValue(const std::string& form, int field, double fallback) {
@@ -84,13 +105,18 @@ int cvxCmdMacro(const char* macro, int flag) {
       return 1;
     }
     ostrelLog("macro", macro);
-    if ((w[0] == "vxSendEvt" || w[0] == "vxSendEvtOpt") && w.size() >= 4) {
+    if (w[0] == "vxSendEvt" && w.size() == 5 && w[4] == kCloseEvent) {
+      CloseForm(w[1]);
+      return 0;
+    }
+    if (w[0] == "vxSendEvt" && w.size() >= 4) {
       // [vxSendEvt,"Form",field,value,kind(,text)]: a text value follows the kind when given.
       int field = std::atoi(w[2].c_str());
       std::string value = w.size() >= 6 ? w[5] : w[3];
       Forms()[w[1]].fields[field] = value;
       return 0;
     }
+    if (w[0] == "vxSendEvtOpt") return 0;  // options of the active input step: nothing to keep
     ostrelLog("host", (std::string("cvxCmdMacro: unknown macro ") + w[0]).c_str());
     return 1;
   });
