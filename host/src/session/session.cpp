@@ -13,6 +13,8 @@
 #include "ostrel/hostctl.h"
 #include "ostrel/modelctl.h"
 #include "ostrel/session.h"
+#include "ostrel/geom.h"
+#include "ostrel/modeling.h"
 #include "ostrel/view.h"
 #include "commands/HostForms.h"
 #include "session/host_internal.h"
@@ -91,6 +93,8 @@ void ResetSession(const std::string& installDir, const std::string& language) {
   GuardedVoid("ResetModel", [] { ResetModel(); });
   ResetView();
   commands::ResetHostForms();
+  SetActiveFrameEntity(0);
+  SetActivePlan("");
 }
 
 void SetLanguage(const std::string& language) { State().language = language; }
