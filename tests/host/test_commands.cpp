@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -541,6 +542,42 @@ TEST_F(HostCommands, TransToggleRoundAfterAChangeRestoresTheChangedValue) {
   EXPECT_EQ(cvxEntTransGet(box), 0);
   Toggle(box);
   EXPECT_EQ(cvxEntTransGet(box), 30) << "an earlier round's value must not come back";
+}
+
+std::vector<int> History() {
+  return IdsFrom([](int* n, int** ids) { cvxPartHistList(0, n, ids); });
+}
+
+TEST_F(HostCommands, DisplayCommandsLeaveTheHistoryAsItWas) {
+  std::filesystem::create_directories(driveC / "temp");
+  int box = Box({0, 0, 0}, {10, 10, 10});
+  const std::vector<int> before = History();
+  struct Case {
+    const char* what;
+    std::function<void(Cmd&)> fill;
+  };
+  const Case cases[] = {
+      {"transparency toggle", [&](Cmd& c) { c.Ent(1, box); }},
+      {"stored view", [](Cmd& c) { c.Txt(1, "ElecUtilView").Num(2, 0.0).Num(3, 1.0); }},
+      {"capture", [](Cmd& c) { c.Txt(1, "C:\\temp\\shot.bmp").Num(2, 64).Num(3, 48).Num(4, 0.0).Num(5, 0.0); }},
+  };
+  const char* names[] = {"CdTransToggle", "CdViewSto", "CdCgCapture"};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    Cmd c(names[i]);
+    cases[i].fill(c);
+    ASSERT_EQ(c.Exec(), VX_CMD_OK);
+    EXPECT_EQ(History(), before);
+  }
+  EXPECT_EQ(cvxEntTransGet(box), 60);
+  ASSERT_EQ(cvxUndoRedo(1), 0);  // the stored view (the capture changed nothing)
+  ASSERT_EQ(cvxUndoRedo(1), 0);
+  EXPECT_EQ(cvxEntTransGet(box), 0) << "the toggle is still one undo step";
+
+  Cmd cut("FtBoolRm");
+  cut.Ent(1, box).Ent(2, Box({5, 5, 5}, {15, 15, 15})).Num(7, 1.0).Num(10, 0.01);
+  ASSERT_EQ(cut.Exec(), VX_CMD_OK);
+  EXPECT_EQ(History().size(), before.size() + 2) << "the second box and the cut";
 }
 
 // What the test's own form functions heard, in order.

@@ -43,8 +43,8 @@ int RunViewSto(const CmdInput& in) {
 }
 
 const bool kRows = commands::RegisterCommands({
-    {"CdCgCapture", "view", RunCgCapture, "1 txt path; 2 num width; 3 num height"},
-    {"CdViewSto", "view", RunViewSto, "1 txt view name"},
+    {"CdCgCapture", "view", RunCgCapture, "1 txt path; 2 num width; 3 num height", false},
+    {"CdViewSto", "view", RunViewSto, "1 txt view name", false},
 });
 
 }  // namespace

@@ -36,7 +36,7 @@ int RunTransToggle(const CmdInput& in) {
 }
 
 const bool kRows = RegisterCommands({
-    {"CdTransToggle", "display", RunTransToggle, "1 ent entities"},
+    {"CdTransToggle", "display", RunTransToggle, "1 ent entities", false},
 });
 
 }  // namespace

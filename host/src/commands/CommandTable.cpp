@@ -308,7 +308,7 @@ int cvxCmdExec(int idData) {
     int rc = VX_CMD_FAILED;
     std::string why;
     {
-      ostrel::model::Store::Op op(ostrel::model::TheStore(), name);
+      ostrel::model::Store::Op op(ostrel::model::TheStore(), name, row->history);
       try {
         rc = row->handler(in);
       } catch (const CmdFailure& f) {

@@ -86,6 +86,7 @@ struct CommandRow {
   const char* family;  // the file's family ("solid", "surface", "annotation", "view" ...)
   Handler handler;
   const char* fields;  // the field numbers it reads and their kinds, for the log and readers
+  bool history = true; // false: what it changes is display state, an undo step but no history operation
 };
 
 // Adds rows to the host's command table; a name registered again replaces the old row.
