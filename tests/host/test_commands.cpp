@@ -346,6 +346,8 @@ TEST_F(HostCommands, ShellExtGrowsTheSheetAtItsOpenEdgeInPlace) {
   EXPECT_NEAR(b.xMax, 15.0, 1e-6);
   EXPECT_NEAR(b.xMin, 0.0, 1e-6);
   EXPECT_EQ(FacesOf(sheet), std::vector<int>{face});
+  // Changed in place: the sheet is no shape made by the command.
+  EXPECT_TRUE(c.New(VX_CLASS_SHAPE).empty());
 }
 
 TEST_F(HostCommands, UntrimTakesAHoleOutOfTheFace) {
@@ -364,6 +366,7 @@ TEST_F(HostCommands, UntrimTakesAHoleOutOfTheFace) {
   EXPECT_NEAR(Area(sheet), 600.0, 1e-6);
   EXPECT_EQ(FacesOf(sheet), std::vector<int>{face});
   EXPECT_EQ(EdgesOfFace(face).size(), edgesBefore - 4);
+  EXPECT_TRUE(c.New(VX_CLASS_SHAPE).empty()) << "untrimmed in place";
 }
 
 TEST_F(HostCommands, AnnotationsAreListedWithTheirTextsFontsAndSizes) {

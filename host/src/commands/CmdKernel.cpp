@@ -60,6 +60,13 @@ TopoDS_Shape CheckedShape(const TopoDS_Shape& shape, const std::string& what) {
   return fixed;
 }
 
+void ReplaceInPlace(model::Id owner, const TopoDS_Shape& result, const Handle(BRepTools_History)& hist) {
+  model::Store& store = model::TheStore();
+  const model::Stamp stamp = store.Find(owner)->stamp;
+  store.Replace({owner}, result, hist);
+  store.Update(owner, [&](model::Entity& e) { e.stamp = stamp; });
+}
+
 double VolumeOf(const TopoDS_Shape& shape) {
   GProp_GProps props;
   BRepGProp::VolumeProperties(shape, props);

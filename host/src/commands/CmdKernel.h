@@ -25,6 +25,9 @@ TopoDS_Face FaceOfEntity(model::Id id);
 gp_Ax2 PlaneOfEntity(model::Id id);
 // Fails with kInvalidResult (naming what) unless the shape is valid, after at most one fix.
 TopoDS_Shape CheckedShape(const TopoDS_Shape& shape, const std::string& what);
+// Puts a changed body in place of the shape `owner` as an edit of it: ids kept as Replace keeps
+// them, and the shape keeps its creation stamp, so it is not listed as made by the command.
+void ReplaceInPlace(model::Id owner, const TopoDS_Shape& result, const Handle(BRepTools_History)& hist);
 // Volume of the solids in a shape (0 for sheets).
 double VolumeOf(const TopoDS_Shape& shape);
 bool HasSolid(const TopoDS_Shape& shape);

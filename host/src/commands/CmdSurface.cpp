@@ -216,7 +216,8 @@ int RunSfUntrim(const CmdInput& in) {
   Handle(BRepTools_History) hist;
   TopoDS_Shape result = RebuildSheet(body, {{index, nf}}, ent->topo->faces, &hist);
   result = CheckedShape(result, "untrimmed sheet");
-  store.Replace({owner}, result, hist);
+  // In place: a caller tells an untrim or extension from one that made new shapes by listing.
+  ReplaceInPlace(owner, result, hist);
   return VX_CMD_OK;
 }
 
@@ -295,7 +296,7 @@ int RunShellExt(const CmdInput& in) {
     Handle(BRepTools_History) hist;
     TopoDS_Shape result = RebuildSheet(body, replaced, ent->topo->faces, &hist);
     result = CheckedShape(result, "extended sheet");
-    store.Replace({owner}, result, hist);
+    ReplaceInPlace(owner, result, hist);
   }
   return VX_CMD_OK;
 }
