@@ -249,6 +249,48 @@ TEST_F(CaptureTest, TransparentBoxShowsWhatLiesBehind) {
   EXPECT_EQ(seeThrough.At(60, 120), opaque.At(60, 120));
 }
 
+// Runs "CdTransToggle" on the ids, as the wrappers do around a capture.
+void ToggleTransparency(const std::vector<int>& ids) {
+  int h = 0;
+  ASSERT_EQ(cvxDataInit("CdTransToggle", &h), 0);
+  for (int id : ids) {
+    svxData d;
+    cvxDataZero(&d);
+    d.isEntity = 1;
+    d.idEntity = id;
+    cvxDataSet(h, 1, &d);
+  }
+  ASSERT_EQ(cvxCmdExec(h), 0);
+}
+
+TEST_F(CaptureTest, ToggledTransparencyFadesBodiesAndCurvesInTheCaptureOnly) {
+  TriadsOff();
+  int red = ColoredBox({0, 0, 0}, {20, 20, 20}, 220, 0, 0);
+  svxPoint a{30, 10, 20}, b{60, 10, 20};
+  int line = 0;
+  ASSERT_EQ(cvxPartLine2pt(&a, &b, &line), 0);
+  ASSERT_EQ(cvxEntRgbSet(line, 0, 0, 220), 0);
+  Bitmap before = CaptureAt(VX_VIEW_TOP);
+  ASSERT_GT(Count(before, Reddish), 0);
+  ASSERT_GT(Count(before, Bluish), 0);
+
+  ToggleTransparency({red, line});
+  Bitmap during = CaptureAt(VX_VIEW_TOP);
+  ASSERT_EQ(during.px.size(), before.px.size());
+  int lineFaded = 0, boxFaded = 0;
+  for (size_t i = 0; i < before.px.size(); ++i) {
+    const Rgb was = before.px[i], now = during.px[i];
+    if (Bluish(was)) lineFaded += !Bluish(now) && now.r > was.r + 60 ? 1 : 0;
+    if (Reddish(was)) boxFaded += now.g > was.g + 40 ? 1 : 0;
+  }
+  EXPECT_EQ(lineFaded, Count(before, Bluish)) << "the line lets the background through";
+  EXPECT_GT(boxFaded, Count(before, Reddish) / 2) << "the box lets the background through";
+
+  ToggleTransparency({red, line});
+  Bitmap after = CaptureAt(VX_VIEW_TOP);
+  EXPECT_EQ(after.px, before.px);
+}
+
 struct SizeCase {
   double width, height;
   int wantW, wantH;

@@ -102,8 +102,10 @@ Scene BuildScene(const model::Store& s, bool annotations) {
     if (e.cls == model::kShape) {
       AddBody(s, e, out);
     } else if (model::IsCurveClass(e.cls)) {
-      if (!e.shape.IsNull() && e.shape.ShapeType() == TopAbs_EDGE)
-        AddCurve(TopoDS::Edge(e.shape), ColorOf(s, e), 1.0f, out);
+      // Curves toggled transparent around a capture fade like faces do.
+      const float alpha = 1.0f - view::Transparency(s, e) / 100.0f;
+      if (alpha > 0.0f && !e.shape.IsNull() && e.shape.ShapeType() == TopAbs_EDGE)
+        AddCurve(TopoDS::Edge(e.shape), ColorOf(s, e), alpha, out);
     } else if (e.cls == model::kPoint) {
       if (!e.shape.IsNull() && e.shape.ShapeType() == TopAbs_VERTEX)
         out.markers.push_back(Marker{BRep_Tool::Pnt(TopoDS::Vertex(e.shape)), ColorOf(s, e), false});
