@@ -547,6 +547,41 @@ TEST_F(HostCommands, TransToggleRoundAfterAChangeRestoresTheChangedValue) {
   EXPECT_EQ(cvxEntTransGet(box), 30) << "an earlier round's value must not come back";
 }
 
+TEST_F(HostCommands, WhatCommandsMakeInsideAnEchoIsThrownAway) {
+  int base = Box({0, 0, 0}, {20, 20, 20});
+  int tool = Box({10, 10, 10}, {30, 30, 30});
+  int top = PickAt({5, 5, 20}, VX_CLASS_FACE);
+  const int shapesBefore = [] {
+    int n = 0, *ids = nullptr;
+    cvxPartInqShapes(0, 0, &n, &ids);
+    cvxMemFree(ids);
+    return n;
+  }();
+  const int start = cvxOpCount();
+  cvxEchoStart();
+  Cmd balloon("CdBalloonFtr");
+  balloon.Pnt(2, {0, 0, 20}).Txt(1, "Undercut 1").Num(3, 10.0);
+  EXPECT_EQ(balloon.Exec(), VX_CMD_OK);
+  Cmd label("CdPMILabel");
+  label.Pnt(1, {5, 5, 20}).Pnt(4, {9, 9, 20}).Txt(30, "E01").Ent(8, top);
+  EXPECT_EQ(label.Exec(), VX_CMD_OK);
+  EXPECT_EQ(Rectangle(40, 0, 50, 10, 0).size(), 4u);
+  Cmd cut("FtBoolRm");
+  cut.Ent(1, base).Ent(2, tool).Num(7, 1.0).Num(10, 0.01);
+  EXPECT_EQ(cut.Exec(), VX_CMD_OK);
+  EXPECT_FALSE(IdsFrom([&](int* n, int** ids) { cvxEntNewList(start, VX_CLASS_ANY, n, ids); }).empty());
+  cvxEchoEnd();
+
+  EXPECT_TRUE(IdsFrom([&](int* n, int** ids) { cvxEntNewList(start, VX_CLASS_ANY, n, ids); }).empty());
+  EXPECT_NEAR(Volume(base), 8000.0, 1e-6);
+  EXPECT_EQ(Shapes().size(), static_cast<size_t>(shapesBefore));
+  int dims = 0;
+  svxDimName* names = nullptr;
+  ASSERT_EQ(cvxPartInqDims(&dims, &names), 0);
+  cvxMemFree(names);
+  EXPECT_EQ(dims, 0);
+}
+
 std::vector<int> History() {
   return IdsFrom([](int* n, int** ids) { cvxPartHistList(0, n, ids); });
 }
