@@ -7,6 +7,7 @@
 
 #include "HostFixture.h"
 #include "ostrel/command.h"
+#include "ostrel/modeling.h"
 #include "ostrel/part.h"
 #include "ostrel/view.h"
 
@@ -247,6 +248,62 @@ TEST_F(CaptureTest, TransparentBoxShowsWhatLiesBehind) {
   EXPECT_GT(mixed.b, 40);
   // Outside the red box nothing changed.
   EXPECT_EQ(seeThrough.At(60, 120), opaque.At(60, 120));
+}
+
+TEST_F(CaptureTest, ShowOnlyASetAndRestoreThroughTheHostsDisplayCommands) {
+  TriadsOff();
+  int red = ColoredBox({0, 0, 0}, {20, 20, 20}, 220, 0, 0);
+  int blue = ColoredBox({40, 0, 0}, {60, 20, 20}, 0, 0, 220);
+  int green = ColoredBox({80, 0, 0}, {100, 20, 20}, 0, 220, 0);
+  ASSERT_EQ(cvxEntBlank(0, 1, &green), 0);  // blanked by the user beforehand
+  cvxViewStd(VX_VIEW_FRONT, 100.0);
+  ASSERT_EQ(cvxCmdSend("!CdUnBlankAll"), 0);
+  cvxDispZoomAll(1);  // every box in the view
+
+  // Show only the red box.
+  EXPECT_EQ(cvxEntIsBlanked(green), 0);
+  ASSERT_EQ(cvxEntBlank(0, 1, &red), 0);
+  ASSERT_EQ(cvxCmdSend("!CdSwapVis"), 0);
+  EXPECT_EQ(cvxEntIsBlanked(red), 0);
+  EXPECT_NE(cvxEntIsBlanked(blue), 0);
+  int faceCount = 0;
+  int* faces = nullptr;
+  ASSERT_EQ(cvxPartInqShapeFaces(blue, &faceCount, &faces), 0);
+  ASSERT_GT(faceCount, 0);
+  EXPECT_NE(cvxEntIsBlanked(faces[0]), 0) << "faces follow their shape";
+  cvxMemFree(faces);
+  ASSERT_EQ(Capture("C:\\temp\\only.bmp", 320, 240), 0);
+  Bitmap only = ReadBmp(driveC / "temp" / "only.bmp");
+  EXPECT_GT(Count(only, Reddish), 0);
+  EXPECT_EQ(Count(only, Bluish), 0);
+  EXPECT_EQ(Count(only, Greenish), 0);
+
+  // Back to what was shown before: the user's blanking comes back too.
+  const int shown[] = {red, blue};
+  ASSERT_EQ(cvxCmdSend("!CdUnBlankAll"), 0);
+  ASSERT_EQ(cvxCmdSend("!CdSwapVis"), 0);
+  ASSERT_EQ(cvxEntBlank(1, 2, shown), 0);
+  EXPECT_EQ(cvxEntIsBlanked(red), 0);
+  EXPECT_EQ(cvxEntIsBlanked(blue), 0);
+  EXPECT_NE(cvxEntIsBlanked(green), 0);
+  EXPECT_TRUE(LogHas("send !CdSwapVis"));
+}
+
+TEST_F(CaptureTest, TriadCommandsToggleTheTriadsOfTheCapture) {
+  for (const auto& [triad, command] : {std::pair{VX_TRIAD_FRAME, "!CdVFrmTriadDisp"},
+                                       std::pair{VX_TRIAD_COMPASS, "!CdVCpsTriadDisp"}}) {
+    SCOPED_TRACE(command);
+    ASSERT_NE(cvxVisDispStatusGet(triad), 0);
+    ASSERT_EQ(cvxCmdSend(command), 0);
+    EXPECT_EQ(cvxVisDispStatusGet(triad), 0);
+  }
+  Bitmap bare = CaptureAt(VX_VIEW_ISO, 120, 90);
+  EXPECT_EQ(Count(bare, [](Rgb c) { return c == kBackground; }), 120 * 90);
+  for (const char* command : {"!CdVFrmTriadDisp", "!CdVCpsTriadDisp"}) ASSERT_EQ(cvxCmdSend(command), 0);
+  EXPECT_NE(cvxVisDispStatusGet(VX_TRIAD_FRAME), 0);
+  EXPECT_NE(cvxVisDispStatusGet(VX_TRIAD_COMPASS), 0);
+  Bitmap withTriads = CaptureAt(VX_VIEW_ISO, 120, 90);
+  EXPECT_LT(Count(withTriads, [](Rgb c) { return c == kBackground; }), 120 * 90);
 }
 
 // Runs "CdTransToggle" on the ids, as the wrappers do around a capture.

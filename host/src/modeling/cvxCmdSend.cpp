@@ -1,27 +1,17 @@
 // Command strings sent by name: the form family's strings go to the session, the host's
-// display-only commands are recorded.
+// display commands change the display.
 #include <string>
 
+#include "commands/HostStrings.h"
+#include "model/Guard.h"
 #include "ostrel/bridge.h"
 #include "ostrel/hostctl.h"
 #include "ostrel/modeling.h"
 
-namespace {
-
-// Host commands that only change what the screen shows: carried out by being recorded.
-bool IsDisplayCommand(const std::string& name) {
-  static const char* const kNames[] = {"CdLyrListRegen", "PntSnpOff"};
-  for (const char* n : kNames)
-    if (name == n) return true;
-  return false;
-}
-
-}  // namespace
-
 extern "C" int cvxCmdSend(const char* text) {
   const std::string s = text ? text : "";
   const std::string name = (!s.empty() && (s[0] == '!' || s[0] == '~' || s[0] == '$')) ? s.substr(1) : s;
-  if (IsDisplayCommand(name)) {
+  if (ostrel::model::Guard("cvxCmdSend", false, [&] { return ostrel::commands::RunDisplayString(name); })) {
     ostrelLog("command", ("send " + s).c_str());
     return 0;
   }

@@ -1,0 +1,12 @@
+// Host commands sent as strings (cvxCmdSend) that only change what the display shows.
+#pragma once
+
+#include <string>
+
+namespace ostrel::commands {
+
+// Runs the display command of that name (without its "!", "~" or "$"); false when the name is
+// none of them.
+bool RunDisplayString(const std::string& name);
+
+}  // namespace ostrel::commands
