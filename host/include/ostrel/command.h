@@ -44,8 +44,10 @@ OSTREL_API int cvxCmdExec(int idData);
 // Host forms driven by macros (second argument 1: a host form, kept open and never shown).
 // Returns 0, or 1 for an empty name.
 OSTREL_API int cvxFormCreate(const char* form, int mode);
-// Interprets a macro: [vxSendEvt,"Form",field,value,kind] and [vxSendEvtOpt,...] set a field of
-// a host form created with cvxFormCreate; the second argument is 0. Returns 0, or 1 when the
+// Interprets a macro; the second argument is 0. [vxSendEvt,"Form",field,value,kind(,text)] sets
+// a field of a host form created with cvxFormCreate; [vxSendEvt,"Form",-1,0,-3] ends the form:
+// its registered function "FormFunc" receives -3, then a running command of that name ends.
+// [vxSendEvtOpt,...] (options of the current input step) is accepted. Returns 0, or 1 when the
 // macro cannot be read.
 OSTREL_API int cvxCmdMacro(const char* macro, int flag);
 
