@@ -9,47 +9,17 @@
 #include "HostFixture.h"
 #include "ostrel/modeling.h"
 #include "ostrel/part.h"
+#include "ModelQueries.h"
 
 namespace {
 
+using model_query::Shapes;
+using model_query::OpenList;
+using model_query::ActiveName;
+using model_query::Volume;
+using model_query::BoxOf;
+
 namespace fs = std::filesystem;
-
-std::vector<int> Shapes() {
-  int n = 0;
-  int* ids = nullptr;
-  cvxPartInqShapes(0, 0, &n, &ids);
-  std::vector<int> out(ids, ids + n);
-  cvxMemFree(ids);
-  return out;
-}
-
-std::vector<std::string> OpenList() {
-  int n = 0;
-  char* names = nullptr;
-  EXPECT_EQ(cvxFileOpenList(&n, &names), 0);
-  std::vector<std::string> out;
-  for (int i = 0; i < n; ++i) out.emplace_back(names + 256 * i);
-  cvxMemFree(names);
-  return out;
-}
-
-std::string ActiveName() {
-  char name[256] = "";
-  EXPECT_EQ(cvxFileInqActive(name), 0);
-  return name;
-}
-
-double Volume(int shape) {
-  svxMassProp m{};
-  EXPECT_EQ(cvxPartInqShapeMass(shape, 1.0, &m), 0);
-  return m.volume;
-}
-
-svxBndBox BoxOf(int id) {
-  svxBndBox b{};
-  EXPECT_EQ(cvxPartInqShapeBox(id, 0, &b), 0);
-  return b;
-}
 
 // A datum turned by angle about axis (through the world origin), then put at origin.
 int Datum(double angle, svxPoint axis, svxPoint origin) {

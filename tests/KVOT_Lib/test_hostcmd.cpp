@@ -7,8 +7,12 @@
 #include "HostCmd.h"
 #include "HostFixture.h"
 #include "ostrel/commandctl.h"
+#include "ModelQueries.h"
 
 namespace {
+
+using model_query::Shapes;
+using model_query::Volume;
 
 std::vector<int> NewSince(int start, int cls) {
   int n = 0;
@@ -17,21 +21,6 @@ std::vector<int> NewSince(int start, int cls) {
   std::vector<int> out(ids, ids + n);
   cvxMemFree(ids);
   return out;
-}
-
-std::vector<int> Shapes() {
-  int n = 0;
-  int* ids = nullptr;
-  cvxPartInqShapes(0, 0, &n, &ids);
-  std::vector<int> out(ids, ids + n);
-  cvxMemFree(ids);
-  return out;
-}
-
-double Volume(int shape) {
-  svxMassProp m{};
-  EXPECT_EQ(cvxPartInqShapeMass(shape, 1.0, &m), 0);
-  return m.volume;
 }
 
 double FaceArea(int face) {

@@ -16,8 +16,14 @@
 #include "ostrel/hostctl.h"
 #include "ostrel/session.h"
 #include "ostrel/view.h"
+#include "ModelQueries.h"
 
 namespace {
+
+using model_query::Volume;
+using model_query::Area;
+using model_query::BoxOf;
+using model_query::Shapes;
 
 // Fills and runs one host command through the interface, as a plug-in does.
 struct Cmd {
@@ -69,24 +75,6 @@ struct Cmd {
   std::vector<int> New(int cls) const;
 };
 
-double Volume(int shape) {
-  svxMassProp m{};
-  EXPECT_EQ(cvxPartInqShapeMass(shape, 1.0, &m), 0);
-  return m.volume;
-}
-
-double Area(int shape) {
-  svxMassProp m{};
-  EXPECT_EQ(cvxPartInqShapeMass(shape, 1.0, &m), 0);
-  return m.area;
-}
-
-svxBndBox BoxOf(int id) {
-  svxBndBox b{};
-  EXPECT_EQ(cvxEntBndBox(id, &b), 0);
-  return b;
-}
-
 // The ids a host query hands out as a host array.
 template <class Query>
 std::vector<int> IdsFrom(Query query) {
@@ -98,9 +86,6 @@ std::vector<int> IdsFrom(Query query) {
   return out;
 }
 
-std::vector<int> Shapes() {
-  return IdsFrom([](int* n, int** ids) { cvxPartInqShapes(0, 0, n, ids); });
-}
 std::vector<int> FacesOf(int shape) {
   return IdsFrom([&](int* n, int** ids) { cvxPartInqShapeFaces(shape, n, ids); });
 }

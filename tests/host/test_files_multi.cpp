@@ -4,26 +4,14 @@
 #include <fstream>
 
 #include "model_helpers.h"
+#include "ModelQueries.h"
 
 namespace {
 
+using model_query::ActiveName;
+using model_query::OpenList;
+
 namespace fs = std::filesystem;
-
-std::string ActiveName() {
-  char name[256] = "";
-  EXPECT_EQ(cvxFileInqActive(name), 0);
-  return name;
-}
-
-std::vector<std::string> OpenList() {
-  int n = 0;
-  char* names = nullptr;
-  EXPECT_EQ(cvxFileOpenList(&n, &names), 0);
-  std::vector<std::string> out;
-  for (int i = 0; i < n; ++i) out.emplace_back(names + 256 * i);
-  cvxMemFree(names);
-  return out;
-}
 
 std::vector<std::string> FilesIn(const fs::path& dir) {
   std::vector<std::string> out;
