@@ -11,6 +11,7 @@
 
 namespace {
 
+using model_query::Rectangle;
 using model_query::Shapes;
 using model_query::Volume;
 
@@ -36,21 +37,6 @@ svxDimAt AttributesOf(int id) {
   std::memset(&at, 0, sizeof at);
   EXPECT_EQ(cvxDwgDimAtGet(id, &at), 0);
   return at;
-}
-
-std::vector<int> RectangleLines(double x0, double y0, double x1, double y1) {
-  svxRectangle r;
-  std::memset(&r, 0, sizeof r);
-  r.method = 2;
-  r.p1 = {x0, y0, 0};
-  r.p2 = {x0, y1, 0};
-  r.p3 = {x1, y1, 0};
-  int n = 0;
-  int* ids = nullptr;
-  EXPECT_EQ(cvxPartRectangle(&r, &n, &ids), 0);
-  std::vector<int> out(ids, ids + n);
-  cvxMemFree(ids);
-  return out;
 }
 
 class HostCmdWrappers : public HostFixture {};
@@ -114,7 +100,7 @@ TEST_F(HostCmdWrappers, FailingCopyReturnsOneAndLeavesTheOutputsAlone) {
 }
 
 TEST_F(HostCmdWrappers, TrimPlaneHandsOutItsFace) {
-  std::vector<int> lines = RectangleLines(0, 0, 40, 10);
+  std::vector<int> lines = Rectangle(0, 0, 40, 10);
   int count = 0;
   HostIdArray faces = nullptr;
   ASSERT_EQ(MakeTrimPlane(4, lines.data(), &count, &faces), 0);
@@ -125,7 +111,7 @@ TEST_F(HostCmdWrappers, TrimPlaneHandsOutItsFace) {
 }
 
 TEST_F(HostCmdWrappers, TrimPlaneOnOpenCurvesReturnsOne) {
-  std::vector<int> lines = RectangleLines(0, 0, 40, 10);
+  std::vector<int> lines = Rectangle(0, 0, 40, 10);
   int count = -7;
   HostIdArray faces = nullptr;
   EXPECT_EQ(MakeTrimPlane(3, lines.data(), &count, &faces), 1);
@@ -137,7 +123,7 @@ TEST_F(HostCmdWrappers, TrimPlaneOnOpenCurvesReturnsOne) {
 int SucceedEmpty(int) { return 0; }
 
 TEST_F(HostCmdWrappers, TrimPlaneThatMakesNoFaceReturnsOne) {
-  std::vector<int> lines = RectangleLines(0, 0, 40, 10);
+  std::vector<int> lines = Rectangle(0, 0, 40, 10);
   ostrel::SetHostCommandStandIn("FtCrTrimPln", SucceedEmpty);
   int count = -7;
   HostIdArray faces = nullptr;

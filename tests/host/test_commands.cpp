@@ -23,6 +23,7 @@ namespace {
 using model_query::Volume;
 using model_query::Area;
 using model_query::BoxOf;
+using model_query::Rectangle;
 using model_query::Shapes;
 
 // Fills and runs one host command through the interface, as a plug-in does.
@@ -95,22 +96,6 @@ std::vector<int> EdgesOfFace(int face) {
 
 std::vector<int> Cmd::New(int cls) const {
   return IdsFrom([&](int* n, int** ids) { cvxEntNewList(start, cls, n, ids); });
-}
-
-// The four lines of an axis-parallel rectangle at height z.
-std::vector<int> Rectangle(double x0, double y0, double x1, double y1, double z) {
-  svxRectangle r;
-  std::memset(&r, 0, sizeof r);
-  r.method = 2;
-  r.p1 = {x0, y0, z};
-  r.p2 = {x0, y1, z};
-  r.p3 = {x1, y1, z};
-  int n = 0;
-  int* ids = nullptr;
-  EXPECT_EQ(cvxPartRectangle(&r, &n, &ids), 0);
-  std::vector<int> out(ids, ids + n);
-  cvxMemFree(ids);
-  return out;
 }
 
 // A sheet made by the host from closed curves; returns its shape.

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "ostrel.h"
+#include "ostrel/command.h"
 
 namespace model_query {
 
@@ -52,6 +54,22 @@ inline std::string ActiveName() {
   char name[256] = "";
   EXPECT_EQ(cvxFileInqActive(name), 0);
   return name;
+}
+
+// The four lines of an axis-parallel rectangle at height z, made by the host.
+inline std::vector<int> Rectangle(double x0, double y0, double x1, double y1, double z = 0.0) {
+  svxRectangle r;
+  std::memset(&r, 0, sizeof r);
+  r.method = 2;
+  r.p1 = {x0, y0, z};
+  r.p2 = {x0, y1, z};
+  r.p3 = {x1, y1, z};
+  int n = 0;
+  int* ids = nullptr;
+  EXPECT_EQ(cvxPartRectangle(&r, &n, &ids), 0);
+  std::vector<int> out(ids, ids + n);
+  cvxMemFree(ids);
+  return out;
 }
 
 }  // namespace model_query
