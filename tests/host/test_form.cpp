@@ -419,8 +419,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"Text", K::Text, 7, "VgKvTestText", "text", "E05", "E05", "E05", "도면1", "도면1"}),
     [](const ::testing::TestParamInfo<KindCase>& i) { return std::string(i.param.name); });
 
-// The callback, the preview and the apply see the typed value; the number field's data value
-// is the same number.
+// The callback sees the fill; a number field's data value and its text are the same number.
 TEST_F(BoundFieldTest, CallbackSeesTheFillAndTheDataFieldHoldsTheSameNumber) {
   StartCommand("KvTest");
   const int id = ostrel::ActiveDataId();

@@ -74,7 +74,6 @@ std::vector<svxData> DataValues(int idData, int field) {
 
 using namespace ostrel;
 
-
 template <class T>
 static T* HostArray(size_t n) {
   return static_cast<T*>(cvxMemAlloc(static_cast<int>(n * sizeof(T))));
