@@ -79,7 +79,7 @@ int cvxPartExtrude(const svxExtrudeRec* rec, int* id) {
     BRepPrimAPI_MakePrism mk(profile, gp_Vec(dir) * (rec->end - rec->start), true);
     mk.Build();
     if (!mk.IsDone()) Fail(Fault::kNotDone, "extrusion");
-    TopoDS_Shape body = Validated(mk.Shape(), Rule::kSolid);
+    TopoDS_Shape body = Built(mk.Shape(), Rule::kSolid);
     std::string kind(rec->name, strnlen(rec->name, sizeof rec->name));
     Store& s = TheStore();
     Store::Op op(s, kind.empty() ? "extrude" : kind);

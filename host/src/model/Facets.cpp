@@ -1,0 +1,168 @@
+#include "model/Facets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRep_Tool.hxx>
+#include <Poly_PolygonOnTriangulation.hxx>
+#include <Poly_Triangulation.hxx>
+#include <Precision.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include "model/Kernel.h"
+
+namespace ostrel::model {
+namespace {
+
+// One side of the mesh, by its two nodes in ascending order.
+using Side = std::pair<int, int>;
+Side SideOf(int a, int b) { return a < b ? Side{a, b} : Side{b, a}; }
+
+// Points put into one boundary side: `from` is the node the side starts at along the edge.
+struct SideInserts {
+  int from = 0;
+  double tFrom = 0;
+  std::vector<std::pair<double, int>> points;  // (edge parameter, node)
+};
+
+// The parameter between t0 and t1 where component k of the derivative, of opposite signs at
+// the two ends (g0 at t0), vanishes.
+double ExtremeAt(const BRepAdaptor_Curve& c, int k, double t0, double t1, double g0) {
+  for (int i = 0; i < 60 && std::abs(t1 - t0) > 1e-15 * std::max(1.0, std::abs(t0)); ++i) {
+    const double tm = 0.5 * (t0 + t1);
+    gp_Pnt p;
+    gp_Vec d;
+    c.D1(tm, p, d);
+    const double g = d.Coord(k);
+    if (g == 0) return tm;
+    if ((g < 0) == (g0 < 0)) {
+      t0 = tm;
+      g0 = g;
+    } else {
+      t1 = tm;
+    }
+  }
+  return 0.5 * (t0 + t1);
+}
+
+// The extremes along the world axes of the face's curved edges that fall between two mesh
+// nodes of the edge's polygon, added to the nodes and listed per boundary side.
+std::map<Side, SideInserts> BoundaryExtremes(const TopoDS_Face& f, const Handle(Poly_Triangulation)& tri,
+                                             const TopLoc_Location& loc, std::vector<gp_Pnt>& nodes) {
+  std::map<Side, SideInserts> out;
+  for (TopExp_Explorer ex(f, TopAbs_EDGE); ex.More(); ex.Next()) {
+    const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+    if (BRep_Tool::Degenerated(e) || !BRep_Tool::IsGeometric(e)) continue;
+    const Handle(Poly_PolygonOnTriangulation) poly = BRep_Tool::PolygonOnTriangulation(e, tri, loc);
+    if (poly.IsNull() || !poly->HasParameters() || poly->NbNodes() < 2) continue;
+    // The edge and the mesh are both located as the face is, so the curve is in world axes.
+    const BRepAdaptor_Curve c(e);
+    if (c.GetType() == GeomAbs_Line) continue;
+    const int n = poly->NbNodes();
+    std::vector<gp_Vec> d(n);
+    for (int i = 0; i < n; ++i) {
+      gp_Pnt p;
+      c.D1(poly->Parameter(i + 1), p, d[i]);
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+      const int a = poly->Node(i + 1) - 1, b = poly->Node(i + 2) - 1;
+      const double t0 = poly->Parameter(i + 1), t1 = poly->Parameter(i + 2);
+      for (int k = 1; k <= 3; ++k) {
+        const double g0 = d[i].Coord(k), g1 = d[i + 1].Coord(k);
+        if (!(g0 * g1 < 0)) continue;  // no extreme along this axis inside the side
+        const double t = ExtremeAt(c, k, t0, t1, g0);
+        const gp_Pnt p = c.Value(t);
+        // An extreme on a node is already reached.
+        if (p.Distance(nodes[a]) < Precision::Confusion() || p.Distance(nodes[b]) < Precision::Confusion())
+          continue;
+        SideInserts& s = out[SideOf(a, b)];
+        s.from = a;
+        s.tFrom = t0;
+        s.points.emplace_back(t, static_cast<int>(nodes.size()));
+        nodes.push_back(p);
+      }
+    }
+  }
+  return out;
+}
+
+// Splits the triangle on each side that got points into a fan from its opposite corner. A side
+// whose fan would fold over (a point beyond the opposite corner) is left as it was.
+void SplitSides(std::map<Side, SideInserts>& inserts, const std::vector<gp_Pnt>& nodes,
+                std::vector<std::array<int, 3>>& tris) {
+  std::map<Side, int> owner;
+  for (int j = 0; j < static_cast<int>(tris.size()); ++j)
+    for (int r = 0; r < 3; ++r) {
+      const Side s = SideOf(tris[j][r], tris[j][(r + 1) % 3]);
+      if (inserts.count(s)) owner[s] = j;
+    }
+  for (auto& [side, ins] : inserts) {
+    const auto it = owner.find(side);
+    if (it == owner.end()) continue;
+    const int j = it->second;
+    const std::array<int, 3> t = tris[j];
+    int r = 0;
+    while (r < 3 && SideOf(t[r], t[(r + 1) % 3]) != side) ++r;
+    if (r == 3) continue;
+    const int x = t[r], y = t[(r + 1) % 3], c = t[(r + 2) % 3];
+    std::sort(ins.points.begin(), ins.points.end(), [&](const auto& p, const auto& q) {
+      return std::abs(p.first - ins.tFrom) < std::abs(q.first - ins.tFrom);
+    });
+    std::vector<int> chain{x};
+    if (x == ins.from)
+      for (const auto& p : ins.points) chain.push_back(p.second);
+    else
+      for (auto p = ins.points.rbegin(); p != ins.points.rend(); ++p) chain.push_back(p->second);
+    chain.push_back(y);
+    const gp_Vec n0 = gp_Vec(nodes[x], nodes[y]).Crossed(gp_Vec(nodes[x], nodes[c]));
+    bool keeps = n0.SquareMagnitude() > 0;
+    for (size_t q = 0; keeps && q + 1 < chain.size(); ++q) {
+      const gp_Vec nq = gp_Vec(nodes[chain[q]], nodes[chain[q + 1]]).Crossed(gp_Vec(nodes[chain[q]], nodes[c]));
+      keeps = nq.Dot(n0) > 1e-12 * n0.SquareMagnitude();
+    }
+    if (!keeps) continue;
+    tris[j] = {chain[0], chain[1], c};
+    for (size_t q = 1; q + 1 < chain.size(); ++q) tris.push_back({chain[q], chain[q + 1], c});
+    // The old triangle's two other sides now belong to the fan's first and last triangles.
+    const int last = chain.size() > 2 ? static_cast<int>(tris.size()) - 1 : j;
+    if (inserts.count(SideOf(c, x))) owner[SideOf(c, x)] = j;
+    if (inserts.count(SideOf(y, c))) owner[SideOf(y, c)] = last;
+  }
+}
+
+}  // namespace
+
+bool FacetsOf(const Entity& face, FaceFacets& out) {
+  out = FaceFacets{};
+  if (face.shape.IsNull() || face.shape.ShapeType() != TopAbs_FACE) return false;
+  const TopoDS_Face& f = TopoDS::Face(face.shape);
+  TopLoc_Location loc;
+  Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(f, loc);
+  if (tri.IsNull()) {
+    // Faces mesh with their whole shape, so a face facets alike whichever query asks first.
+    const EntPtr owner = TheStore().Find(face.owner);
+    EnsureMesh(owner ? owner->shape : face.shape);
+    tri = BRep_Tool::Triangulation(f, loc);
+  }
+  if (tri.IsNull() || tri->NbTriangles() == 0) return false;
+  const gp_Trsf& t = loc.Transformation();
+  out.nodes.reserve(tri->NbNodes());
+  for (int i = 1; i <= tri->NbNodes(); ++i) out.nodes.push_back(tri->Node(i).Transformed(t));
+  out.tris.reserve(tri->NbTriangles());
+  for (int i = 1; i <= tri->NbTriangles(); ++i) {
+    int a, b, c;
+    tri->Triangle(i).Get(a, b, c);
+    out.tris.push_back({a - 1, b - 1, c - 1});
+  }
+  // The extremes are found for the face as it lies now, so a turned copy sharing this mesh
+  // gets its own.
+  std::map<Side, SideInserts> inserts = BoundaryExtremes(f, tri, loc, out.nodes);
+  if (!inserts.empty()) SplitSides(inserts, out.nodes, out.tris);
+  return true;
+}
+
+}  // namespace ostrel::model
