@@ -256,3 +256,30 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundBossCase{40.0, {0, 0, 0}, {1, 1, 1}, 15},
                       RoundBossCase{333.3, {-50, 0, 0}, {0, -1, 0.2}, 80},
                       RoundBossCase{40000.0, {0, 0, 0}, {0, 0, 1}, 10000}));
+
+// Measured in the host's active frame, as the box boolean measures, a tilted boss's facets
+// reach its extent along the frame's axes as well.
+TEST_F(BoxTest, FacetsReachTheExtentAlongTheActiveFrame) {
+  struct NoFrameAfter {
+    ~NoFrameAfter() { ostrel::SetActiveFrameEntity(-1); }
+  } noFrameAfter;
+  const double r = 12.01, h = 10;
+  int boss = 0;
+  ASSERT_EQ(0, ostrel::MakeCylinder({5, -3, 0}, {1, 0, 1}, r, h, &boss));
+  svxMatrix frame;
+  cvxMatInit(&frame);
+  const svxPoint o{0, 0, 0}, z{0, 0, 1}, x{1, 0, 0};
+  cvxMatRotate(&frame, 30, &o, &z);
+  cvxMatRotate(&frame, 20, &o, &x);
+  int datum = 0;
+  ASSERT_EQ(0, cvxPartDatum(&frame, &datum));
+  ostrel::SetActiveFrameEntity(datum);
+  svxBndBox b;
+  ASSERT_EQ(0, GetEntsBndBox(1, &boss, &b, &frame));
+  const double extent[3] = {b.xMax - b.xMin, b.yMax - b.yMin, b.zMax - b.zMin};
+  for (int k = 0; k < 3; ++k) {
+    // The boss's axis seen along the frame's axis k.
+    const double a = (frame.xx[0][k] + frame.xx[2][k]) / std::sqrt(2.0);
+    EXPECT_NEAR(2 * r * std::sqrt(1 - a * a) + h * std::abs(a), extent[k], 1e-7) << "frame axis " << k;
+  }
+}

@@ -12,6 +12,8 @@
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <gp.hxx>
+#include <gp_Ax3.hxx>
 
 #include "model/Kernel.h"
 
@@ -29,15 +31,27 @@ struct SideInserts {
   std::vector<std::pair<double, int>> points;  // (edge parameter, node)
 };
 
-// The parameter between t0 and t1 where component k of the derivative, of opposite signs at
-// the two ends (g0 at t0), vanishes.
-double ExtremeAt(const BRepAdaptor_Curve& c, int k, double t0, double t1, double g0) {
+// The directions along which facets must reach a face's extent: the world axes, and the axes
+// of the active frame, in which commands measure boxes too.
+std::vector<gp_Dir> ExtentDirections() {
+  std::vector<gp_Dir> dirs{gp::DX(), gp::DY(), gp::DZ()};
+  gp_Ax3 frame;
+  if (!ActiveFrame(frame)) return dirs;
+  for (const gp_Dir& d : {frame.XDirection(), frame.YDirection(), frame.Direction()})
+    if (std::none_of(dirs.begin(), dirs.end(), [&](const gp_Dir& w) { return w.IsParallel(d, 1e-12); }))
+      dirs.push_back(d);
+  return dirs;
+}
+
+// The parameter between t0 and t1 where the derivative along dir, of opposite signs at the two
+// ends (g0 at t0), vanishes.
+double ExtremeAt(const BRepAdaptor_Curve& c, const gp_Dir& dir, double t0, double t1, double g0) {
   for (int i = 0; i < 60 && std::abs(t1 - t0) > 1e-15 * std::max(1.0, std::abs(t0)); ++i) {
     const double tm = 0.5 * (t0 + t1);
     gp_Pnt p;
     gp_Vec d;
     c.D1(tm, p, d);
-    const double g = d.Coord(k);
+    const double g = d.Dot(gp_Vec(dir));
     if (g == 0) return tm;
     if ((g < 0) == (g0 < 0)) {
       t0 = tm;
@@ -49,10 +63,11 @@ double ExtremeAt(const BRepAdaptor_Curve& c, int k, double t0, double t1, double
   return 0.5 * (t0 + t1);
 }
 
-// The extremes along the world axes of the face's curved edges that fall between two mesh
-// nodes of the edge's polygon, added to the nodes and listed per boundary side.
+// The extremes along dirs of the face's curved edges that fall between two mesh nodes of the
+// edge's polygon, added to the nodes and listed per boundary side.
 std::map<Side, SideInserts> BoundaryExtremes(const TopoDS_Face& f, const Handle(Poly_Triangulation)& tri,
-                                             const TopLoc_Location& loc, std::vector<gp_Pnt>& nodes) {
+                                             const TopLoc_Location& loc, const std::vector<gp_Dir>& dirs,
+                                             std::vector<gp_Pnt>& nodes) {
   std::map<Side, SideInserts> out;
   for (TopExp_Explorer ex(f, TopAbs_EDGE); ex.More(); ex.Next()) {
     const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
@@ -71,10 +86,10 @@ std::map<Side, SideInserts> BoundaryExtremes(const TopoDS_Face& f, const Handle(
     for (int i = 0; i + 1 < n; ++i) {
       const int a = poly->Node(i + 1) - 1, b = poly->Node(i + 2) - 1;
       const double t0 = poly->Parameter(i + 1), t1 = poly->Parameter(i + 2);
-      for (int k = 1; k <= 3; ++k) {
-        const double g0 = d[i].Coord(k), g1 = d[i + 1].Coord(k);
-        if (!(g0 * g1 < 0)) continue;  // no extreme along this axis inside the side
-        const double t = ExtremeAt(c, k, t0, t1, g0);
+      for (const gp_Dir& dir : dirs) {
+        const double g0 = d[i].Dot(gp_Vec(dir)), g1 = d[i + 1].Dot(gp_Vec(dir));
+        if (!(g0 * g1 < 0)) continue;  // no extreme along this direction inside the side
+        const double t = ExtremeAt(c, dir, t0, t1, g0);
         const gp_Pnt p = c.Value(t);
         // An extreme on a node is already reached.
         if (p.Distance(nodes[a]) < Precision::Confusion() || p.Distance(nodes[b]) < Precision::Confusion())
@@ -160,7 +175,7 @@ bool FacetsOf(const Entity& face, FaceFacets& out) {
   }
   // The extremes are found for the face as it lies now, so a turned copy sharing this mesh
   // gets its own.
-  std::map<Side, SideInserts> inserts = BoundaryExtremes(f, tri, loc, out.nodes);
+  std::map<Side, SideInserts> inserts = BoundaryExtremes(f, tri, loc, ExtentDirections(), out.nodes);
   if (!inserts.empty()) SplitSides(inserts, out.nodes, out.tris);
   return true;
 }

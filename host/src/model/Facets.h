@@ -1,6 +1,6 @@
 // Display facets of a face as the interface hands them out: the face's mesh, with the points
-// where its curved boundary edges reach their extremes along the world axes put in, so that
-// boxes measured from facets reach a planar face's exact extent.
+// where its curved boundary edges reach their extremes along the world axes (and the active
+// frame's) put in, so that boxes measured from facets reach a planar face's exact extent.
 #pragma once
 
 #include <array>

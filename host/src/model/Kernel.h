@@ -49,6 +49,10 @@ void EvalFace(const TopoDS_Face& f, double u, double v, gp_Pnt& p, gp_Vec& du, g
 // The plane of a planar face with Z along its outward normal; fails for other faces.
 gp_Ax3 PlaneFrame(const TopoDS_Face& f);
 
+// The frame of the host's active frame entity (global item 4): a datum's placement or a planar
+// face's plane. False when none is set or it names nothing with a frame.
+bool ActiveFrame(gp_Ax3& out);
+
 // The entity as a face / a curve (edge or free curve); fails with a named reason otherwise.
 EntPtr NeedEntity(Id id);
 EntPtr NeedEntity(Id id, int cls);  // fails unless it exists with that class
