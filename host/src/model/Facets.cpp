@@ -63,12 +63,21 @@ double ExtremeAt(const BRepAdaptor_Curve& c, const gp_Dir& dir, double t0, doubl
   return 0.5 * (t0 + t1);
 }
 
+// An extreme of a curved edge along one direction, inside one side of the edge's polygon.
+struct Extreme {
+  int a, b;          // the side's nodes, a first along the edge
+  double t0, t;      // edge parameters of a and of the extreme
+  gp_Pnt p;
+  size_t dir;
+  bool max;          // a maximum along the direction, else a minimum
+};
+
 // The extremes along dirs of the face's curved edges that fall between two mesh nodes of the
-// edge's polygon, added to the nodes and listed per boundary side.
-std::map<Side, SideInserts> BoundaryExtremes(const TopoDS_Face& f, const Handle(Poly_Triangulation)& tri,
-                                             const TopLoc_Location& loc, const std::vector<gp_Dir>& dirs,
-                                             std::vector<gp_Pnt>& nodes) {
-  std::map<Side, SideInserts> out;
+// edge's polygon.
+std::vector<Extreme> EdgeExtremes(const TopoDS_Face& f, const Handle(Poly_Triangulation)& tri,
+                                  const TopLoc_Location& loc, const std::vector<gp_Dir>& dirs,
+                                  const std::vector<gp_Pnt>& nodes) {
+  std::vector<Extreme> out;
   for (TopExp_Explorer ex(f, TopAbs_EDGE); ex.More(); ex.Next()) {
     const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
     if (BRep_Tool::Degenerated(e) || !BRep_Tool::IsGeometric(e)) continue;
@@ -86,21 +95,52 @@ std::map<Side, SideInserts> BoundaryExtremes(const TopoDS_Face& f, const Handle(
     for (int i = 0; i + 1 < n; ++i) {
       const int a = poly->Node(i + 1) - 1, b = poly->Node(i + 2) - 1;
       const double t0 = poly->Parameter(i + 1), t1 = poly->Parameter(i + 2);
-      for (const gp_Dir& dir : dirs) {
-        const double g0 = d[i].Dot(gp_Vec(dir)), g1 = d[i + 1].Dot(gp_Vec(dir));
+      for (size_t k = 0; k < dirs.size(); ++k) {
+        const double g0 = d[i].Dot(gp_Vec(dirs[k])), g1 = d[i + 1].Dot(gp_Vec(dirs[k]));
         if (!(g0 * g1 < 0)) continue;  // no extreme along this direction inside the side
-        const double t = ExtremeAt(c, dir, t0, t1, g0);
-        const gp_Pnt p = c.Value(t);
-        // An extreme on a node is already reached.
-        if (p.Distance(nodes[a]) < Precision::Confusion() || p.Distance(nodes[b]) < Precision::Confusion())
-          continue;
-        SideInserts& s = out[SideOf(a, b)];
-        s.from = a;
-        s.tFrom = t0;
-        s.points.emplace_back(t, static_cast<int>(nodes.size()));
-        nodes.push_back(p);
+        const double t = ExtremeAt(c, dirs[k], t0, t1, g0);
+        // Rising before and falling after is a maximum, whichever way the parameter runs.
+        out.push_back(Extreme{a, b, t0, t, c.Value(t), k, (g0 > 0) == (t1 > t0)});
       }
     }
+  }
+  return out;
+}
+
+// The extremes that carry the face's extent beyond its mesh nodes, added to the nodes and
+// listed per boundary side. Only the outermost ones count, so a face gets at most a few
+// points per direction and stays within the facet budget however its edges wind.
+std::map<Side, SideInserts> ExtentPoints(const std::vector<Extreme>& extremes, const std::vector<gp_Dir>& dirs,
+                                         std::vector<gp_Pnt>& nodes) {
+  std::vector<double> hi(dirs.size(), -1e300), lo(dirs.size(), 1e300);
+  for (size_t k = 0; k < dirs.size(); ++k) {
+    for (const gp_Pnt& p : nodes) {
+      const double v = p.XYZ().Dot(dirs[k].XYZ());
+      hi[k] = std::max(hi[k], v);
+      lo[k] = std::min(lo[k], v);
+    }
+  }
+  std::vector<double> reach = hi, reachLo = lo;
+  for (const Extreme& x : extremes) {
+    const double v = x.p.XYZ().Dot(dirs[x.dir].XYZ());
+    if (x.max) reach[x.dir] = std::max(reach[x.dir], v);
+    else reachLo[x.dir] = std::min(reachLo[x.dir], v);
+  }
+  const double tol = Precision::Confusion();
+  std::map<Side, SideInserts> out;
+  for (const Extreme& x : extremes) {
+    const double v = x.p.XYZ().Dot(dirs[x.dir].XYZ());
+    const bool outermost = x.max ? v > hi[x.dir] + tol && v > reach[x.dir] - tol
+                                 : v < lo[x.dir] - tol && v < reachLo[x.dir] + tol;
+    if (!outermost) continue;
+    SideInserts& s = out[SideOf(x.a, x.b)];
+    const bool known = std::any_of(s.points.begin(), s.points.end(),
+                                   [&](const auto& q) { return nodes[q.second].Distance(x.p) < tol; });
+    if (known) continue;
+    s.from = x.a;
+    s.tFrom = x.t0;
+    s.points.emplace_back(x.t, static_cast<int>(nodes.size()));
+    nodes.push_back(x.p);
   }
   return out;
 }
@@ -175,7 +215,8 @@ bool FacetsOf(const Entity& face, FaceFacets& out) {
   }
   // The extremes are found for the face as it lies now, so a turned copy sharing this mesh
   // gets its own.
-  std::map<Side, SideInserts> inserts = BoundaryExtremes(f, tri, loc, ExtentDirections(), out.nodes);
+  const std::vector<gp_Dir> dirs = ExtentDirections();
+  std::map<Side, SideInserts> inserts = ExtentPoints(EdgeExtremes(f, tri, loc, dirs, out.nodes), dirs, out.nodes);
   if (!inserts.empty()) SplitSides(inserts, out.nodes, out.tris);
   return true;
 }
