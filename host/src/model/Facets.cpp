@@ -75,8 +75,7 @@ struct Extreme {
 // The extremes along dirs of the face's curved edges that fall between two mesh nodes of the
 // edge's polygon.
 std::vector<Extreme> EdgeExtremes(const TopoDS_Face& f, const Handle(Poly_Triangulation)& tri,
-                                  const TopLoc_Location& loc, const std::vector<gp_Dir>& dirs,
-                                  const std::vector<gp_Pnt>& nodes) {
+                                  const TopLoc_Location& loc, const std::vector<gp_Dir>& dirs) {
   std::vector<Extreme> out;
   for (TopExp_Explorer ex(f, TopAbs_EDGE); ex.More(); ex.Next()) {
     const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
@@ -123,8 +122,10 @@ std::map<Side, SideInserts> ExtentPoints(const std::vector<Extreme>& extremes, c
   std::vector<double> reach = hi, reachLo = lo;
   for (const Extreme& x : extremes) {
     const double v = x.p.XYZ().Dot(dirs[x.dir].XYZ());
-    if (x.max) reach[x.dir] = std::max(reach[x.dir], v);
-    else reachLo[x.dir] = std::min(reachLo[x.dir], v);
+    if (x.max)
+      reach[x.dir] = std::max(reach[x.dir], v);
+    else
+      reachLo[x.dir] = std::min(reachLo[x.dir], v);
   }
   const double tol = Precision::Confusion();
   std::map<Side, SideInserts> out;
@@ -216,7 +217,7 @@ bool FacetsOf(const Entity& face, FaceFacets& out) {
   // The extremes are found for the face as it lies now, so a turned copy sharing this mesh
   // gets its own.
   const std::vector<gp_Dir> dirs = ExtentDirections();
-  std::map<Side, SideInserts> inserts = ExtentPoints(EdgeExtremes(f, tri, loc, dirs, out.nodes), dirs, out.nodes);
+  std::map<Side, SideInserts> inserts = ExtentPoints(EdgeExtremes(f, tri, loc, dirs), dirs, out.nodes);
   if (!inserts.empty()) SplitSides(inserts, out.nodes, out.tris);
   return true;
 }
