@@ -57,7 +57,7 @@ int MakeBox(const svxPoint& corner1, const svxPoint& corner2, int* idShape) {
     BRepPrimAPI_MakeBox mk(a, b);
     mk.Build();
     if (!mk.IsDone()) Fail(Fault::kNotDone, "box");
-    TopoDS_Shape body = Validated(mk.Shape(), Rule::kSolid);
+    TopoDS_Shape body = Built(mk.Shape(), Rule::kSolid);
     Store& s = TheStore();
     Store::Op op(s, "Block");
     Id id = s.AddShape(body);
@@ -110,7 +110,7 @@ std::string DescribeEntity(int id) {
     if (e->owner) out << " of #" << e->owner;
     if (!e->shape.IsNull()) {
       svxBndBox b;
-      ToSvxBox(FacetBox(*e), &b);
+      ToSvxBox(ExactBox(e->shape), &b);
       out << " box (" << b.xMin << " " << b.xMax << ", " << b.yMin << " " << b.yMax << ", " << b.zMin << " "
           << b.zMax << ")";
     }
