@@ -137,6 +137,12 @@ OSTREL_API int cvxIsectRayFace(int idFace, int option, const svxRay* ray, svxPoi
 // ends; 0 otherwise and for an id that is no curve.
 OSTREL_API int cvxPntIsOn(const svxPoint* p, int idCurve);
 
+// ---- solids against solids ----
+// Non-zero when the two solids share volume: touching faces alone (an overlap of 0.01 mm or
+// less across the contact) do not count. 0 for a sheet or an id that is no shape (logged).
+// Boxes are compared first, so shapes apart cost next to nothing.
+OSTREL_API int cvxPartIsectShpChk(int idShapeA, int idShapeB);
+
 #ifdef __cplusplus
 }  // extern "C"
 

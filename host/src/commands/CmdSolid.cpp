@@ -3,6 +3,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <BOPAlgo_Alerts.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
@@ -166,8 +167,13 @@ int RunSimplify(const CmdInput& in) {
     df.SetRunParallel(false);
     df.SetToFillHistory(true);
     df.Build();
-    if (!df.IsDone() || df.HasErrors()) Fail(Reason::kKernelFailure, "the faces cannot be closed over");
+    if (!df.IsDone() || df.HasErrors() || df.HasWarning(STANDARD_TYPE(BOPAlgo_AlertUnableToRemoveTheFeature)))
+      Fail(Reason::kKernelFailure, "the faces cannot be closed over");
+    // A feature the kernel could not take off stays in its result: that is no simplification.
+    for (Id f : ids)
+      if (!df.IsDeleted(FaceOfEntity(f))) Fail(Reason::kKernelFailure, "face " + std::to_string(f) + " stays");
     TopoDS_Shape result = CheckedShape(df.Shape(), "face removal");
+    if (!HasSolid(result)) Fail(Reason::kInvalidResult, "face removal leaves no solid");
     TheStore().Replace({owner}, result, df.History());
   }
   return VX_CMD_OK;
