@@ -166,7 +166,12 @@ TopoDS_Face GrowPlanar(const TopoDS_Face& f, const Handle(Geom_Plane)& pl, const
                        double length) {
   TopTools_ListOfShape args, tools;
   args.Append(f);
-  for (const TopoDS_Edge& e : edges) tools.Append(Strip(f, pl, e, length));
+  // Pieces on the face's plane face its way, so that they unite into one face with it.
+  auto add = [&](TopoDS_Face piece) {
+    if (f.Orientation() == TopAbs_REVERSED) piece.Reverse();
+    tools.Append(piece);
+  };
+  for (const TopoDS_Edge& e : edges) add(Strip(f, pl, e, length));
   TopTools_IndexedDataMapOfShapeListOfShape corners;
   for (const TopoDS_Edge& e : edges) TopExp::MapShapesAndAncestors(e, TopAbs_VERTEX, TopAbs_EDGE, corners);
   for (int i = 1; i <= corners.Extent(); ++i) {
@@ -179,7 +184,7 @@ TopoDS_Face GrowPlanar(const TopoDS_Face& f, const Handle(Geom_Plane)& pl, const
     if (c > 1 - 1e-9 || 1 + c < 0.05) continue;  // the strips already join, or a hairpin
     const gp_Pnt p = BRep_Tool::Pnt(v);
     const gp_Pnt m = p.Translated((o1 + o2) * (length / (1 + c)));
-    tools.Append(PolygonFace(pl, {p, p.Translated(o1 * length), m, p.Translated(o2 * length)}));
+    add(PolygonFace(pl, {p, p.Translated(o1 * length), m, p.Translated(o2 * length)}));
   }
   BRepAlgoAPI_Fuse fuse;
   fuse.SetArguments(args);
