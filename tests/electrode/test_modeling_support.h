@@ -75,8 +75,9 @@ class ModelingTest : public ElecPluginTest {
     return core;
   }
 
-  // The shape's face that repeats the given face (face records within tol), 0 when none does.
-  static int SameFaceOn(int shape, int face, double tol) {
+  // The shape's face that repeats the given face (face records within tol), or with near the
+  // face on which the given one lies; 0 when there is none.
+  static int SameFaceOn(int shape, int face, double tol, bool near = false) {
     FaceCmpInfo a{};
     a.faceId = face;
     BuildFaceRecord(&a);
@@ -85,7 +86,7 @@ class ModelingTest : public ElecPluginTest {
       FaceCmpInfo b{};
       b.faceId = f;
       BuildFaceRecord(&b);
-      if (!found && IsSameFace(b, a, tol)) found = f;
+      if (!found && (near ? IsFaceNear(b, a, tol) : IsSameFace(b, a, tol))) found = f;
       ReleaseFaceRecord(&b);
     }
     ReleaseFaceRecord(&a);
