@@ -160,7 +160,10 @@ void EraseEntVec(IdList ids) {
 }
 
 void SortIndexByValue(const std::vector<double>& values, IdList& out) {
-  std::vector<double> sorted(values);
+  // A NaN equals no value, so it takes no place; left out of the sort it cannot upset the order.
+  std::vector<double> sorted;
+  for (double v : values)
+    if (!std::isnan(v)) sorted.push_back(v);
   if (!sorted.empty()) std::qsort(sorted.data(), sorted.size(), sizeof(double), CompareDoubleAsc);
   std::vector<char> taken(values.size(), 0);
   for (double v : sorted)
