@@ -14,6 +14,13 @@
 #include "ostrel/geom.h"
 #include "ostrel/part.h"
 
+// The ids of a host array, which is freed.
+inline IdList Take(int n, int* ids) {
+  IdList out(ids, ids + (ids ? n : 0));
+  cvxMemFree(ids);
+  return out;
+}
+
 // A fresh host with geometry helpers. The plug-in's families are linked into the tests too:
 // this fixture runs them directly, with the plug-in's chaining in the common chain functions as
 // the loaded plug-in has it.
@@ -56,11 +63,6 @@ class CurveGeomTest : public HostFixture {
   // The closed rectangle in z = 0 as four lines: bottom, right, top, left.
   static IdList Square(double x0, double y0, double x1, double y1) {
     return Polyline({{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {x0, y0, 0}});
-  }
-  static IdList Take(int n, int* ids) {
-    IdList out(ids, ids + (ids ? n : 0));
-    cvxMemFree(ids);
-    return out;
   }
   // Every point entity of the part.
   static IdList Points() {
