@@ -10,9 +10,10 @@ double Hi(const svxBndBox& b, int axis) { return axis == 0 ? b.xMax : axis == 1 
 
 bool IsEmpty(const svxBndBox& b) { return b.xMin > b.xMax || b.yMin > b.yMax || b.zMin > b.zMax; }
 
-// The axis along which the boxes overlap least (their summed lengths against the whole span), so
-// that the sweep along it meets the fewest pairs.
-int SweepAxis(const std::vector<svxBndBox>& boxes, const std::vector<int>& live) {
+// The axis along which the boxes overlap least (their summed lengths, each with the margin,
+// against the whole span), so that the sweep along it meets the fewest pairs. A flat drawing
+// is no help along its normal: there every box overlaps every other.
+int SweepAxis(const std::vector<svxBndBox>& boxes, const std::vector<int>& live, double margin) {
   int best = 0;
   double bestDensity = 0.0;
   for (int axis = 0; axis < 3; ++axis) {
@@ -20,7 +21,7 @@ int SweepAxis(const std::vector<svxBndBox>& boxes, const std::vector<int>& live)
     for (int i : live) {
       lo = std::min(lo, Lo(boxes[i], axis));
       hi = std::max(hi, Hi(boxes[i], axis));
-      sum += Hi(boxes[i], axis) - Lo(boxes[i], axis);
+      sum += Hi(boxes[i], axis) - Lo(boxes[i], axis) + std::max(margin, 0.0);
     }
     const double density = sum / std::max(hi - lo, 1e-9);
     if (axis == 0 || density < bestDensity) {
@@ -40,7 +41,7 @@ std::vector<std::vector<int>> OverlapNeighbours(const std::vector<svxBndBox>& bo
   for (int i = 0; i < n; ++i)
     if (!IsEmpty(boxes[i])) live.push_back(i);
   if (live.size() < 2) return out;
-  const int axis = SweepAxis(boxes, live);
+  const int axis = SweepAxis(boxes, live, margin);
   std::sort(live.begin(), live.end(),
             [&](int a, int b) { return Lo(boxes[a], axis) < Lo(boxes[b], axis); });
   for (size_t a = 0; a < live.size(); ++a) {
