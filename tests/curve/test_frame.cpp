@@ -44,20 +44,7 @@ const VariableDefault kVariables[] = {
 
 class CurveFrameTest : public CurveGeomTest {
  protected:
-  // The value below the current user: "dword:<n>" for a DWORD, the text for a text, "" when the
-  // value (or the key) is not there.
-  std::string Stored(const char* name) {
-    HKEY k = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSection, 0, KEY_READ, &k) != ERROR_SUCCESS) return "";
-    DWORD type = 0;
-    char data[512] = {};
-    DWORD size = sizeof data;
-    const LSTATUS rc = RegQueryValueExA(k, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
-    RegCloseKey(k);
-    if (rc != ERROR_SUCCESS) return "";
-    if (type == REG_DWORD) return "dword:" + std::to_string(*reinterpret_cast<int32_t*>(data));
-    return data;
-  }
+  std::string Stored(const char* name) { return test_registry::Stored(HKEY_CURRENT_USER, kSection, name); }
   void WriteMessageFile(const std::string& file, const std::string& text) {
     std::ofstream(installDir / "Vemra" / file, std::ios::binary) << text;
   }

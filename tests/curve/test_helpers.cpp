@@ -281,3 +281,19 @@ TEST_F(CurveGeometryTest, PlaneNormalOfCurves) {
 }
 
 }  // namespace
+
+#include "CurveSettings.h"
+
+namespace {
+
+TEST_F(CurveHelperTest, SettingsLiveInTheCurveSection) {
+  EXPECT_EQ("SOFTWARE\\VEMRA\\Curve\\", GetSettingKeyPath());
+  int value = 42;
+  RegReadSetting("Nothing", value);
+  EXPECT_EQ(42, value) << "nothing stored: the caller's value stays";
+  RegWriteSetting("Something", -3);
+  RegReadSetting("Something", value);
+  EXPECT_EQ(-3, value);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CurveHelpers.h"
+#include "CurveTest.h"
 #include "curve_support.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "CurveGlobals.h"
 #include "CurveTest.h"
 #include "StringSort.h"
+#include "VisHistory.h"
 
 namespace {
 
@@ -53,14 +54,6 @@ int EntityBox(int id, svxBndBox* box, const svxMatrix* frame) {
   }
   if (IsCurveClassNum(cls)) return GetCurveBndBox(id, box, frame);
   return 1;
-}
-
-bool IsLayerShown(int id) {
-  char layer[32] = {};
-  if (cvxEntLayer(id, layer) != 0) return false;
-  int state1 = 0, state2 = 0;
-  if (cvxLayerStateGet(layer, &state1, &state2) != 0) return false;
-  return state1 != 0 && state2 == 0;
 }
 
 HostIdArray ToHostArray(const IdList& ids) {
@@ -218,30 +211,14 @@ bool FilterVisibleEnts(char flag, int* outCount, HostIdArray* out, int* inCount,
   const int n = (inCount && in && *in) ? *inCount : 0;
   for (int i = 0; i < n; ++i) {
     const int id = (*in)[i];
-    if (!flag || (id != 0 && !cvxEntIsBlanked(id) && IsLayerShown(id))) kept.push_back(id);
+    if (!flag || IsEntVisible(id)) kept.push_back(id);
   }
   *outCount = static_cast<int>(kept.size());
   *out = kept.empty() ? nullptr : ToHostArray(kept);
   return true;
 }
 
-int GetVisibleShapes(int* count, HostIdArray* ids) {
-  *count = 0;
-  int n = 0;
-  int* all = nullptr;
-  const int rc = cvxPartInqShapes(0, 0, &n, &all);
-  if (rc != 0) {
-    cvxMemFree(all);
-    return rc;
-  }
-  IdList shown;
-  for (int i = 0; i < n; ++i)
-    if (!cvxEntIsBlanked(all[i])) shown.push_back(all[i]);
-  cvxMemFree(all);
-  *count = static_cast<int>(shown.size());
-  if (!shown.empty()) *ids = ToHostArray(shown);
-  return rc;
-}
+int GetVisibleShapes(int* count, HostIdArray* ids) { return GetVisibleShapes(count, ids, true); }
 
 bool AreShapesTouching(int a, int b) {
   int na = 0, nb = 0;

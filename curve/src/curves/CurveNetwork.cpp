@@ -32,10 +32,6 @@ HostIdArray NewHostArray(const IdList& ids) {
   return out;
 }
 
-bool Near(svxPoint p, svxPoint q, double tol) {
-  return std::fabs(p.x - q.x) <= tol && std::fabs(p.y - q.y) <= tol && std::fabs(p.z - q.z) <= tol;
-}
-
 // The overlap flags (0 unseen, 1 kept, -1 duplicate) in the order the decision is defined: i,
 // then every j. Pairs whose boxes lie farther apart than tol are skipped, as one curve cannot
 // lie on the other; an edge is tested against every curve, as it is compared with its own face.
@@ -96,24 +92,6 @@ int FindOverlapCrvs(int count, const int* ids, int* keptCount, HostIdArray* kept
   if (!keptList.empty()) *kept = NewHostArray(keptList);
   if (!dupList.empty()) *dups = NewHostArray(dupList);
   return 0;
-}
-
-bool IsDuplicateCrv(int a, int b, double tol) {
-  if (a == 0 || b == 0) return false;
-  double la = 0, lb = 0;
-  cvxCrvLen(a, &la);
-  cvxCrvLen(b, &lb);
-  if (std::fabs(la - lb) > tol) return false;
-  svxBndBox ba, bb;
-  GetEntsBndBox(1, &a, &ba);
-  GetEntsBndBox(1, &b, &bb);
-  if (!IsBoxOverlap(ba, bb, tol)) return false;
-  svxPoint sa{}, ea{}, sb{}, eb{};
-  if (cvxEntEndPnt(a, &sa, &ea) != 0 || cvxEntEndPnt(b, &sb, &eb) != 0) return false;
-  const bool sameSense = Near(sa, sb, tol) && Near(ea, eb, tol);
-  const bool reversed = Near(sa, eb, tol) && Near(ea, sb, tol);
-  if (!sameSense && !reversed) return false;
-  return IsCurveOnCurve(a, b, tol) && IsCurveOnCurve(b, a, tol);
 }
 
 double LocatePntOnCrv(int idCurve, svxPoint p, double tol) {

@@ -14,8 +14,8 @@ int FindOverlapCrvs(int count, const int* ids, int* keptCount, HostIdArray* kept
                     HostIdArray* dups, double tol);
 // The same decision into two lists (both emptied first). Returns 0.
 int MarkOverlapCrvs(IdList ids, IdList& kept, IdList& dups, double tol);
-// True when a and b are the same curve within tol, in either direction.
-bool IsDuplicateCrv(int a, int b, double tol);
+// IsDuplicateCrv, the same curve within tol in either direction, is the common library's
+// (CurveTest.h): the plug-in's rule is the same step for step.
 // The point's place along the curve: 0.0 at the start, 1.0 at the end (each within tol), the
 // length fraction between; -1.0 when the point is not on the curve.
 double LocatePntOnCrv(int idCurve, svxPoint p, double tol);
