@@ -1,7 +1,6 @@
 #include "BoxPairs.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace {
 

@@ -150,8 +150,9 @@ TEST_F(ProjectionTest, OntoADatumAndOntoACylinder) {
   int datum = 0;
   ASSERT_EQ(0, cvxPartDatum(&frame, &datum));
   const int over = Line({-5, 5, 20}, {15, 5, 20});
-  IdList made = Project({over}, datum);
-  ASSERT_EQ(1u, made.size());
+  const int upright = Line({3, 3, 5}, {3, 3, 25});
+  IdList made = Project({upright, over}, datum);
+  ASSERT_EQ(1u, made.size()) << "a line along the normal collapses to a point and gives nothing";
   EXPECT_NEAR(20, Length(made[0]), 1e-6) << "a datum plane has no boundary";
 
   int cylinder = 0;

@@ -28,6 +28,7 @@
 #include <TopoDS_Wire.hxx>
 
 #include "commands/CmdKernel.h"
+#include "ostrel/bridge.h"
 
 namespace ostrel::commands {
 namespace {
@@ -186,10 +187,18 @@ bool IsPlanar(const TopoDS_Face& f) {
   return !Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(f)).IsNull();
 }
 
-// The curve projected onto the plane along dir; null when it collapses there.
+// The curve projected onto the plane along dir; null when it collapses there (a line along dir),
+// so that one such curve does not spoil the others of the run.
 TopoDS_Edge OntoPlane(const TopoDS_Edge& e, const gp_Ax2& plane, const gp_Dir& dir) {
   Handle(Geom_TrimmedCurve) t = OrientedCurve(e);
-  Handle(Geom_Curve) p = GeomProjLib::ProjectOnPlane(t, new Geom_Plane(gp_Ax3(plane)), dir, true);
+  Handle(Geom_Curve) p;
+  try {
+    p = GeomProjLib::ProjectOnPlane(t, new Geom_Plane(gp_Ax3(plane)), dir, true);
+  } catch (const Standard_Failure& f) {
+    ostrelLog("cmd", (std::string("CdCvProjSrf2: a curve collapses on the plane: ") + f.DynamicType()->Name() +
+                      ": " + (f.GetMessageString() ? f.GetMessageString() : "")).c_str());
+    return {};
+  }
   if (p.IsNull()) return {};
   BRepBuilderAPI_MakeEdge mk(p, p->FirstParameter(), p->LastParameter());
   if (!mk.IsDone() || LengthOf(mk.Edge()) < kShortest) return {};
