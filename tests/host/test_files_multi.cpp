@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SaveRefused,
     ::testing::Values(SaveFailure{"xt", "E01.X_T", false, "X_T files cannot be written"},
                       SaveFailure{"xt_lower_case", "E01.x_t", false, "X_T files cannot be written"},
-                      SaveFailure{"missing_folder", "no\\such\\E01.O7PRT", false, "cannot be opened"},
+                      SaveFailure{"missing_folder", "no\\such\\E01.O7PRT", false, "the folder does not exist"},
                       SaveFailure{"step_of_an_empty_part", "E01.STEP", true, "no shape or curve"},
                       SaveFailure{"iges_of_an_empty_part", "E01.IGES", true, "no shape or curve"}),
     [](const ::testing::TestParamInfo<SaveFailure>& info) { return std::string(info.param.label); });

@@ -47,6 +47,14 @@ int ExportStep(const std::string& path, std::string* err) {
   return ControlCall("ExportStep", err, [&] { ExportStepFile(path); });
 }
 
+int SaveByExtension(const std::string& path, bool asCopy, std::string* err) {
+  return ControlCall("SaveByExtension", err, [&] { model::SaveByExtension(path, asCopy); });
+}
+
+int ImportByExtension(const std::string& path, std::string* err) {
+  return ControlCall("ImportByExtension", err, [&] { model::ImportByExtension(path); });
+}
+
 int MakeBox(const svxPoint& corner1, const svxPoint& corner2, int* idShape) {
   if (idShape) *idShape = 0;
   return ControlCall("MakeBox", nullptr, [&] {
