@@ -25,9 +25,9 @@ namespace ostrel::model {
 
 namespace {
 
-// The child's answer: one tag byte, then the shape as binary BRep, or the failure's fault
-// (4 bytes, -1 for a failure that was no ModelError) and its text.
-constexpr char kShapeTag = 'S';
+// The child's answer: one tag byte, then what the reader gave (the shape as binary BRep), or
+// the failure's fault (4 bytes, -1 for a failure that was no ModelError) and its text.
+constexpr char kDoneTag = 'D';
 constexpr char kFailTag = 'F';
 
 bool WriteAll(int fd, const char* p, size_t n) {
@@ -50,7 +50,9 @@ std::string FailureAnswer(int fault, const std::string& text) {
   return a + text;
 }
 
-[[noreturn]] void RunChild(int out, const std::function<TopoDS_Shape()>& read) {
+// The child's part: runs read, whose answer starts with the done tag, and ends without running
+// anything of the session's (no exit handlers, no flushing of its buffers).
+[[noreturn]] void RunChild(int out, const std::function<std::string()>& read) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);  // a reader left running when the session ends goes with it
   rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);  // a crash dumps no copy of the whole session
@@ -59,11 +61,7 @@ std::string FailureAnswer(int fault, const std::string& text) {
   if (null >= 0) dup2(null, STDOUT_FILENO);
   std::string answer;
   try {
-    TopoDS_Shape shape = read();
-    std::ostringstream bin;
-    bin.put(kShapeTag);
-    BinTools::Write(shape, bin, false, false, BinTools_FormatVersion_CURRENT);
-    answer = std::move(bin).str();
+    answer = read();
   } catch (const ModelError& e) {
     answer = FailureAnswer((int)e.fault(), e.what());
   } catch (const Standard_Failure& e) {
@@ -97,8 +95,11 @@ double ReadTimeLimit() {
   return 300.0;
 }
 
-TopoDS_Shape ReadInChild(const std::string& kind, const std::string& path, Fault fault,
-                         const std::function<TopoDS_Shape()>& read) {
+namespace {
+
+// Runs read in a child and gives what it answered after the done tag.
+std::string AnswerOfChild(const std::string& kind, const std::string& path, Fault fault,
+                          const std::function<std::string()>& read) {
   const double limit = ReadTimeLimit();
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) Fail(fault, std::string("cannot start the reader: ") + std::strerror(errno));
@@ -156,7 +157,7 @@ TopoDS_Shape ReadInChild(const std::string& kind, const std::string& path, Fault
                         strsignal(sig) + "): " + path);
   }
   const bool exitedWell = waited != pid || (WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  if (!exitedWell || answer.empty() || (answer[0] != kShapeTag && answer[0] != kFailTag) ||
+  if (!exitedWell || answer.empty() || (answer[0] != kDoneTag && answer[0] != kFailTag) ||
       (answer[0] == kFailTag && answer.size() < 1 + sizeof(int32_t)))
     FailTold(fault, "the " + kind + " is damaged: its reader ended without an answer: " + path);
   if (answer[0] == kFailTag) {
@@ -167,11 +168,30 @@ TopoDS_Shape ReadInChild(const std::string& kind, const std::string& path, Fault
     Fail(fault, text + ": " + path);
   }
   answer.erase(0, 1);
-  std::istringstream in(std::move(answer));
+  return answer;
+}
+
+}  // namespace
+
+TopoDS_Shape ReadInChild(const std::string& kind, const std::string& path, Fault fault,
+                         const std::function<TopoDS_Shape()>& read) {
+  std::istringstream in(AnswerOfChild(kind, path, fault, [&] {
+    std::ostringstream bin;
+    bin.put(kDoneTag);
+    BinTools::Write(read(), bin, false, false, BinTools_FormatVersion_CURRENT);
+    return std::move(bin).str();
+  }));
   TopoDS_Shape shape;
   BinTools::Read(shape, in);
   if (shape.IsNull()) FailTold(fault, "the " + kind + " is damaged: its reader ended without an answer: " + path);
   return shape;
+}
+
+void TryInChild(const std::string& kind, const std::string& path, Fault fault, const std::function<void()>& read) {
+  AnswerOfChild(kind, path, fault, [&] {
+    read();
+    return std::string(1, kDoneTag);
+  });
 }
 
 }  // namespace ostrel::model

@@ -18,6 +18,12 @@ namespace ostrel::model {
 TopoDS_Shape ReadInChild(const std::string& kind, const std::string& path, Fault fault,
                          const std::function<TopoDS_Shape()>& read);
 
+// The same for a reader whose result this process can then make itself: the child only tries
+// it, and returns when it ended well. The kernel's readers are deterministic, so reading the
+// same text here afterwards cannot crash or hang where the child's did not, and costs less
+// than carrying the shapes back.
+void TryInChild(const std::string& kind, const std::string& path, Fault fault, const std::function<void()>& read);
+
 // Seconds a read may take: the setting OSTREL_READ_TIME_LIMIT, 300 when unset or not a number > 0.
 double ReadTimeLimit();
 

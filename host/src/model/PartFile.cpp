@@ -205,14 +205,16 @@ void LoadPartFile(const std::string& path) {
     if (!doc.is_object() || doc.value("format", "") != kFormat) Fail(Fault::kFileFormat, path);
     if (doc.at("version").get<int>() > kVersion) Fail(Fault::kFileFormat, "newer version: " + path);
     const std::string& text = doc.at("brep").get_ref<const std::string&>();
-    TopoDS_Shape all = ReadInChild("part file", path, Fault::kFileFormat, [&] {
+    auto readGeometry = [&] {
       std::istringstream brep(text);
       TopoDS_Shape read;
       BRep_Builder b;
       BRepTools::Read(read, brep, b);
       if (read.IsNull()) Fail(Fault::kFileFormat, "geometry unreadable: " + path);
       return read;
-    });
+    };
+    TryInChild("part file", path, Fault::kFileFormat, [&] { readGeometry(); });
+    TopoDS_Shape all = readGeometry();
     std::vector<TopoDS_Shape> geoms;
     for (TopoDS_Iterator it(all); it.More(); it.Next()) geoms.push_back(it.Value());
 
