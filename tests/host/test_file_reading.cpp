@@ -9,11 +9,13 @@
 #include <map>
 
 #include "model_helpers.h"
+#include "FileContents.h"
 #include "ModelQueries.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using file_query::Slurp;
 using model_query::ActiveName;
 
 const fs::path kCorpus = fs::path(VEMRA_SOURCE_DIR) / "tests" / "fuzz" / "corpus";
@@ -146,11 +148,6 @@ TEST_F(ModelTest, CurvesOfAPartComeBackFromItsStepAndIgesExports) {
     const std::map<int, int> want = {{VX_CLASS_SHAPE, 1}, {VX_CLASS_CURVE_LINE, 1}, {VX_CLASS_CURVE_CIRCLE, 1}};
     EXPECT_EQ(ClassesSince(count), want) << name;
   }
-}
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // Meshes are made when facets or pictures need them and are not kept in the part file, which

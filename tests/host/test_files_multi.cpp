@@ -4,21 +4,17 @@
 #include <fstream>
 
 #include "model_helpers.h"
+#include "FileContents.h"
 #include "ModelQueries.h"
 
 namespace {
 
+using file_query::FilesIn;
+using file_query::Slurp;
 using model_query::ActiveName;
 using model_query::OpenList;
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> FilesIn(const fs::path& dir) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 // The plug-ins build their paths as "%s\%s.%s" on the folder the host gave them.
 std::string PluginPath(const fs::path& dir, const std::string& file) { return dir.string() + "\\" + file; }
@@ -179,10 +175,7 @@ TEST_P(SaveByType, WritesThatFormatWholeAndReadsBack) {
     ASSERT_EQ(c.kind == SaveCase::kStep ? ostrel::ImportStep(path, &err) : ostrel::ImportIges(path, &err), 0)
         << err;
     ASSERT_EQ(Shapes().size(), 1u);
-    const std::string text = [&] {
-      std::ifstream in(path);
-      return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }();
+    const std::string text = Slurp(path);
     if (c.kind == SaveCase::kStep)
       EXPECT_EQ(text.rfind("ISO-10303-21;", 0), 0u);
     else

@@ -13,23 +13,14 @@
 #include <thread>
 
 #include "model_helpers.h"
+#include "FileContents.h"
 #include "ModelQueries.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> FilesIn(const fs::path& dir) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using file_query::FilesIn;
+using file_query::Slurp;
 
 // Runs fn in a child process of the test (the host session as it stands goes along) and gives
 // the text it returned; "<died>" when the child did not end normally.
@@ -59,7 +50,7 @@ void BigPart() {
   for (int i = 0; i < 400; ++i) {
     const double x = (i % 20) * 3.0, y = (i / 20) * 3.0;
     int id = 0;
-    ASSERT_EQ(ostrel::MakeBox(svxPoint{x, y, 0}, svxPoint{x + 2, y + 2, 1 + i % 5}, &id), 0);
+    ASSERT_EQ(ostrel::MakeBox(svxPoint{x, y, 0}, svxPoint{x + 2, y + 2, 1.0 + i % 5}, &id), 0);
   }
 }
 

@@ -4,10 +4,12 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include "FileContents.h"
 #include "HostFixture.h"
 #include "jobs.h"
 
 namespace fs = std::filesystem;
+using file_query::Slurp;
 
 class JobTest : public HostFixture {
  protected:
@@ -175,11 +177,6 @@ TEST_F(JobTest, TheProgramExitsNonZeroOnABadJobAndPrintsItsUsage) {
   EXPECT_NE(text.str().find("answer msgbox|response|filedialog VALUE"), std::string::npos);
 }
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // save and export write the format the extension names; a part file saved takes the part's
 // name, an export leaves it; import reads STEP and IGES alike.
 TEST_F(JobTest, SaveExportAndImportGoByTheExtension) {
@@ -199,9 +196,11 @@ TEST_F(JobTest, SaveExportAndImportGoByTheExtension) {
     ASSERT_EQ(Run(std::string("new Core\nbox 0 0 0 10 20 30\n") + c.step + " " + c.file + "\n"), 0) << err.str();
     const fs::path file = tmp / "out" / c.file;
     const std::string text = Slurp(file);
-    if (c.format == kPart) EXPECT_NE(text.find("\"format\": \"ostrel-part\""), std::string::npos) << c.file;
-    if (c.format == kStep) EXPECT_EQ(text.rfind("ISO-10303-21;", 0), 0u) << c.file;
-    if (c.format == kIges) EXPECT_TRUE(text.size() > 72 && text[72] == 'S') << c.file;
+    switch (c.format) {
+      case kPart: EXPECT_NE(text.find("\"format\": \"ostrel-part\""), std::string::npos) << c.file; break;
+      case kStep: EXPECT_EQ(text.rfind("ISO-10303-21;", 0), 0u) << c.file; break;
+      case kIges: EXPECT_TRUE(text.size() > 72 && text[72] == 'S') << c.file; break;
+    }
     char name[256];
     ASSERT_EQ(cvxFileInqActive(name), 0);
     EXPECT_STREQ(name, c.activeAfter) << c.step << " " << c.file;

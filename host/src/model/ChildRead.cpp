@@ -52,8 +52,9 @@ std::string FailureAnswer(int fault, const std::string& text) {
 
 // The child's part: runs read, whose answer starts with the done tag, and ends without running
 // anything of the session's (no exit handlers, no flushing of its buffers).
-[[noreturn]] void RunChild(int out, const std::function<std::string()>& read) {
+[[noreturn]] void RunChild(int out, pid_t parent, const std::function<std::string()>& read) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);  // a reader left running when the session ends goes with it
+  if (getppid() != parent) _exit(4);  // it ended before the line above
   rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);  // a crash dumps no copy of the whole session
   // The readers complain about damaged input on standard output, which is the job's.
@@ -107,6 +108,7 @@ std::string AnswerOfChild(const std::string& kind, const std::string& path, Faul
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) {
     const int err = errno;
@@ -116,7 +118,7 @@ std::string AnswerOfChild(const std::string& kind, const std::string& path, Faul
   }
   if (pid == 0) {
     close(fds[0]);
-    RunChild(fds[1], read);
+    RunChild(fds[1], parent, read);
   }
   close(fds[1]);
 
