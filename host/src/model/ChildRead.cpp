@@ -127,7 +127,8 @@ std::string AnswerOfChild(const std::string& kind, const std::string& path, Faul
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
   char buf[1 << 16];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       overran = true;
       break;
