@@ -696,6 +696,88 @@ TEST_F(ModelTest, BoxOfARotatedBlockIsExact) {
   EXPECT_NEAR(top.xMax, 1 + hx, 1e-9);
 }
 
+// The facets of a face as the host hands them out, and their box.
+std::vector<svxFacet> FacetsOf(int face) {
+  int n = 0;
+  svxFacet* f = nullptr;
+  EXPECT_EQ(cvxPartInqFaceFacets(face, &n, &f), 0);
+  std::vector<svxFacet> out(f, f + n);
+  cvxMemFree(f);
+  return out;
+}
+svxBndBox BoxOfFacets(const std::vector<svxFacet>& facets) {
+  svxBndBox b;
+  cvxBndBoxInit2(&b);
+  for (const svxFacet& f : facets)
+    for (const svxPoint& p : f.p) cvxBndBoxAdd(&b, &p);
+  return b;
+}
+
+// Boxes of curved faces and bodies come from their geometry, exact whatever the mesh: the
+// wall of a tilted cylinder spans its two circles.
+TEST_F(ModelTest, BoxesOfCurvedFacesAreExact) {
+  int cyl = 0;
+  ASSERT_EQ(ostrel::MakeCylinder({1, 2, 3}, {0, 1, 1}, 5, 20, &cyl), 0);
+  const double s = std::sqrt(0.5), across = 5 * std::sqrt(1 - 0.5);
+  for (int id : {cyl, Pick(1, 2 + s * 10 + s * 5, 3 + s * 10 - s * 5, VX_CLASS_FACE)}) {
+    const svxBndBox b = BoxOf(id);
+    EXPECT_NEAR(b.xMin, 1 - 5, 1e-9);
+    EXPECT_NEAR(b.xMax, 1 + 5, 1e-9);
+    EXPECT_NEAR(b.yMin, 2 - across, 1e-9);
+    EXPECT_NEAR(b.yMax, 2 + 20 * s + across, 1e-9);
+    EXPECT_NEAR(b.zMin, 3 - across, 1e-9);
+    EXPECT_NEAR(b.zMax, 3 + 20 * s + across, 1e-9);
+  }
+}
+
+// Copies share their source's mesh: a moved copy facets as its source moved, and a turned
+// copy still reaches its own extremes along the world axes.
+TEST_F(ModelTest, CopiesFacetAlikeAndReachTheirOwnExtent) {
+  int boss = 0;
+  ASSERT_EQ(ostrel::MakeCylinder({0, 0, 0}, {0, 0, 1}, 12.01, 10, &boss), 0);
+  const std::vector<svxFacet> source = FacetsOf(Pick(0, 0, 10, VX_CLASS_FACE));
+  const svxMatrix shift = Translation(100, 0, 0);
+  int moved = 0;
+  ASSERT_EQ(cvxPartCopyTransform(boss, &shift, &moved), 0);
+  const std::vector<svxFacet> copy = FacetsOf(Pick(100, 0, 10, VX_CLASS_FACE));
+  ASSERT_EQ(copy.size(), source.size());
+  for (size_t i = 0; i < copy.size(); ++i)
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(copy[i].p[k].x, source[i].p[k].x + 100, 1e-9);
+      EXPECT_NEAR(copy[i].p[k].y, source[i].p[k].y, 1e-9);
+      EXPECT_NEAR(copy[i].p[k].z, source[i].p[k].z, 1e-9);
+    }
+
+  svxMatrix turn;
+  cvxMatInit(&turn);
+  const svxPoint pivot{0, 50, 0}, z{0, 0, 1};
+  cvxMatRotate(&turn, 30, &pivot, &z);
+  int turned = 0;
+  ASSERT_EQ(cvxPartCopyTransform(boss, &turn, &turned), 0);
+  const double cx = 50 * std::sin(kPi / 6), cy = 50 - 50 * std::cos(kPi / 6);
+  const svxBndBox b = BoxOfFacets(FacetsOf(Pick(cx, cy, 10, VX_CLASS_FACE)));
+  EXPECT_NEAR(b.xMin, cx - 12.01, 1e-7);
+  EXPECT_NEAR(b.xMax, cx + 12.01, 1e-7);
+  EXPECT_NEAR(b.yMin, cy - 12.01, 1e-7);
+  EXPECT_NEAR(b.yMax, cy + 12.01, 1e-7);
+}
+
+// The mesh is fine in proportion to the shape: a 40 m boss gets as many facets as a 40 mm one,
+// not a million.
+TEST_F(ModelTest, LargeShapesMeshAsCoarselyAsSmallOnes) {
+  std::vector<size_t> counts;
+  for (double scale : {1.0, 1000.0}) {
+    int boss = 0;
+    ASSERT_EQ(ostrel::MakeCylinder({0, 0, 0}, {0, 0, 1}, 20 * scale, 10 * scale, &boss), 0);
+    size_t total = 0;
+    for (int face : Faces(boss)) total += FacetsOf(face).size();
+    counts.push_back(total);
+    cvxPartErase(1, &boss);
+  }
+  EXPECT_EQ(counts[0], counts[1]);
+  EXPECT_LE(counts[1], 600u);
+}
+
 TEST_F(ModelTest, BoxRecordOrientedByADirection) {
   // Direction along world Y: lengths run along X, Z and Y.
   svxBoxRec rec{};

@@ -47,6 +47,14 @@ int ExportStep(const std::string& path, std::string* err) {
   return ControlCall("ExportStep", err, [&] { ExportStepFile(path); });
 }
 
+int SaveByExtension(const std::string& path, bool asCopy, std::string* err) {
+  return ControlCall("SaveByExtension", err, [&] { model::SaveByExtension(path, asCopy); });
+}
+
+int ImportByExtension(const std::string& path, std::string* err) {
+  return ControlCall("ImportByExtension", err, [&] { model::ImportByExtension(path); });
+}
+
 int MakeBox(const svxPoint& corner1, const svxPoint& corner2, int* idShape) {
   if (idShape) *idShape = 0;
   return ControlCall("MakeBox", nullptr, [&] {
@@ -57,7 +65,7 @@ int MakeBox(const svxPoint& corner1, const svxPoint& corner2, int* idShape) {
     BRepPrimAPI_MakeBox mk(a, b);
     mk.Build();
     if (!mk.IsDone()) Fail(Fault::kNotDone, "box");
-    TopoDS_Shape body = Validated(mk.Shape(), Rule::kSolid);
+    TopoDS_Shape body = Built(mk.Shape(), Rule::kSolid);
     Store& s = TheStore();
     Store::Op op(s, "Block");
     Id id = s.AddShape(body);
@@ -110,7 +118,7 @@ std::string DescribeEntity(int id) {
     if (e->owner) out << " of #" << e->owner;
     if (!e->shape.IsNull()) {
       svxBndBox b;
-      ToSvxBox(FacetBox(*e), &b);
+      ToSvxBox(ExactBox(e->shape), &b);
       out << " box (" << b.xMin << " " << b.xMax << ", " << b.yMin << " " << b.yMax << ", " << b.zMin << " "
           << b.zMax << ")";
     }
