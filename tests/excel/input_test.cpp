@@ -237,6 +237,32 @@ TEST_F(InputTest, UsedRangeValuesAreAnArrayFromOne) {
   }
 }
 
+// One cell at the sheet's far corner makes a used range of 17 billion cells: its values are
+// refused with the reason, and nothing is allocated for them; the cells can still be read.
+TEST_F(InputTest, UsedRangeTooLargeForAnArrayIsRefused) {
+  fs::path in = dir.path / "far.xlsx";
+  Zip(in, OneSheetParts("<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>%NAME</t></is></c></row>"
+                        "<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row></sheetData>"));
+  ASSERT_TRUE(Start());
+  CWorkbook book = books.Open(in.c_str());
+  ASSERT_NE(book.m_lpDispatch, nullptr) << ExcelLastError();
+  CWorksheets sheets = book.get_Sheets();
+  CWorksheet sheet = sheets.get_Item(COleVariant(1L));
+  CRange used = sheet.get_UsedRange();
+  EXPECT_EQ(used.get_Value2().vt, VT_EMPTY);
+  EXPECT_EQ(std::string(ExcelLastError()),
+            "Range.Value2: A1:XFD1048576 holds 17179869184 cells, more than one read takes (4194304)");
+  EXPECT_EQ(CRange(sheet.get_Range(COleVariant("A1"))).get_Value2().Text(), "%NAME");
+  EXPECT_DOUBLE_EQ(CRange(sheet.get_Range(COleVariant("XFD1048576"))).get_Value2().dblVal, 1.0);
+  COleVariant corner = CRange(sheet.get_Range(COleVariant("XFC1048575:XFD1048576"))).get_Value2();
+  ASSERT_TRUE(corner.vt & VT_ARRAY);
+  LONG idx[2] = {2, 2};
+  COleVariant v;
+  SafeArrayGetElement(corner.parray, idx, &v);
+  EXPECT_DOUBLE_EQ(v.dblVal, 1.0);
+  book.Close();
+}
+
 TEST_F(InputTest, CellKindsReadAsExcelHandsThemOut) {
   fs::path in = dir.path / "kinds.xlsx";
   Parts parts = OneSheetParts(
