@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -47,6 +48,15 @@ const fs::path& Scratch() {
 }
 
 void ResetHost() { ostrel::ResetSession((Scratch() / "install").string()); }
+
+std::string ElectrodePlugin() {
+  static const std::string file = [] {
+    std::string path = std::string(OSTREL_INSTALL_DIR) + "/KV_ElecUtil.so";
+    if (!dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) Broken(std::string("no plug-in: ") + dlerror());
+    return path;
+  }();
+  return file;
+}
 
 void WriteInput(const fs::path& path, const uint8_t* data, size_t size) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -20,6 +20,10 @@ const std::filesystem::path& Scratch();
 // A fresh host session over the scratch install folder.
 void ResetHost();
 
+// The electrode plug-in's file, kept mapped for the life of the process: the host unloads
+// plug-ins, and libFuzzer reads the coverage counters of every library it has seen.
+std::string ElectrodePlugin();
+
 // Writes the input to path (created or replaced).
 void WriteInput(const std::filesystem::path& path, const uint8_t* data, size_t size);
 

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const ostrel::jobs::JobOptions options = [] {
     const fs::path plugins = fuzz::Scratch() / "plugins";
     fs::create_directories(plugins);
-    fs::create_symlink(fs::path(OSTREL_INSTALL_DIR) / "KV_ElecUtil.so", plugins / "KV_ElecUtil.so");
+    fs::create_symlink(fuzz::ElectrodePlugin(), plugins / "KV_ElecUtil.so");
     ostrel::jobs::JobOptions o;
     o.outDir = (fuzz::Scratch() / "out").string();
     o.baseDir = o.outDir;

@@ -15,20 +15,16 @@ using LookupFn = double (*)(int, double, double);
 struct Plugin {
   LoadFn load = nullptr;
   LookupFn lookup = nullptr;
-  int inputs = 0;
 
-  // The table lives as long as the plug-in and a load only adds to it: a fresh plug-in now
-  // and then keeps a long run's table small.
-  void Reload() {
-    ostrel::UnloadAllPlugins();
+  // Loaded once: its table lives as long as the plug-in, and a load adds to it.
+  Plugin() {
     fuzz::ResetHost();
     std::string err;
-    const std::string file = std::string(OSTREL_INSTALL_DIR) + "/KV_ElecUtil.so";
+    const std::string file = fuzz::ElectrodePlugin();
     if (ostrel::LoadPlugin(file, &err) != 0) fuzz::Broken("the electrode plug-in does not load: " + err);
     void* lib = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
     load = lib ? reinterpret_cast<LoadFn>(dlsym(lib, "LoadElecDb")) : nullptr;
     lookup = lib ? reinterpret_cast<LookupFn>(dlsym(lib, "LookupElecDb")) : nullptr;
-    if (lib) dlclose(lib);  // the host holds its own reference
     if (!load || !lookup) fuzz::Broken("the electrode plug-in has no stock table");
   }
 };
@@ -37,7 +33,6 @@ struct Plugin {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Plugin plugin;
-  if (plugin.inputs++ % 512 == 0) plugin.Reload();
   fuzz::WriteInput(fuzz::Scratch() / "install" / "Vemra" / "db" / "elec_db.dat", data, size);
   if (plugin.load() != 0) fuzz::Broken("the stock table in place cannot be read");
   const double inf = std::numeric_limits<double>::infinity();
