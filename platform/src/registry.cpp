@@ -180,6 +180,18 @@ bool ReadQuoted(const std::string& s, size_t& pos, std::string& out) {
   return false;
 }
 
+// One to eight hex digits.
+bool ParseHex32(const std::string& s, uint32_t& out) {
+  if (s.empty() || s.size() > 8) return false;
+  out = 0;
+  for (char c : s) {
+    const int d = HexDigit(c);
+    if (d < 0) return false;
+    out = out * 16 + uint32_t(d);
+  }
+  return true;
+}
+
 bool ParseHexBytes(const std::string& s, std::vector<BYTE>& out) {
   out.clear();
   size_t i = 0;
@@ -296,15 +308,8 @@ bool ParseValueLine(const std::vector<std::string>& lines, size_t& i, const std:
     return true;
   }
   if (data.rfind("dword:", 0) == 0) {
-    const std::string h = data.substr(6);
     uint32_t n = 0;
-    bool ok = h.size() == 8;
-    for (size_t c = 0; ok && c < h.size(); ++c) {
-      int d = HexDigit(h[c]);
-      ok = d >= 0;
-      n = n * 16 + uint32_t(d);
-    }
-    if (!ok) {
+    if (data.size() != 6 + 8 || !ParseHex32(data.substr(6), n)) {
       reason = "bad dword value";
       return false;
     }
@@ -325,14 +330,9 @@ bool ParseValueLine(const std::vector<std::string>& lines, size_t& i, const std:
   if (kind.empty()) {
     v.type = REG_BINARY;
   } else {
-    bool ok = kind.size() >= 3 && kind.size() <= 10 && kind.front() == '(' && kind.back() == ')';
     uint32_t t = 0;
-    for (size_t c = 1; ok && c + 1 < kind.size(); ++c) {
-      int d = HexDigit(kind[c]);
-      ok = d >= 0;
-      t = t * 16 + uint32_t(d);
-    }
-    if (!ok) {
+    if (kind.size() < 3 || kind.front() != '(' || kind.back() != ')' ||
+        !ParseHex32(kind.substr(1, kind.size() - 2), t)) {
       reason = "bad hex value type";
       return false;
     }
