@@ -260,3 +260,13 @@ TEST_F(SessionTest, ResetStartsAFreshSession) {
   cvxLangGet(lang);
   EXPECT_STREQ(lang, "English");
 }
+
+TEST_F(SessionTest, ProgressIsLoggedClampedAndClosed) {
+  cvxProgress(40);
+  cvxProgress(250);
+  cvxProgress(-1);
+  std::vector<std::string> lines;
+  for (const auto& l : Log())
+    if (l.rfind("progress:", 0) == 0) lines.push_back(l);
+  EXPECT_EQ(lines, (std::vector<std::string>{"progress: 40", "progress: 100", "progress: closed"}));
+}

@@ -33,6 +33,8 @@ OSTREL_API void cvxMemZero(void* p, int bytes);
 OSTREL_API void cvxMemFree(void* p);           // null is harmless; takes the pointer itself
 
 OSTREL_API void cvxMsgDisp(const char* text);  // message line: each text replaces the last
+// Progress bar: 0..100 shows it at that value (clamped), -1 closes it. Logged under "progress".
+OSTREL_API void cvxProgress(int percent);
 
 OSTREL_API void cvxErrDisable(void);
 OSTREL_API void cvxErrEnable(void);

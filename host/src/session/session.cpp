@@ -223,6 +223,14 @@ void cvxMemFree(void* p) { std::free(p); }
 
 void cvxMsgDisp(const char* text) { ShowOnMessageLine(text ? text : ""); }
 
+void cvxProgress(int percent) {
+  if (percent < 0) {
+    AppendLog("progress", "closed");
+    return;
+  }
+  AppendLog("progress", std::to_string(percent > 100 ? 100 : percent));
+}
+
 // The switches count, so an inner off/on pair inside an outer quiet section keeps it quiet;
 // an unmatched "on" never drives a count below zero.
 void cvxErrDisable(void) { ++State().errOff; }
