@@ -43,9 +43,9 @@ bool SameName(const std::string& a, const std::string& b) {
   return true;
 }
 
-void Set(const std::string& name, DWORD type, const std::vector<BYTE>& data) {
+void Set(const std::string& key, const std::string& name, DWORD type, const std::vector<BYTE>& data) {
   HKEY k = nullptr;
-  LONG rc = RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
+  LONG rc = RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
   if (rc == ERROR_SUCCESS) rc = RegSetValueExA(k, name.c_str(), 0, type, data.data(), DWORD(data.size()));
   if (k) RegCloseKey(k);
   if (rc != ERROR_SUCCESS) fuzz::Broken("writing a value failed with " + std::to_string(rc));
@@ -75,11 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (b) text.push_back(b);
   text.push_back(0);
   const size_t logged = ostrel::Log().size();
-  Set(name, REG_SZ, text);
-  Set(name + "~", REG_BINARY, head);
+  // The same name as a key below the known one ('\' in it makes a path of keys).
+  const std::string key = std::string(kKey) + "\\" + name;
+  Set(kKey, name, REG_SZ, text);
+  Set(kKey, name + "~", REG_BINARY, head);
+  Set(key, "InKey", REG_SZ, text);
 
   if (Get(kKey, name) != Read{ERROR_SUCCESS, REG_SZ, text}) fuzz::Broken("a text value does not come back");
   if (Get(kKey, name + "~") != Read{ERROR_SUCCESS, REG_BINARY, head}) fuzz::Broken("a binary value does not come back");
+  if (Get(key.c_str(), "InKey") != Read{ERROR_SUCCESS, REG_SZ, text}) fuzz::Broken("a value in a key of that name does not come back");
   for (const std::string& n : names)
     if (!SameName(n, name) && !SameName(n, name + "~") && Get(kKey, n) != before[n])
       fuzz::Broken("a write changed the value '" + n + "'");
