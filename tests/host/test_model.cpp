@@ -466,6 +466,71 @@ TEST_F(ModelTest, HistoryNamesAreUniqueAndRenamesRefuseTakenNames) {
   EXPECT_NE(cvxPartHistRename(after.back(), "ElecBlock1", ""), 0);
 }
 
+std::vector<int> HistoryOps() {
+  int n = 0, *ops = nullptr;
+  EXPECT_EQ(cvxPartHistList(0, &n, &ops), 0);
+  std::vector<int> v(ops, ops + n);
+  cvxMemFree(ops);
+  return v;
+}
+
+// True when the name is free: a rename to it is accepted (and then taken back).
+bool NameFree(int op, const char* name, const char* own) {
+  if (cvxPartHistRename(op, name, "") != 0) return false;
+  EXPECT_EQ(cvxPartHistRename(op, own, ""), 0);
+  return true;
+}
+
+TEST_F(ModelTest, HistoryOperationsFollowTheirStepsThroughUndoEchoAndTheFile) {
+  Box({0, 0, 0}, {1, 1, 1});
+  Box({0, 0, 0}, {2, 2, 2});
+  const std::vector<int> two = HistoryOps();
+  ASSERT_EQ(two.size(), 2u);
+  ASSERT_EQ(cvxPartHistRename(two[0], "ElecBlock1", ""), 0);
+  ASSERT_EQ(cvxPartHistRename(two[1], "ElecBlock2", ""), 0);
+
+  // A preview and a failed operation leave no operation behind.
+  cvxEchoStart();
+  Box({0, 0, 0}, {3, 3, 3});
+  EXPECT_EQ(HistoryOps().size(), 3u);
+  cvxEchoEnd();
+  const int shape = Shapes()[0];
+  EXPECT_NE(cvxPartBool(1, shape, 1, &shape, 0), 0);
+  EXPECT_EQ(HistoryOps(), two);
+
+  // Undo drops the undone step's operation; a rename of an older one outlives it.
+  Box({0, 0, 0}, {4, 4, 4});
+  const std::vector<int> three = HistoryOps();
+  ASSERT_EQ(three.size(), 3u);
+  EXPECT_GT(three[2], two[1]);
+  ASSERT_EQ(cvxPartHistRename(three[2], "ElecBlock3", ""), 0);
+  ASSERT_EQ(cvxUndoRedo(1), 0);
+  EXPECT_EQ(HistoryOps(), two);
+  EXPECT_FALSE(NameFree(two[0], "ElecBlock2", "ElecBlock1"));
+  EXPECT_TRUE(NameFree(two[0], "ElecBlock3", "ElecBlock1")) << "the undone operation's name is free again";
+  ASSERT_EQ(cvxUndoRedo(1), 0);
+  EXPECT_EQ(HistoryOps(), std::vector<int>{two[0]});
+  EXPECT_TRUE(NameFree(two[0], "ElecBlock2", "ElecBlock1"));
+
+  // Saved with the part: ids and names come back, new operations number on above them.
+  Box({0, 0, 0}, {5, 5, 5});
+  const std::vector<int> saved = HistoryOps();
+  ASSERT_EQ(cvxPartHistRename(saved[1], "ElecBlock2", ""), 0);
+  const std::string path = (tmp / "hist.o7").string();
+  std::string err;
+  ASSERT_EQ(ostrel::SavePart(path, &err), 0) << err;
+  ostrel::ResetModel();
+  EXPECT_TRUE(HistoryOps().empty());
+  ASSERT_EQ(ostrel::OpenPart(path, &err), 0) << err;
+  EXPECT_EQ(HistoryOps(), saved);
+  EXPECT_FALSE(NameFree(saved[1], "ElecBlock1", "ElecBlock2"));
+  EXPECT_FALSE(NameFree(saved[0], "ElecBlock2", "ElecBlock1"));
+  Box({0, 0, 0}, {6, 6, 6});
+  const std::vector<int> reopened = HistoryOps();
+  ASSERT_EQ(reopened.size(), 3u);
+  EXPECT_GT(reopened[2], saved[1]);
+}
+
 TEST_F(ModelTest, LayersKeepHostOrderStatesAndTheActiveLayer) {
   const std::vector<std::string> added = {"7", "0012", "\xeb\x8f\x84\xeb\xa9\xb4" "1", "Elec"};
   for (const auto& name : added) ASSERT_EQ(cvxLayerAdd(name.c_str()), 0) << name;
