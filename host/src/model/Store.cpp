@@ -91,10 +91,15 @@ EntPtr Store::Find(Id id, int cls) const {
 }
 
 std::vector<Id> Store::OfClass(int cls) const {
+  if (cls != -1) return index_.OfClass(cls);
   std::vector<Id> out;
-  for (const auto& [id, e] : ents_)
-    if (cls == -1 || e->cls == cls) out.push_back(id);
+  out.reserve(ents_.size());
+  for (const auto& [id, e] : ents_) out.push_back(id);
   return out;
+}
+
+Id Store::Nearest(const gp_Pnt& p, int cls, double tie, const std::function<double(const Entity&)>& distance) const {
+  return index_.Nearest(p, cls, tie, [this](Id id) { return Find(id).get(); }, distance);
 }
 
 std::vector<Id> Store::Shapes() const { return OfClass(kShape); }
@@ -141,6 +146,7 @@ void Store::RequireScope() const {
 
 void Store::Assign(Id id, EntPtr e) {
   auto it = ents_.find(id);
+  index_.Changed(id, it != ents_.end() ? it->second.get() : nullptr, e.get());
   if (it != ents_.end()) {
     byStamp_.erase(it->second->stamp);
     if (e) {
@@ -611,6 +617,7 @@ void Store::Reset(bool restartIds) {
   }
   ents_.clear();
   byStamp_.clear();
+  index_.Clear();
   meta_ = std::make_shared<Meta>();
   SetHistory({});
   log_.clear();
@@ -626,7 +633,10 @@ void Store::Load(std::map<Id, EntPtr> ents, MetaPtr meta, std::vector<HistOp> hi
                  int nextHistId) {
   Reset(false);
   ents_ = std::move(ents);
-  for (const auto& [id, e] : ents_) byStamp_[e->stamp] = id;
+  for (const auto& [id, e] : ents_) {
+    byStamp_[e->stamp] = id;
+    index_.Changed(id, nullptr, e.get());
+  }
   meta_ = std::move(meta);
   for (const HistOp& h : history) nextHistId = std::max(nextHistId, h.id + 1);
   SetHistory(std::move(history));

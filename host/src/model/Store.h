@@ -22,6 +22,8 @@
 #include <gp_Pnt.hxx>
 #include <gp_Trsf.hxx>
 
+#include "model/EntityIndex.h"
+
 namespace ostrel::model {
 
 using Id = int;
@@ -136,6 +138,10 @@ class Store {
   const std::map<Id, EntPtr>& All() const { return ents_; }  // id order = creation order of ids
   std::vector<Id> Shapes() const;                    // every class-42 entity, id order
   std::vector<Id> OfClass(int cls) const;            // every entity of the class, id order
+  // The entity of the class (-1 any) nearest to p by `distance` (negative: passed over), found
+  // through boxes of the geometry; among those within `tie` of the nearest the smallest id.
+  // 0 when none.
+  Id Nearest(const gp_Pnt& p, int cls, double tie, const std::function<double(const Entity&)>& distance) const;
   Stamp Clock() const { return counters_->clock; }
   Id LastId() const { return counters_->nextId - 1; }
   // Entities of the class (-1 any) stamped after `since`, in creation order, that still exist.
@@ -262,6 +268,7 @@ class Store {
 
   std::map<Id, EntPtr> ents_;
   std::map<Stamp, Id> byStamp_;
+  mutable EntityIndex index_;        // boxes are made by the first pick that needs them
   MetaPtr meta_;
   struct Counters {
     Id nextId = 1;
