@@ -111,9 +111,7 @@ TEST_F(ModelTest, PicksAndListingsFollowMovesErasesPreviewsAndUndo) {
 TEST_F(ModelTest, PicksTakeTheClassAskedForAndGiveTiesToTheOlderEntity) {
   const int right = Box({10, 0, 0}, {20, 10, 10});
   const int left = Box({0, 0, 0}, {10, 10, 10});
-  int point = 0;
-  const svxPoint p{10, 5, 10.5};
-  ASSERT_EQ(cvxPartPnt(&p, &point), 0);
+  const int point = Point({10, 5, 10.5});
 
   EXPECT_EQ(Pick(10, 5, 5, VX_CLASS_SHAPE), right) << "both touch the point";
   EXPECT_EQ(Pick(10, 5, 12, VX_CLASS_SHAPE), right);
@@ -139,16 +137,9 @@ TEST_F(ModelTest, PicksTakeTheClassAskedForAndGiveTiesToTheOlderEntity) {
 TEST_F(ModelTest, ListingsAndPicksComeBackWithAPartFile) {
   const int a = Box({0, 0, 0}, {10, 10, 10});
   const int b = Box({50, 0, 0}, {60, 10, 10});
-  int point = 0;
-  const svxPoint p{100, 0, 0};
-  ASSERT_EQ(cvxPartPnt(&p, &point), 0);
+  const int point = Point({100, 0, 0});
   EXPECT_EQ(Pick(55, 5, 20, VX_CLASS_SHAPE), b);
-  const std::string path = (tmp / "lookup.o7").string();
-  std::string err;
-  ASSERT_EQ(ostrel::SavePart(path, &err), 0) << err;
-  ostrel::ResetModel();
-  EXPECT_TRUE(Shapes().empty());
-  ASSERT_EQ(ostrel::OpenPart(path, &err), 0) << err;
+  SaveAndReopen("lookup.o7");
   EXPECT_EQ(Shapes(), (std::vector<int>{a, b}));
   int n = 0, *ids = nullptr;
   ASSERT_EQ(cvxPartInqPoints(&n, &ids), 0);

@@ -516,12 +516,7 @@ TEST_F(ModelTest, HistoryOperationsFollowTheirStepsThroughUndoEchoAndTheFile) {
   Box({0, 0, 0}, {5, 5, 5});
   const std::vector<int> saved = HistoryOps();
   ASSERT_EQ(cvxPartHistRename(saved[1], "ElecBlock2", ""), 0);
-  const std::string path = (tmp / "hist.o7").string();
-  std::string err;
-  ASSERT_EQ(ostrel::SavePart(path, &err), 0) << err;
-  ostrel::ResetModel();
-  EXPECT_TRUE(HistoryOps().empty());
-  ASSERT_EQ(ostrel::OpenPart(path, &err), 0) << err;
+  SaveAndReopen("hist.o7");
   EXPECT_EQ(HistoryOps(), saved);
   EXPECT_FALSE(NameFree(saved[1], "ElecBlock1", "ElecBlock2"));
   EXPECT_FALSE(NameFree(saved[0], "ElecBlock2", "ElecBlock1"));
