@@ -178,24 +178,37 @@ int BoxTree::Balance(int a) {
 
 // ---------------------------------------------------------------- entity index
 
+namespace {
+
+bool ByClass(int cls) { return cls != kFace && cls != kEdge; }
+
+}  // namespace
+
 void EntityIndex::Changed(Id id, const Entity* before, const Entity* after) {
   const bool sameGeometry = before && after && before->cls == after->cls && before->shape.IsEqual(after->shape);
   if (before) {
-    if (!after || after->cls != before->cls) {
+    if ((!after || after->cls != before->cls) && ByClass(before->cls)) {
       auto c = byClass_.find(before->cls);
       if (c != byClass_.end()) c->second.erase(id);
     }
-    if (!sameGeometry) {
-      auto s = spatial_.find(before->cls);
-      if (s != spatial_.end()) {
-        s->second.tree.Remove(id);
-        s->second.pending.erase(id);
-      }
+    if (!sameGeometry && !before->shape.IsNull()) {
+      Spatial& sp = spatial_[before->cls];
+      sp.tree.Remove(id);
+      --sp.live;
     }
   }
   if (after) {
-    if (!before || after->cls != before->cls) byClass_[after->cls].insert(id);
-    if (!sameGeometry && !after->shape.IsNull()) spatial_[after->cls].pending.insert(id);
+    if ((!before || after->cls != before->cls) && ByClass(after->cls)) byClass_[after->cls].insert(id);
+    if (!sameGeometry && !after->shape.IsNull()) {
+      Spatial& sp = spatial_[after->cls];
+      sp.pending.push_back(id);
+      ++sp.live;
+      // Moves and undos without picks between them repeat the same ids.
+      if (sp.pending.size() > 2 * sp.live + 1024) {
+        std::sort(sp.pending.begin(), sp.pending.end());
+        sp.pending.erase(std::unique(sp.pending.begin(), sp.pending.end()), sp.pending.end());
+      }
+    }
   }
 }
 
@@ -204,14 +217,17 @@ void EntityIndex::Clear() {
   spatial_.clear();
 }
 
-std::vector<Id> EntityIndex::OfClass(int cls) const {
+bool EntityIndex::OfClass(int cls, std::vector<Id>& out) const {
+  if (!ByClass(cls)) return false;
   auto c = byClass_.find(cls);
-  if (c == byClass_.end()) return {};
-  return std::vector<Id>(c->second.begin(), c->second.end());
+  out.clear();
+  if (c != byClass_.end()) out.assign(c->second.begin(), c->second.end());
+  return true;
 }
 
 void EntityIndex::Flush(int cls, Spatial& sp, const std::function<const Entity*(Id)>& find) {
   for (Id id : sp.pending) {
+    if (sp.tree.Contains(id)) continue;  // a repeat
     const Entity* e = find(id);
     Box b;
     if (e && e->cls == cls && !e->shape.IsNull() && ShapeBox(e->shape, b)) sp.tree.Insert(id, b);

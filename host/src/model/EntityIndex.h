@@ -7,7 +7,6 @@
 #include <map>
 #include <set>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <gp_Pnt.hxx>
@@ -63,8 +62,9 @@ class EntityIndex {
   // The record of id changes from before to after (either may be null).
   void Changed(Id id, const Entity* before, const Entity* after);
   void Clear();
-  // Ids of the class in id order.
-  std::vector<Id> OfClass(int cls) const;
+  // Ids of the class in id order; false for faces and edges, which are not kept by class
+  // (their shapes list them, and they are most of a part).
+  bool OfClass(int cls, std::vector<Id>& out) const;
 
   // The nearest entity of the class (-1 any) with geometry: `distance` gives an entity's
   // distance to p, negative to pass it over. Of the entities within `tie` of the nearest
@@ -75,7 +75,10 @@ class EntityIndex {
  private:
   struct Spatial {
     BoxTree tree;
-    std::unordered_set<Id> pending;  // geometry changed since the last pick: not boxed yet
+    // Geometry changed since the last pick, not boxed yet; may repeat ids or name entities
+    // gone since, which the pick passes over.
+    std::vector<Id> pending;
+    size_t live = 0;  // entities of the class with geometry, to bound pending
   };
   void Flush(int cls, Spatial& sp, const std::function<const Entity*(Id)>& find);
 

@@ -91,10 +91,10 @@ EntPtr Store::Find(Id id, int cls) const {
 }
 
 std::vector<Id> Store::OfClass(int cls) const {
-  if (cls != -1) return index_.OfClass(cls);
   std::vector<Id> out;
-  out.reserve(ents_.size());
-  for (const auto& [id, e] : ents_) out.push_back(id);
+  if (cls != -1 && index_.OfClass(cls, out)) return out;
+  for (const auto& [id, e] : ents_)
+    if (cls == -1 || e->cls == cls) out.push_back(id);
   return out;
 }
 
