@@ -26,7 +26,6 @@ class BoxTree {
   void Insert(Id id, const Box& b);
   void Remove(Id id);                       // no-op for an id that is not in
   bool Contains(Id id) const { return leafOf_.count(id) != 0; }
-  size_t Size() const { return leafOf_.size(); }
   // Squared distance from p to the box (0 inside).
   static double Dist2(const Box& b, const gp_Pnt& p);
 
