@@ -37,11 +37,13 @@ TEST_F(OpenParts, EachPartKeepsItsOwnModelAndIdsStayUniqueAcrossParts) {
   EXPECT_EQ(OpenList(), (std::vector<std::string>{"Part1.o7", "Second.o7"}));
   EXPECT_EQ(Shapes(), std::vector<int>{cube});
   EXPECT_FALSE(cvxEntExists(block, -1)) << "the other part's block is not in the active one";
+  EXPECT_EQ(Pick(5, 5, 35, VX_CLASS_SHAPE), cube) << "picks see the active part only";
   const std::vector<int> blockEdges = [&] {
     EXPECT_EQ(cvxFileActivate("Part1.o7"), 0);
     return Edges(block);
   }();
   EXPECT_EQ(Shapes(), std::vector<int>{block});
+  EXPECT_EQ(Pick(102, 2, 10, VX_CLASS_SHAPE), block);
   EXPECT_NEAR(Volume(block), 6000.0, 1e-6);
   EXPECT_GT(cube, *std::max_element(blockEdges.begin(), blockEdges.end()));
 

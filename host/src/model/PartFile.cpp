@@ -170,7 +170,7 @@ void SavePartFile(const std::string& path, bool asCopy) {
   json layers = json::array();
   for (const auto& l : m.layers) layers.push_back({{"name", Text(l.name)}, {"state1", l.state1}, {"state2", l.state2}});
   json hist = json::array();
-  for (const auto& h : m.history) hist.push_back({{"id", h.id}, {"name", Text(h.name)}});
+  for (const auto& h : s.History()) hist.push_back({{"id", h.id}, {"name", Text(h.name)}});
   std::ostringstream brep;
   // The mesh is made again when needed; kept in the file it would outweigh the geometry many times.
   BRepTools::Write(all, brep, false, false, TopTools_FormatVersion_CURRENT);
@@ -226,7 +226,8 @@ void LoadPartFile(const std::string& path) {
     meta->activeLayer = doc.at("activeLayer").get<int>();
     if (meta->activeLayer < 0 || meta->activeLayer >= (int)meta->layers.size()) Fail(Fault::kFileFormat, "active layer");
     meta->partItems = Items(doc.at("partItems"));
-    for (const auto& h : doc.at("history")) meta->history.push_back(HistOp{h.at("id").get<int>(), Text(h.at("name"))});
+    std::vector<HistOp> history;
+    for (const auto& h : doc.at("history")) history.push_back(HistOp{h.at("id").get<int>(), Text(h.at("name"))});
 
     std::map<Id, Entity> ents;
     std::vector<std::pair<Id, int>> subs;  // faces and edges: id, place in the owner
@@ -290,7 +291,8 @@ void LoadPartFile(const std::string& path) {
     for (auto& [id, e] : ents) done.emplace(id, std::make_shared<const Entity>(std::move(e)));
     Id nextId = std::max(doc.at("nextId").get<int>(), maxId + 1);
     std::string name = Text(doc.at("name"));
-    TheStore().Load(std::move(done), meta, nextId, doc.at("clock").get<int>(), doc.at("nextHistId").get<int>());
+    TheStore().Load(std::move(done), meta, std::move(history), nextId, doc.at("clock").get<int>(),
+                    doc.at("nextHistId").get<int>());
     ThePart().path = path;
     ThePart().partName = Stem(path);
     (void)name;
