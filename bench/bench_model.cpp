@@ -161,8 +161,8 @@ void BM_SmallBundleInLargePart(benchmark::State& state) {
   }
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_SmallBundleInLargePart)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMicrosecond)
-    ->Complexity(benchmark::o1);
+BENCHMARK(BM_SmallBundleInLargePart)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)
+    ->Unit(benchmark::kMicrosecond)->Complexity(benchmark::o1);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ostrel/geom.h"
 #include "ostrel/hostctl.h"
 #include "ostrel/modelctl.h"
 #include "ostrel/part.h"
@@ -79,12 +80,38 @@ svxPoint PointAt(const Line& l, size_t i) {
   return {Number(l.words[i]), Number(l.words[i + 1]), Number(l.words[i + 2])};
 }
 
+// The entity kind "curve" stands for every free curve class.
+constexpr int kAnyCurve = 0;
+const int kCurveClasses[] = {54, 56, 58, 60, 61, 62, 63, 119};
+
 int ClassByName(const std::string& s) {
   if (s == "shape") return 42;
   if (s == "face") return 43;
   if (s == "edge") return 46;
+  if (s == "curve") return kAnyCurve;
   if (s == "any") return -1;
-  Bad("unknown entity kind '" + s + "' (shape, face, edge, any)");
+  Bad("unknown entity kind '" + s + "' (shape, face, edge, curve, any)");
+}
+
+// The entity of the class nearest to p, as a click takes it; for kAnyCurve the nearest free
+// curve of any class (the smaller id on a tie). 0 when there is none.
+int NearestOfKind(const svxPoint& p, int cls) {
+  int id = 0;
+  if (cls != kAnyCurve) return ostrel::PickNearest(p, cls, &id) == 0 ? id : 0;
+  double best = 0;
+  for (int c : kCurveClasses) {
+    int found = 0;
+    if (ostrel::PickNearest(p, c, &found) != 0 || found == 0) continue;
+    double t = 0;
+    svxPoint foot{};
+    if (cvxCrvPntProj(found, &p, &t, &foot) != 0) continue;
+    const double d = cvxPntDist(&p, &foot);
+    if (id == 0 || d < best || (d == best && found < id)) {
+      id = found;
+      best = d;
+    }
+  }
+  return id;
 }
 
 void Check(int rc, const std::string& what, const std::string& err) {
@@ -156,7 +183,7 @@ class Runner {
   }
   void Import(const Line& l) {
     std::string err;
-    Check(ostrel::ImportStep(InPath(l.Rest(1)), &err), "import " + l.Rest(1), err);
+    Check(ostrel::ImportByExtension(InPath(l.Rest(1)), &err), "import " + l.Rest(1), err);
   }
   void Box(const Line& l) {
     svxPoint a = PointAt(l, 1), b = PointAt(l, 4);
@@ -164,26 +191,68 @@ class Runner {
     if (ostrel::MakeBox(a, b, &id) != 0) Bad("the host made no box from these corners");
     out_ << "box " << id << ": " << ostrel::DescribeEntity(id) << "\n";
   }
+  // The shape at the point of words i..i+2 (the line's point number n), as a click takes it.
+  static int ShapeAt(const Line& l, size_t i, size_t n) {
+    int id = 0;
+    if (ostrel::PickNearest(PointAt(l, i), 42, &id) != 0 || id == 0) Bad("no shape at point " + std::to_string(n));
+    return id;
+  }
   // The base is the shape at the first point, the tools the shapes at the others (points inside
   // a solid name it without doubt, as a click on it would).
   void Boolean(const Line& l, int code, const char* what) {
     if ((l.Count() - 1) % 3 != 0) Bad(std::string(what) + " takes points of three numbers each");
     std::vector<int> shapes;
-    for (size_t i = 1; i < l.Count(); i += 3) {
-      int id = 0;
-      if (ostrel::PickNearest(PointAt(l, i), 42, &id) != 0 || id == 0) Bad("no shape at point " + std::to_string(i / 3 + 1));
-      shapes.push_back(id);
-    }
+    for (size_t i = 1; i < l.Count(); i += 3) shapes.push_back(ShapeAt(l, i, i / 3 + 1));
     if (cvxPartBool(code, shapes[0], static_cast<int>(shapes.size() - 1), shapes.data() + 1, 0) != 0)
       Bad(std::string("the host could not ") + what + ": " + ostrel::MessageLine());
     out_ << what << " " << shapes[0] << ": " << ostrel::DescribeEntity(shapes[0]) << "\n";
   }
   void Unite(const Line& l) { Boolean(l, 1, "unite"); }
+  // Palette index first, then the points of the shapes that take it.
+  void Color(const Line& l) {
+    if ((l.Count() - 2) % 3 != 0) Bad("color takes a palette index and points of three numbers each");
+    const int color = Integer(l.words[1]);
+    if (color < 0) Bad("a palette index is 0 or more");
+    for (size_t i = 2; i < l.Count(); i += 3) {
+      int id = ShapeAt(l, i, (i + 1) / 3);
+      if (cvxEntColorSet(color, 1, &id) != 0) Bad("the host could not colour " + std::to_string(id));
+      out_ << "color " << color << ": " << ostrel::DescribeEntity(id) << "\n";
+    }
+  }
   void Subtract(const Line& l) { Boolean(l, 2, "subtract"); }
   void Point(const Line& l) {
     int id = 0;
     if (ostrel::MakePoint(PointAt(l, 1), &id) != 0) Bad("the host made no point");
     out_ << "point " << id << ": " << ostrel::DescribeEntity(id) << "\n";
+  }
+  void LineVerb(const Line& l) {
+    const svxPoint a = PointAt(l, 1), b = PointAt(l, 4);
+    int id = 0;
+    if (cvxPartLine2pt(&a, &b, &id) != 0 || id == 0) Bad("the host made no line: " + ostrel::MessageLine());
+    out_ << "line " << id << ": " << ostrel::DescribeEntity(id) << "\n";
+  }
+  void Arc(const Line& l) {
+    const double r = Number(l.words[4]);
+    int id = 0;
+    if (ostrel::MakeArc(PointAt(l, 1), {0, 0, 1}, r, Number(l.words[5]), Number(l.words[6]), &id) != 0 || id == 0)
+      Bad("the host made no arc from these values");
+    out_ << "arc " << id << ": " << ostrel::DescribeEntity(id) << "\n";
+  }
+  void Circle(const Line& l) {
+    svxMatrix frame;
+    cvxMatInit(&frame);
+    const svxPoint c = PointAt(l, 1);
+    frame.xx[0][3] = c.x;
+    frame.xx[1][3] = c.y;
+    frame.xx[2][3] = c.z;
+    int id = 0;
+    if (cvxPartCirRad(&frame, Number(l.words[4]), &id) != 0 || id == 0) Bad("the host made no circle from these values");
+    out_ << "circle " << id << ": " << ostrel::DescribeEntity(id) << "\n";
+  }
+  void Plan(const Line& l) {
+    const std::string name = l.Rest(1);
+    ostrel::SetActivePlan(name);
+    out_ << (name.empty() ? std::string("plan closed") : "plan " + name) << "\n";
   }
   void Start(const Line& l) {
     std::string err;
@@ -233,11 +302,11 @@ class Runner {
       Check(ostrel::AddFieldPick(field, Integer(l.words[3]), nullptr, 0.0, &err), "pick", err);
       return;
     }
-    if (l.Count() != 7 || l.words[3] != "at") Bad("usage: pick FIELD id ID | pick FIELD shape|face|edge|any at X Y Z");
+    if (l.Count() != 7 || l.words[3] != "at") Bad("usage: pick FIELD id ID | pick FIELD shape|face|edge|curve|any at X Y Z");
     int cls = ClassByName(l.words[2]);
     svxPoint p = PointAt(l, 4);
-    int id = 0;
-    if (ostrel::PickNearest(p, cls, &id) != 0)
+    const int id = NearestOfKind(p, cls);
+    if (id == 0)
       Bad("nothing of kind " + l.words[2] + " to pick at " + l.words[4] + " " + l.words[5] + " " + l.words[6]);
     Check(ostrel::AddFieldPick(field, id, &p, 0.0, &err), "pick", err);
     out_ << "picked " << id << ": " << ostrel::DescribeEntity(id) << "\n";
@@ -285,12 +354,12 @@ class Runner {
   }
   void Save(const Line& l) {
     std::string err, path = OutPath(l.Rest(1));
-    Check(ostrel::SavePart(path, &err), "save " + path, err);
+    Check(ostrel::SaveByExtension(path, false, &err), "save " + path, err);
     out_ << "saved " << path << "\n";
   }
   void Export(const Line& l) {
     std::string err, path = OutPath(l.Rest(1));
-    Check(ostrel::ExportStep(path, &err), "export " + path, err);
+    Check(ostrel::SaveByExtension(path, true, &err), "export " + path, err);
     out_ << "exported " << path << "\n";
   }
   void View(const Line& l) {
@@ -332,13 +401,22 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"language", 2, 0, "language TEXT                host language (English, Korean, ...)", &Runner::Language},
       {"new", 1, 0, "new [NAME]                   empty part", &Runner::New},
       {"open", 2, 0, "open PATH                    open a part file", &Runner::Open},
-      {"import", 2, 0, "import PATH                  import a STEP file", &Runner::Import},
+      {"import", 2, 0, "import PATH                  import a STEP (.stp, .step) or IGES (.igs, .iges) file",
+       &Runner::Import},
       {"box", 7, 7, "box X1 Y1 Z1 X2 Y2 Z2        box from two corners (mm)", &Runner::Box},
       {"unite", 7, 0, "unite X Y Z X Y Z...         the shape at the first point united with those at the others",
        &Runner::Unite},
       {"subtract", 7, 0, "subtract X Y Z X Y Z...      the shapes at the other points cut from the first",
        &Runner::Subtract},
+      {"color", 5, 0, "color INDEX X Y Z...         the shapes at the points take the palette colour INDEX",
+       &Runner::Color},
       {"point", 4, 4, "point X Y Z                  point entity", &Runner::Point},
+      {"line", 7, 7, "line X1 Y1 Z1 X2 Y2 Z2       line between two points (mm)", &Runner::LineVerb},
+      {"arc", 7, 7, "arc CX CY CZ R A0 A1         arc in the XY plane, counter-clockwise from A0 to A1 (degrees)",
+       &Runner::Arc},
+      {"circle", 5, 5, "circle CX CY CZ R            full circle in the XY plane", &Runner::Circle},
+      {"plan", 1, 0, "plan [NAME]                  machining plan NAME owns the part and is active (none: the part)",
+       &Runner::Plan},
       {"start", 2, 2, "start NAME                   start a command with its form", &Runner::Start},
       {"sub", 2, 2, "sub NAME                     start a sub-command, its parent stays open", &Runner::Sub},
       {"run", 2, 2, "run NAME                     run a command without a form", &Runner::RunForm},
@@ -346,7 +424,7 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"select", 3, 3, "select FIELD POS             select list entry POS (1-based, 0 none)", &Runner::Select},
       {"check", 3, 3, "check FIELD 0|1              check state of a field", &Runner::CheckState},
       {"var", 4, 0, "var NAME int|double|text|text:N VALUE  set a form variable", &Runner::Var},
-      {"pick", 4, 7, "pick FIELD id ID | pick FIELD shape|face|edge|any at X Y Z  pick into a field",
+      {"pick", 4, 7, "pick FIELD id ID | pick FIELD shape|face|edge|curve|any at X Y Z  pick into a field",
        &Runner::Pick},
       {"fieldpoint", 5, 5, "fieldpoint FIELD X Y Z       point into a data field", &Runner::FieldPoint},
       {"number", 3, 3, "number FIELD VALUE           number into a data field", &Runner::FieldNumber},
@@ -356,8 +434,10 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"apply", 1, 1, "apply                        apply the form", &Runner::Apply},
       {"end", 1, 1, "end                          end the command (Term)", &Runner::End},
       {"answer", 2, 0, "answer msgbox|response|filedialog VALUE  queue the next dialog answer", &Runner::Answer},
-      {"save", 2, 0, "save PATH                    save the part file", &Runner::Save},
-      {"export", 2, 0, "export PATH                  export STEP", &Runner::Export},
+      {"save", 2, 0, "save PATH                    save the part as .o7, .stp/.step or .igs/.iges (by extension)",
+       &Runner::Save},
+      {"export", 2, 0, "export PATH                  write a copy as .o7, .stp/.step or .igs/.iges; the name stays",
+       &Runner::Export},
       {"view", 2, 2, "view iso|front|top|...         standard view, zoomed to all", &Runner::View},
       {"capture", 2, 4, "capture PATH [W H]           bitmap of the current view (default: window size)",
        &Runner::Capture},
