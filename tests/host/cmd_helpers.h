@@ -2,6 +2,8 @@
 // the lists the host hands out.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <vector>
 
@@ -80,6 +82,15 @@ std::vector<int> EdgesOfFace(int face) {
 
 std::vector<int> Cmd::New(int cls) const {
   return IdsFrom([&](int* n, int** ids) { cvxEntNewList(start, cls, n, ids); });
+}
+
+// The outward normal at the middle of the face's parameter ranges.
+svxPoint FaceNormal(int face) {
+  double u[2], v[2];
+  EXPECT_EQ(cvxFaceParam(face, u, v), 0);
+  svxPoint p, n;
+  EXPECT_EQ(cvxFaceEval(face, (u[0] + u[1]) / 2, (v[0] + v[1]) / 2, &p, &n), 0);
+  return n;
 }
 
 }  // namespace

@@ -36,14 +36,6 @@ int TrimmedPlane(const std::vector<int>& curves) {
   return shapes.empty() ? 0 : shapes[0];
 }
 
-svxPoint FaceNormal(int face) {
-  double u[2], v[2];
-  EXPECT_EQ(cvxFaceParam(face, u, v), 0);
-  svxPoint p, n;
-  EXPECT_EQ(cvxFaceEval(face, (u[0] + u[1]) / 2, (v[0] + v[1]) / 2, &p, &n), 0);
-  return n;
-}
-
 class HostCommands : public HostFixture {};
 
 TEST_F(HostCommands, UnknownNameIsAnErrorAndALogLine) {

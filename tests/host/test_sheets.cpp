@@ -192,6 +192,25 @@ TEST_F(SheetCommands, CylinderGrowsAlongItsAxisAndAPlaneFaceAroundItsArc) {
   EXPECT_NEAR(BoxOf(half).yMax, 6, 1e-6);
 }
 
+TEST_F(SheetCommands, FaceTurnedAgainstItsPlaneGrowsAsOneFace) {
+  // A slot's far wall faces back into the slot, against the normal of the plane it lies on.
+  const int core = Box({0, 0, 0}, {40, 30, 20});
+  int slot = Box({-1, 10, 10}, {41, 20, 25});
+  ASSERT_EQ(cvxPartBool(2, core, 1, &slot, 0), 0);
+  const int wall = PickAt({20, 20, 15}, VX_CLASS_FACE);
+  svxMatrix id;
+  cvxMatInit(&id);
+  int n = 0, *copies = nullptr;
+  ASSERT_EQ(cvxPartCopyTransformList(1, &wall, &id, &n, &copies), 0);
+  const int sheet = copies[0];
+  cvxMemFree(copies);
+  ASSERT_EQ(cvxPartErase(1, &core), 0);
+  const int face = FacesOf(sheet).at(0);
+  ASSERT_EQ(ShellExt({PickAt({20, 20, 20}, VX_CLASS_EDGE), PickAt({0, 20, 15}, VX_CLASS_EDGE)}, 1.5), VX_CMD_OK);
+  EXPECT_NEAR(Area(sheet), 41.5 * 11.5, 1e-6);
+  EXPECT_NEAR(FaceNormal(face).y, -1.0, 1e-9) << "it still faces into the slot";
+}
+
 TEST_F(SheetCommands, ExtensionRefusesWhatIsNoOpenEdgeAndChangesNothing) {
   const int sheet = FloorAndWall();
   const double area = Area(sheet);
@@ -261,6 +280,7 @@ TEST_F(SheetCommands, BlankCutByAnExtendedSheetKeepsTheSideTheSheetFacesAndItsId
   EXPECT_BOX_NEAR(BoxOf(blank), 0, 5, -1, 21, 0, 11);
   EXPECT_EQ(PickAt({2, 21, 5}, VX_CLASS_FACE), keptFace);
   EXPECT_TRUE(Contains(cut.New(VX_CLASS_SHAPE), blank)) << "the base is listed as made";
+  EXPECT_FALSE(cvxEntExists(sheet, VX_CLASS_SHAPE)) << "the sheet is used up as the body's boundary";
 
   // A sheet that stops inside the blank does not cut it: the command fails, the blank stays.
   const int short_ = FloorAndWall();
