@@ -1,6 +1,10 @@
 // The electrode body from a multi-face sheet: the blank less the core, its surplus faces removed
 // by the host's simplify when every burning face is found again on it, and the sheet erased on
 // every path.
+#include <cmath>
+#include <string>
+#include <utility>
+
 #include "test_modeling_support.h"
 
 namespace {
@@ -62,6 +66,50 @@ TEST_F(Model3Test, PocketFloorAndWallsGiveTheClosedPocketBodyUpToTheBlanksTop) {
     EXPECT_EQ(Shapes(), (std::vector<int>{core, body}));
     EXPECT_NEAR(Volume(core), coreVolume, 1e-9);
     EXPECT_EQ(FacesOf(core), coreFaces);
+    for (int s : Shapes()) cvxPartErase(1, &s);
+  }
+}
+
+TEST_F(Model3Test, PocketWithASlopedWallGivesItsBodyWithTheSlope) {
+  const int core = SlopedPocketCore(30);
+  const int slope = PickAt({10 - 5 * std::tan(3.14159265358979323846 / 6), 20, 15}, VX_CLASS_FACE);
+  const std::vector<int> sheet = CopyAsSheet(
+      {{20, 20, 10}, {10 - 5 * std::tan(3.14159265358979323846 / 6), 20, 15}, {30, 20, 15}, {20, 10, 15}, {20, 30, 15}});
+  ASSERT_EQ(sheet.size(), 5u);
+  EXPECT_EQ(Model3(core, sheet, 0.5), 1);
+  const int body = Body();
+  ASSERT_GT(body, 0);
+  EXPECT_EQ(FacesOf(body).size(), 6u);
+  EXPECT_NE(SameFaceOn(body, slope, 0.2, true), 0) << "the sloped wall lies on the body";
+  const double run = 10.5 * std::tan(3.14159265358979323846 / 6);
+  EXPECT_NEAR(ShapeBox(body).xMin, 10 - run, 1e-6) << "the slope runs on up to the blank's top";
+  EXPECT_NEAR(Volume(body), 20 * 20 * 10.5 + 20 * 10.5 * run / 2, 1e-4);
+}
+
+TEST_F(Model3Test, RayIntoTheBottomFarFromVerticalKeepsTheSideItsProjectionHits) {
+  // The walls alone: the sloped wall's corner edges run down into the open boundary at the floor
+  // and point at the blank's bottom, tilted as the slope. Within 10 degrees of vertical the ray
+  // records the bottom, which the core takes away: every candidate goes to the simplify (the
+  // floor, the ring under the blank's sides, its four sides). At 30 degrees the ray's horizontal
+  // projection records the side across the pocket, which keeps its slab: that side stays out.
+  for (const auto& [degrees, removed] : {std::pair{8.0, 6}, std::pair{30.0, 5}}) {
+    SCOPED_TRACE(degrees);
+    const int core = SlopedPocketCore(degrees);
+    const double run = 5 * std::tan(degrees * 3.14159265358979323846 / 180);
+    const std::vector<int> sheet = CopyAsSheet({{10 - run, 20, 15}, {30, 20, 15}, {20, 10, 15}, {20, 30, 15}});
+    ASSERT_EQ(sheet.size(), 4u);
+    const size_t logStart = Log().size();
+    // Without the floor the body cannot be closed over: the simplify fails and the body goes.
+    EXPECT_EQ(Model3(core, sheet, 0.5), 0);
+    EXPECT_EQ(Body(), 0);
+    const std::vector<std::string> log = Log();
+    int listed = -1;
+    for (size_t i = logStart; i < log.size(); ++i)
+      if (log[i].rfind("cmd: CdSimplify 1=", 0) == 0) {
+        listed = 0;
+        for (size_t at = log[i].find(" 1=ent:"); at != std::string::npos; at = log[i].find(" 1=ent:", at + 1)) ++listed;
+      }
+    EXPECT_EQ(listed, removed);
     for (int s : Shapes()) cvxPartErase(1, &s);
   }
 }

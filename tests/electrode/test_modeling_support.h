@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "FaceCompare.h"
+#include "ostrel/geom.h"
+#include "ostrel/modeling.h"
 #include "test_elecbox_support.h"
 
 class ModelingTest : public ElecPluginTest {
@@ -72,6 +74,38 @@ class ModelingTest : public ElecPluginTest {
     const int core = Box({0, 0, 0}, {40, 40, 20});
     int pocket = Box({10, 10, 10}, {30, 30, 25});
     EXPECT_EQ(cvxPartBool(2, core, 1, &pocket, 0), 0);
+    return core;
+  }
+
+  // The pocket core with its wall at x 10 sloping out by the angle (degrees from vertical) from
+  // the floor up: a prism of that section along Y cut away.
+  int SlopedPocketCore(double degrees) {
+    const int core = PocketCore();
+    const double run = 15 * std::tan(degrees * 3.14159265358979323846 / 180);
+    int section = 0;
+    EXPECT_EQ(ostrel::MakePlanarSheet({{{10, 10, 10}, {10, 10, 25}, {10 - run, 10, 25}}}, &section), 0);
+    svxExtrudeRec rec{};
+    rec.profile = FacesOf(section).at(0);
+    rec.end = 20;
+    rec.dirFlag = 1;
+    rec.dir = {0, 1, 0};
+    int prism = 0;
+    EXPECT_EQ(cvxPartExtrude(&rec, &prism), 0);
+    cvxPartErase(1, &section);
+    EXPECT_EQ(cvxPartBool(2, core, 1, &prism, 0), 0);
+    // The side walls' pieces on one plane become one face each.
+    int h = 0;
+    cvxDataInit("CdGeomDefeature", &h);
+    svxData d;
+    cvxDataZero(&d);
+    d.isEntity = 1;
+    d.idEntity = core;
+    cvxDataSet(h, 3, &d);
+    cvxDataZero(&d);
+    d.isNumber = 1;
+    d.num = 1.0;
+    cvxDataSet(h, 25, &d);
+    EXPECT_EQ(cvxCmdExec(h), 0);
     return core;
   }
 
