@@ -196,6 +196,33 @@ TEST_F(BlockTest, BadInputMakesNothing) {
   EXPECT_NEAR(Volume(core), coreVolume, 1e-9);
 }
 
+TEST_F(BlockTest, SheetThatCannotReachThroughTheBlankLeavesNothing) {
+  // A boss cut off at a slant: its round side runs off its parameter box at the top, so the host
+  // cannot grow it; the open rim stays inside the blank, the cut cannot go through, and the
+  // blank, the sheet and all that was made go again.
+  int boss = 0;
+  ASSERT_EQ(ostrel::MakeCylinder({0, 0, 0}, {0, 0, 1}, 5, 20, &boss), 0);
+  int cutter = Box({-20, -20, 0}, {20, 20, 20});
+  svxMatrix turn;
+  cvxMatInit(&turn);
+  const svxPoint at{0, 0, 10}, xAxis{1, 0, 0};
+  cvxMatRotate(&turn, 30, &at, &xAxis);
+  turn.xx[2][3] += 10;
+  ASSERT_EQ(cvxPartMoveTransform(cutter, &turn), 0);
+  ASSERT_EQ(cvxPartBool(2, boss, 1, &cutter, 0), 0);
+  const std::vector<int> sheet = CopyAsSheet({{5, 0, 5}, {0, 0, 10.01}});
+  ASSERT_EQ(sheet.size(), 2u);
+  const std::vector<int> before = Shapes();
+  int sheetShape = 0;
+  cvxPartInqFaceShape(sheet[0], &sheetShape);
+  int body = -1;
+  EXPECT_EQ(Block({}, sheet, 0.5, false, false, &body), 0);
+  EXPECT_EQ(body, 0);
+  std::vector<int> left = before;
+  left.erase(std::find(left.begin(), left.end(), sheetShape));
+  EXPECT_EQ(Shapes(), left) << "only the boss stays";
+}
+
 TEST_F(BlockTest, ClosedSheetErasesItsBlankAndHandsOutNoBody) {
   Box({0, 0, 0}, {10, 10, 10});
   const std::vector<int> closed =
