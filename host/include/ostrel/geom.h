@@ -144,5 +144,7 @@ OSTREL_API int MakeCone(const svxPoint& base, const svxPoint& axis, double r1, d
                         double height, int* idShape);
 // Makes the active root a machining plan of that name (or the part again with an empty name).
 OSTREL_API void SetActivePlan(const std::string& planName);
+// A solid sphere about the centre: a body without any planar face.
+OSTREL_API int MakeSphere(const svxPoint& centre, double radius, int* idShape);
 }  // namespace ostrel
 #endif
