@@ -43,6 +43,9 @@ TEST_F(JobTest, ABadLineStopsTheJobWithItsNumberAndReason) {
       {"open missing.o7", "open missing.o7"},
       {"subtract 5 5 5 1 2 3 4", "points of three numbers each"},
       {"unite 500 500 500 1 1 1", "no shape at point 1"},
+      {"form KvNothing", "form KvNothing is not shown"},
+      {"callback 3 KvTestCb 4 5", "usage: callback FIELD [NAME] [VALUE]"},
+      {"layer " + std::string(32, 'L'), "at most 31 characters"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run("# first line\n\n" + c.line + "\necho after\n"), 1) << c.line;
@@ -82,6 +85,53 @@ TEST_F(JobTest, ACommandRunsThroughItsFormFromAJob) {
             "registered: 0 functions, 0 callbacks, 0 variables\n");
   EXPECT_EQ(ostrel::FormSelected("KvTest", 4), 2);
   EXPECT_EQ(ostrel::FormItem("KvTest", 42, 2), "notepad");
+}
+
+namespace {
+std::vector<std::string> shownEvents;
+int ShownCb(char* form, int field, int value) {
+  char text[256] = "";
+  cvxItemGet(form, field, 1, text);
+  shownEvents.push_back(std::string(form) + " " + std::to_string(field) + " " + std::to_string(value) + " " +
+                        text + " sel " + std::to_string(cvxItemSelected(form, 2)));
+  return 0;
+}
+}  // namespace
+
+TEST_F(JobTest, FieldLinesReachAShownFormWhileACommandRunsAndLayersTakeNewGeometry) {
+  LoadPlugin("KV_TestPlug");
+  shownEvents.clear();
+  ASSERT_EQ(cvxCmdCallback("KvShownCb", reinterpret_cast<void*>(&ShownCb)), 0);
+  ASSERT_EQ(cvxFormCreate("KvShown", 0), 0);
+  ASSERT_EQ(cvxFormShow("KvShown"), 0);
+  cvxItemAdd("KvShown", 2, "a");
+  cvxItemAdd("KvShown", 2, "b");
+  ASSERT_EQ(Run("start KvTest\n"
+                "form KvShown\n"
+                "item 1 ELEC\n"
+                "select 2 2\n"
+                "check 3 1\n"
+                "callback 1\n"
+                "callback 1 12\n"
+                "form\n"
+                "callback 3 -4\n"
+                "print\n"
+                "layer 7\n"
+                "box 0 0 0 1 1 1\n"),
+            0)
+      << err.str();
+  const std::string d = std::to_string(ostrel::FormDataId("KvShown"));
+  EXPECT_EQ(shownEvents, (std::vector<std::string>{"KvShown 1 " + d + " ELEC sel 2", "KvShown 1 12 ELEC sel 2"}));
+  EXPECT_EQ(ostrel::FormState("KvShown", 3), 1);
+  EXPECT_EQ(ostrel::FormItem("KvTest", 1), "") << "the running command's form was left alone";
+  EXPECT_EQ(MessageLine().rfind("Cb KvTest 3 -4", 0), 0u) << "form alone goes back to the command: " << MessageLine();
+  char layer[32] = "";
+  int n = 0, *ids = nullptr;
+  ASSERT_EQ(cvxPartInqShapes(0, 0, &n, &ids), 0);
+  ASSERT_EQ(n, 1);
+  cvxEntLayer(ids[0], layer);
+  cvxMemFree(ids);
+  EXPECT_STREQ(layer, "7");
 }
 
 TEST_F(JobTest, PickByPointTakesTheEntityAUserWouldClick) {

@@ -20,6 +20,7 @@ struct Form {
   int dataId = 0;  // its data record, made at the first start and kept across restarts
   int focus = 0;
   std::map<int, FormField> fields;
+  int openState = 0;  // cvxFormState: 0 not created, 1 created, 2 shown (cvxFormShow)
 };
 
 Form& FormOf(const std::string& name);        // made on first use
@@ -33,5 +34,13 @@ struct RunningCommand {
   bool ending = false;  // its Term is running
 };
 std::vector<RunningCommand>& Running();  // outermost first
+
+// Calls a registered name the way it was registered (a callback with form, field, value);
+// false when the name is unknown.
+bool CallRegistered(const std::string& name, const std::string& form, int field, int value, int* result);
+
+// A form made by cvxFormCreate, and one closed by cvxFormKill or its closing event.
+void NoteFormCreated(const std::string& form);
+void NoteFormClosed(const std::string& form);
 
 }  // namespace ostrel
