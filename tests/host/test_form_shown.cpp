@@ -104,7 +104,8 @@ TEST_F(ShownFormTest, CreatedFormsAndRunningCommandsReportTheirStates) {
 TEST_F(ShownFormTest, TheExportFormPassesTheChangedFieldsNewValue) {
   EXPECT_EQ(RunCommand("KvExportElec"), 0);
   std::string err;
-  for (const char* entry : {"1", "2", "3"}) cvxItemAdd("KvExportElec", 7, entry);
+  EXPECT_EQ(ostrel::FormItems("KvExportElec", 1), (std::vector<std::string>{"O7PRT", "STEP", "IGES", "X_T"}))
+      << "the lists of the form's definition";
   ASSERT_EQ(ostrel::SelectShownItem("KvExportElec", 7, 3, &err), 0) << err;
   ASSERT_EQ(ostrel::FireShownCallback("KvExportElec", 7, "", nullptr, nullptr, &err), 0) << err;
   ASSERT_EQ(ostrel::SetShownCheck("KvExportElec", 8, 1, 1, &err), 0) << err;

@@ -89,6 +89,7 @@ int StartCommand(const std::string& name, bool nested, std::string* err) {
   }
   form.focus = 0;
   form.openState = 2;  // its form is shown while it runs
+  FillFormLists(name);
   AppendLog("command", "start " + name + " (data " + std::to_string(form.dataId) + ")");
   Running().push_back({name, form.dataId, nextSerial++, false});
   Call(name + "Init", name, 0, 0, nullptr);

@@ -42,5 +42,7 @@ bool CallRegistered(const std::string& name, const std::string& form, int field,
 // A form made by cvxFormCreate, and one closed by cvxFormKill or its closing event.
 void NoteFormCreated(const std::string& form);
 void NoteFormClosed(const std::string& form);
+// Gives the form's list fields the entries of its definition (fields that have none yet).
+void FillFormLists(const std::string& form);
 
 }  // namespace ostrel

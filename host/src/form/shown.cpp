@@ -43,6 +43,7 @@ int NotShown(const std::string& form, std::string* err) {
 void NoteFormCreated(const std::string& form) {
   Form& f = FormOf(form);
   if (f.openState == kNotCreated) f.openState = kCreated;
+  FillFormLists(form);
 }
 
 void NoteFormClosed(const std::string& form) {
