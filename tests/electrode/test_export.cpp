@@ -157,6 +157,30 @@ TEST_F(ExportTest, AWireBoxOfShapesOnTheDatumPlaneStartsThere) {
   EXPECT_BOX(Union(back.lines), 0, 15, -5, 5, 0, 10);
 }
 
+// A +X electrode (plate face at x = 100, stem off centre) whose position items come in either
+// order: (Z, Y, X) as adding information writes them, (Y, Z, X) as the blank box command does.
+// The export turns it by the opposite direction's frame and half about X, unlike the setup by
+// layer (which turns +X a quarter back about Y and leaves the stem end at x -8..2).
+TEST_F(ExportTest, ASidewaysElectrodeStandsOnItsReferencePlaneWhicheverOrderItsItemsHave) {
+  Core();
+  const int byInfo = United({95, 0, 100}, {100, 20, 120}, {80, 5, 102}, {95, 15, 112});
+  MakeElectrode(byInfo, "E05", 3, {110, 10, 100});
+  const int byBlank = United({95, 200, 100}, {100, 220, 120}, {80, 205, 102}, {95, 215, 112});
+  MakeElectrode(byBlank, "E06", 3, {210, 110, 100});
+  SetItem(byBlank, "refZIdx", VX_ITEM_INT, 0);
+  SaveMold();
+  Export(Choice{});
+  for (const char* name : {"E05", "E06"}) {
+    SCOPED_TRACE(name);
+    const Contents back = ReadBack(work / "ELEC" / (std::string(name) + ".O7PRT"));
+    ASSERT_EQ(back.shapes.size(), 1u);
+    EXPECT_BOX(back.shapes[0], -10, 10, -10, 10, 0, 20);
+    svxBndBox end;
+    ASSERT_EQ(cvxEntBndBox(PickAt({3, 0, 20}, VX_CLASS_FACE), &end), 0);
+    EXPECT_BOX(end, -2, 8, -5, 5, 20, 20);
+  }
+}
+
 TEST_F(ExportTest, OneFolderPerElectrodeWithStepFilesThatReadBack) {
   Core();
   E01();
