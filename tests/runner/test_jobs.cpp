@@ -1,5 +1,7 @@
 // The job language: steps against the host, errors that name their line, and the sample job.
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -215,4 +217,99 @@ TEST_F(JobTest, TheProgramExitsNonZeroOnABadJobAndPrintsItsUsage) {
   text << usage.rdbuf();
   EXPECT_NE(text.str().find("usage: ostrel run JOB [--out DIR]"), std::string::npos);
   EXPECT_NE(text.str().find("answer msgbox|response|filedialog VALUE"), std::string::npos);
+}
+
+namespace {
+
+svxBndBox BoxOfShape(int id) {
+  svxBndBox b{};
+  cvxPartInqShapeBox(id, 0, &b);
+  return b;
+}
+
+std::vector<int> PartShapes() {
+  int n = 0, *ids = nullptr;
+  cvxPartInqShapes(0, 0, &n, &ids);
+  std::vector<int> out(ids, ids + n);
+  cvxMemFree(ids);
+  return out;
+}
+
+double RealItem(int shell, const char* name) {
+  svxAtItem it{};
+  std::snprintf(it.name, sizeof it.name, "%s", name);
+  cvxShellAtItemGet(shell, 0, &it);
+  return it.num;
+}
+
+#define EXPECT_BOX_NEAR(b, x0, x1, y0, y1, z0, z1)                                                    \
+  do {                                                                                              \
+    EXPECT_NEAR((b).xMin, x0, 1e-3);                                                                \
+    EXPECT_NEAR((b).xMax, x1, 1e-3);                                                                \
+    EXPECT_NEAR((b).yMin, y0, 1e-3);                                                                \
+    EXPECT_NEAR((b).yMax, y1, 1e-3);                                                                \
+    EXPECT_NEAR((b).zMin, z0, 1e-3);                                                                \
+    EXPECT_NEAR((b).zMax, z1, 1e-3);                                                                \
+  } while (0)
+
+}  // namespace
+
+// E01 (+Z) and E02 (+X, its position kept by the blank box command as (Y, Z, X)) each stand on
+// their reference plane in their files, half turned about X.
+TEST_F(JobTest, ElectrodeJobExportsEachElectrodeIntoItsFrame) {
+  ostrel::jobs::JobOptions options;
+  options.outDir = (tmp / "output").string();
+  options.pluginDir = OSTREL_INSTALL_DIR;
+  ASSERT_EQ(ostrel::jobs::RunJobFile(VEMRA_SOURCE_DIR "/examples/electrode.job", options, out, err), 0)
+      << err.str();
+  std::string e;
+  ASSERT_EQ(ostrel::OpenPart((tmp / "output" / "electrode.o7").string(), &e), 0) << e;
+  svxBndBox expected[2];
+  int found = 0;
+  for (int s : PartShapes()) {
+    svxAtItem it{};
+    std::strcpy(it.name, "elecName");
+    if (cvxShellAtItemGet(s, 0, &it) != 0) continue;
+    const svxBndBox w = BoxOfShape(s);
+    const double x = RealItem(s, "x"), y = RealItem(s, "y"), z = RealItem(s, "z");
+    if (std::string(it.text) == "E01") {
+      expected[0] = {w.xMin - x, w.xMax - x, y - w.yMax, y - w.yMin, z - w.zMax, z - w.zMin};
+      ++found;
+    } else if (std::string(it.text) == "E02") {
+      expected[1] = {y - w.zMax, y - w.zMin, x - w.yMax, x - w.yMin, z - w.xMax, z - w.xMin};
+      ++found;
+    }
+  }
+  ASSERT_EQ(found, 2);
+  const char* files[] = {"E01.STEP", "E02.STEP"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(files[i]);
+    ostrel::NewPart();
+    ASSERT_EQ(ostrel::ImportStep((tmp / "output" / "ELEC" / files[i]).string(), &e), 0) << e;
+    const std::vector<int> shapes = PartShapes();
+    ASSERT_EQ(shapes.size(), 1u);
+    const svxBndBox& x = expected[i];
+    EXPECT_BOX_NEAR(BoxOfShape(shapes[0]), x.xMin, x.xMax, x.yMin, x.yMax, x.zMin, x.zMax);
+  }
+}
+
+TEST_F(JobTest, RecognizeJobSetsUpEachElectrodeLayerInAFileOfItsOwn) {
+  ostrel::jobs::JobOptions options;
+  options.outDir = (tmp / "output").string();
+  options.pluginDir = OSTREL_INSTALL_DIR;
+  ASSERT_EQ(ostrel::jobs::RunJobFile(VEMRA_SOURCE_DIR "/examples/recognize.job", options, out, err), 0)
+      << err.str();
+  const fs::path dir = tmp / "output" / "recognize_Export";
+  std::string e;
+  // Layer 7, +Z with its holder: not turned, the reference plane 15 below the body's top.
+  ASSERT_EQ(ostrel::OpenPart((dir / "7.o7").string(), &e), 0) << e;
+  std::vector<int> shapes = PartShapes();
+  ASSERT_EQ(shapes.size(), 2u);
+  EXPECT_BOX_NEAR(BoxOfShape(shapes[0]), -20, 20, -25, 25, -10, 15);
+  EXPECT_BOX_NEAR(BoxOfShape(shapes[1]), -10, 10, -10, 10, 15, 40);
+  // Layer 12, +X: a quarter turn back about Y at its plate face.
+  ASSERT_EQ(ostrel::OpenPart((dir / "12.o7").string(), &e), 0) << e;
+  shapes = PartShapes();
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_BOX_NEAR(BoxOfShape(shapes[0]), -15, 15, -20, 20, 0, 20);
 }
