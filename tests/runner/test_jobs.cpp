@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include "HostFixture.h"
+#include "ModelQueries.h"
 #include "jobs.h"
 
 namespace fs = std::filesystem;
@@ -242,15 +243,7 @@ double RealItem(int shell, const char* name) {
   return it.num;
 }
 
-#define EXPECT_BOX_NEAR(b, x0, x1, y0, y1, z0, z1)                                                    \
-  do {                                                                                              \
-    EXPECT_NEAR((b).xMin, x0, 1e-3);                                                                \
-    EXPECT_NEAR((b).xMax, x1, 1e-3);                                                                \
-    EXPECT_NEAR((b).yMin, y0, 1e-3);                                                                \
-    EXPECT_NEAR((b).yMax, y1, 1e-3);                                                                \
-    EXPECT_NEAR((b).zMin, z0, 1e-3);                                                                \
-    EXPECT_NEAR((b).zMax, z1, 1e-3);                                                                \
-  } while (0)
+#define EXPECT_BOX_NEAR(b, x0, x1, y0, y1, z0, z1) EXPECT_BOX_WITHIN(b, 1e-3, x0, x1, y0, y1, z0, z1)
 
 }  // namespace
 

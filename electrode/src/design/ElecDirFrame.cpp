@@ -26,6 +26,16 @@ void SpreadMargin(double lo, double hi, double p, double s, double* grow0, doubl
   *grow1 = g1 + h;
 }
 
+// The turn of codes 1, 3 and 4, which the rotation and view frames share; identity otherwise.
+svxMatrix TurnAboutY(int dir) {
+  if (dir == 1) return AxisRotation(180, kY);
+  if (dir == 3) return AxisRotation(-90, kY);
+  if (dir == 4) return AxisRotation(90, kY);
+  svxMatrix m;
+  cvxMatInit(&m);
+  return m;
+}
+
 }  // namespace
 
 svxMatrix AxisRotation(double angle, svxPoint axis) {
@@ -42,19 +52,11 @@ void BoxBounds(const svxBndBox& box, double out[6]) {
 }
 
 void GetElecDirMatrix(int dir, svxMatrix* frame) {
-  svxMatrix r;
-  cvxMatInit(&r);
-  switch (dir) {
-    case 1: r = AxisRotation(180, kY); break;
-    case 3: r = AxisRotation(-90, kY); break;
-    case 4: r = AxisRotation(90, kY); break;
-    case 5: r = AxisRotation(90, kX); break;
-    case 6: {
-      const svxMatrix half = AxisRotation(180, kY), quarter = AxisRotation(90, kX);
-      MatMultiply(&half, &quarter, &r);
-      break;
-    }
-    default: break;
+  svxMatrix r = TurnAboutY(dir);
+  if (dir == 5) r = AxisRotation(90, kX);
+  if (dir == 6) {
+    const svxMatrix half = AxisRotation(180, kY), quarter = AxisRotation(90, kX);
+    MatMultiply(&half, &quarter, &r);
   }
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) frame->xx[i][j] = r.xx[i][j];
@@ -63,16 +65,9 @@ void GetElecDirMatrix(int dir, svxMatrix* frame) {
 }
 
 void GetDirViewMatrix(int dir, svxMatrix* frame) {
-  svxMatrix m1;
-  cvxMatInit(&m1);
-  switch (dir) {
-    case 1: m1 = AxisRotation(180, kY); break;
-    case 3: m1 = AxisRotation(-90, kY); break;
-    case 4: m1 = AxisRotation(90, kY); break;
-    case 5: m1 = AxisRotation(-90, kX); break;
-    case 6: m1 = AxisRotation(90, kX); break;
-    default: break;
-  }
+  svxMatrix m1 = TurnAboutY(dir);
+  if (dir == 5) m1 = AxisRotation(-90, kX);
+  if (dir == 6) m1 = AxisRotation(90, kX);
   const svxMatrix m2 = AxisRotation(180, kY);
   svxMatrix m3;
   cvxMatMult(&m2, &m1, &m3);

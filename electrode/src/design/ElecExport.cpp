@@ -76,11 +76,6 @@ svxMatrix ElecFileFrame(const ElecInfo& e, const Turn& turn, bool* quartered) {
   return frame;
 }
 
-void Line(const svxPoint& a, const svxPoint& b) {
-  int id = 0;
-  cvxPartLine2pt(&a, &b, &id);
-}
-
 // (lo, hi) of the stock s along one axis of the electrode's box (b0, b1): from the side that
 // lies on the datum plane, else centred on whole units.
 void StockRange(double b0, double b1, double s, double* lo, double* hi) {
@@ -136,18 +131,16 @@ void DrawWireBox(const ElecInfo& e, int rotIdx, bool quartered) {
   } else {
     z0 = B.zMin, z1 = z0 + sz;
   }
-  Line({x0, y0, z1}, {x0, y1, z1});
-  Line({x0, y0, z1}, {x1, y0, z1});
-  Line({x0, y0, z1}, {x0, y0, z0});
-  Line({x1, y1, z1}, {x0, y1, z1});
-  Line({x1, y1, z1}, {x1, y0, z1});
-  Line({x1, y1, z1}, {x1, y1, z0});
-  Line({x0, y1, z0}, {x0, y1, z1});
-  Line({x0, y1, z0}, {x0, y0, z0});
-  Line({x0, y1, z0}, {x1, y1, z0});
-  Line({x1, y0, z0}, {x0, y0, z0});
-  Line({x1, y0, z0}, {x1, y0, z1});
-  Line({x1, y0, z0}, {x1, y1, z0});
+  // The corners by their x, y, z ends (bit 0: x1, bit 1: y1, bit 2: z1), and the edges in the
+  // order they are drawn: from two opposite top corners, then from the other two at the bottom.
+  const svxPoint c[8] = {{x0, y0, z0}, {x1, y0, z0}, {x0, y1, z0}, {x1, y1, z0},
+                         {x0, y0, z1}, {x1, y0, z1}, {x0, y1, z1}, {x1, y1, z1}};
+  const int edges[12][2] = {{4, 6}, {4, 5}, {4, 0}, {7, 6}, {7, 5}, {7, 3},
+                            {2, 6}, {2, 0}, {2, 3}, {1, 0}, {1, 5}, {1, 3}};
+  for (const auto& e : edges) {
+    int id = 0;
+    cvxPartLine2pt(&c[e[0]], &c[e[1]], &id);
+  }
 }
 
 void Skipped(const std::string& what) {
