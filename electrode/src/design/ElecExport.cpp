@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "BoxRound.h"
 #include "ElecBlankSize.h"
@@ -137,9 +139,9 @@ void DrawWireBox(const ElecInfo& e, int rotIdx, bool quartered) {
                          {x0, y0, z1}, {x1, y0, z1}, {x0, y1, z1}, {x1, y1, z1}};
   const int edges[12][2] = {{4, 6}, {4, 5}, {4, 0}, {7, 6}, {7, 5}, {7, 3},
                             {2, 6}, {2, 0}, {2, 3}, {1, 0}, {1, 5}, {1, 3}};
-  for (const auto& e : edges) {
+  for (const auto& edge : edges) {
     int id = 0;
-    cvxPartLine2pt(&c[e[0]], &c[e[1]], &id);
+    cvxPartLine2pt(&c[edge[0]], &c[edge[1]], &id);
   }
 }
 
