@@ -126,6 +126,30 @@ TEST_F(Extrude, JoinedBodyMakesOneValidSolid) {
   EXPECT_NEAR(m.area, 6 * 100 + 2 * (2 * 10) + 2 * (2 * 6), 1e-6);
 }
 
+// A round body half inside the block: its side, which its seam may cut in two, is one face,
+// and its top flush with the block's top is part of that face; the faces the body did not reach
+// keep their place in the host order ahead of the body's.
+TEST_F(Extrude, FacesOnOneSurfaceAreOneFaceAfterAJoin) {
+  const int block = Box({0, 0, 0}, {10, 10, 10});
+  const std::vector<int> before = Faces(block);
+  const int top = Pick(5, 5, 10, VX_CLASS_FACE);
+  const int profile = Profile({Circle({10, 5, 10}, 2)});
+  svxExtrudeRec r = Rec(profile, 0, 10, {0, 0, -1}, VX_EXTRUDE_JOIN, block);
+  ASSERT_EQ(cvxPartExtrude(&r, nullptr), 0);
+  int round = 0, planes = 0;
+  std::vector<int> after = Faces(block);
+  for (int f : after) {
+    svxSurface srf;
+    ASSERT_EQ(cvxPartInqFaceSrf(f, &srf), 0);
+    (srf.type == VX_SRF_CYLINDER ? round : planes)++;
+    cvxSurfaceFree(&srf);
+  }
+  EXPECT_EQ(round, 1);
+  EXPECT_EQ(planes, 7) << "the side x = 10 in two pieces, the others whole";
+  EXPECT_EQ(Pick(11, 5, 10, VX_CLASS_FACE), top) << "the top takes in the body's top";
+  EXPECT_FALSE(Has(before, after.back())) << "the body's side comes last";
+}
+
 // Loops inside loops: a frame with a hole, and an island standing in the hole.
 TEST_F(Extrude, NestedLoopsAreHolesAndIslandsInHolesFacesAgain) {
   std::vector<int> curves = model_query::Rectangle(0, 0, 10, 10);

@@ -1,5 +1,6 @@
 // Profiles and extrusion: closed curves gathered into one profile entity, and a profile, a
 // face or a curve swept along a direction into a new shape or combined with a target shape.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -17,9 +18,14 @@
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom_Plane.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopTools_DataMapOfShapeInteger.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
 #include <gp_Pln.hxx>
 
 #include "geom/Loops.h"
@@ -176,6 +182,59 @@ TopoDS_Shape SweptBody(const svxExtrudeRec& rec, Section& sec) {
   return Validated(body, solid ? Rule::kSolid : Rule::kAny);
 }
 
+// The shells of merged rebuilt with their faces in the order of the faces of source they came
+// from, so the host order stays that of the combination: the target's faces first, the body's
+// after them.
+TopoDS_Shape InOrderOf(const TopoDS_Shape& source, const TopoDS_Shape& merged,
+                       const Handle(BRepTools_History)& unify) {
+  TopTools_DataMapOfShapeInteger rank;
+  int next = 0;
+  for (TopExp_Explorer fx(source, TopAbs_FACE); fx.More(); fx.Next(), ++next) {
+    TopTools_ListOfShape images = unify->Modified(fx.Current());
+    if (images.IsEmpty() && !unify->IsRemoved(fx.Current())) images.Append(fx.Current());
+    for (TopTools_ListIteratorOfListOfShape it(images); it.More(); it.Next())
+      if (!rank.IsBound(it.Value())) rank.Bind(it.Value(), next);
+  }
+  BRep_Builder b;
+  TopoDS_Compound all;
+  b.MakeCompound(all);
+  for (TopExp_Explorer sx(merged, TopAbs_SOLID); sx.More(); sx.Next()) {
+    TopoDS_Solid solid;
+    b.MakeSolid(solid);
+    for (TopoDS_Iterator shells(sx.Current()); shells.More(); shells.Next()) {
+      std::vector<std::pair<int, TopoDS_Shape>> faces;
+      for (TopoDS_Iterator f(shells.Value()); f.More(); f.Next())
+        faces.push_back({rank.IsBound(f.Value()) ? rank.Find(f.Value()) : next, f.Value()});
+      std::stable_sort(faces.begin(), faces.end(),
+                       [](const auto& x, const auto& y) { return x.first < y.first; });
+      TopoDS_Shell shell;
+      b.MakeShell(shell);
+      for (const auto& [r, f] : faces) b.Add(shell, f);
+      shell.Closed(shells.Value().Closed());
+      shell.Orientation(shells.Value().Orientation());
+      b.Add(solid, shell);
+    }
+    solid.Orientation(sx.Current().Orientation());
+    b.Add(all, solid);
+  }
+  return all;
+}
+
+// Faces the combination split or brought on one surface are one face again: the body's side
+// that its seam cut in two, the body's top flush with the target's. Faces of the target that
+// the combination left alone stay as they are.
+TopoDS_Shape Merged(const TopoDS_Shape& combined, const Topology& before, Handle(BRepTools_History)& hist) {
+  ShapeUpgrade_UnifySameDomain unify(combined, Standard_True, Standard_True, Standard_False);
+  TopTools_MapOfShape keep;
+  for (TopExp_Explorer fx(combined, TopAbs_FACE); fx.More(); fx.Next())
+    if (before.faces.Contains(fx.Current()))
+      for (TopExp_Explorer ex(fx.Current(), TopAbs_EDGE); ex.More(); ex.Next()) keep.Add(ex.Current());
+  unify.KeepShapes(keep);
+  unify.Build();
+  hist->Merge(unify.History());
+  return InOrderOf(combined, unify.Shape(), unify.History());
+}
+
 // The body combined with the target, which keeps its id; extra pieces become new shapes.
 Id Combine(int method, Id target, const TopoDS_Shape& body) {
   Store& s = TheStore();
@@ -197,10 +256,11 @@ Id Combine(int method, Id target, const TopoDS_Shape& body) {
   op->SetRunParallel(false);
   op->Build();
   if (!op->IsDone() || op->HasErrors()) Fail(Fault::kNotDone, "combination with the target");
-  TopoDS_Shape result = Validated(op->Shape(), Rule::kSolid);
+  Handle(BRepTools_History) hist = op->History();
+  TopoDS_Shape result = Validated(Merged(op->Shape(), *t->topo, hist), Rule::kSolid);
   std::vector<TopoDS_Shape> pieces;
   for (TopExp_Explorer ex(result, TopAbs_SOLID); ex.More(); ex.Next()) pieces.push_back(ex.Current());
-  s.Replace({target}, pieces[0], op->History());
+  s.Replace({target}, pieces[0], hist);
   for (size_t i = 1; i < pieces.size(); ++i) {
     Id nid = s.AddShape(pieces[i]);
     s.Update(nid, [&](Entity& e) {
