@@ -147,6 +147,39 @@ TEST_F(JobTest, SampleJobLeavesAPartFileAndAStepFileThatReadBack) {
   EXPECT_EQ(ostrel::PickNearest({30, 30, 55}, VX_CLASS_FACE, &id), 0);
 }
 
+TEST_F(JobTest, ElectrodeJobAddsTheSupportsAndTheExtendedFaceAndTheirPicture) {
+  ostrel::jobs::JobOptions options;
+  options.outDir = (tmp / "output").string();
+  options.pluginDir = OSTREL_INSTALL_DIR;
+  ASSERT_EQ(ostrel::jobs::RunJobFile(VEMRA_SOURCE_DIR "/examples/electrode.job", options, out, err), 0)
+      << err.str();
+  std::ifstream picture(tmp / "output" / "support_iso.bmp", std::ios::binary);
+  char magic[2] = {};
+  picture.read(magic, 2);
+  EXPECT_EQ(std::string(magic, 2), "BM");
+  std::string e;
+  ASSERT_EQ(ostrel::OpenPart((tmp / "output" / "supports.o7").string(), &e), 0) << e;
+  // E01's blank side y = 15 moved out by 3 with a support 2 beyond it; E02's side y = 25 the
+  // same with a round one; the core's front y = 0 grew a slab 5 thick.
+  struct Expect {
+    const char* name;
+    double yMin;
+  } expects[] = {{"E01", 10}, {"E02", 20}};
+  for (const Expect& x : expects) {
+    int id = 0;
+    ASSERT_NE(cvxEntByName(x.name, &id), 0) << x.name;
+    svxBndBox b;
+    ASSERT_EQ(cvxPartInqShapeBox(id, 0, &b), 0);
+    EXPECT_NEAR(b.yMin, x.yMin, 0.05) << x.name;
+  }
+  int core = 0;
+  ASSERT_EQ(ostrel::PickNearest({50, -2.5, 15}, VX_CLASS_SHAPE, &core), 0);
+  svxBndBox b;
+  ASSERT_EQ(cvxPartInqShapeBox(core, 0, &b), 0);
+  EXPECT_NEAR(b.yMin, -5, 1e-6);
+  EXPECT_NEAR(b.xMin, -5, 1e-6);
+}
+
 TEST_F(JobTest, TheProgramExitsNonZeroOnABadJobAndPrintsItsUsage) {
   const std::string program = OSTREL_INSTALL_DIR "/ostrel";
   std::ofstream(tmp / "bad.job") << "new\nbogus\n";
