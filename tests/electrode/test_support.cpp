@@ -25,38 +25,34 @@ class SupportTest : public ElecPluginTest {
     Var<int>("VgKvSuppModelType") = type;
     for (size_t i = 0; i < items.size(); ++i) FillItem(4 + static_cast<int>(i), items[i]);
   }
+  // The ids a host query hands out as a host array.
+  template <class Query>
+  static std::vector<int> Ids(Query query) {
+    int n = 0, *ids = nullptr;
+    query(&n, &ids);
+    std::vector<int> out(ids, ids + n);
+    cvxMemFree(ids);
+    return out;
+  }
   // Every entity the part holds (of any class), to tell what a run left behind.
   static std::vector<int> Everything() {
-    int n = 0, *ids = nullptr;
-    cvxEntNewList(0, -1, &n, &ids);
-    std::vector<int> all(ids, ids + n);
-    cvxMemFree(ids);
+    std::vector<int> all = Ids([](int* n, int** ids) { cvxEntNewList(0, -1, n, ids); });
     std::sort(all.begin(), all.end());
     return all;
   }
   static std::vector<int> ShapeFaces(int shape) {
-    int n = 0, *ids = nullptr;
-    cvxPartInqShapeFaces(shape, &n, &ids);
-    std::vector<int> out(ids, ids + n);
-    cvxMemFree(ids);
-    return out;
+    return Ids([&](int* n, int** ids) { cvxPartInqShapeFaces(shape, n, ids); });
   }
   static std::vector<int> FaceEdges(int face) {
-    int n = 0, *ids = nullptr;
-    cvxPartInqFaceEdges(face, &n, &ids);
-    std::vector<int> out(ids, ids + n);
-    cvxMemFree(ids);
-    return out;
+    return Ids([&](int* n, int** ids) { cvxPartInqFaceEdges(face, n, ids); });
   }
+  // What a run made beside shapes, faces and edges: curves, profiles.
   static std::vector<int> CurvesSince(int count) {
     std::vector<int> out;
-    int n = 0, *ids = nullptr;
-    cvxEntNewList(count, -1, &n, &ids);
-    for (int i = 0; i < n; ++i) {
-      const int cls = cvxEntClassNum(ids[i]);
-      if (cls != VX_CLASS_SHAPE && cls != VX_CLASS_FACE && cls != VX_CLASS_EDGE) out.push_back(ids[i]);
+    for (int id : Ids([&](int* n, int** ids) { cvxEntNewList(count, -1, n, ids); })) {
+      const int cls = cvxEntClassNum(id);
+      if (cls != VX_CLASS_SHAPE && cls != VX_CLASS_FACE && cls != VX_CLASS_EDGE) out.push_back(id);
     }
-    cvxMemFree(ids);
     return out;
   }
 };
