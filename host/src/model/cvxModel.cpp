@@ -11,10 +11,12 @@
 #include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
 
 #include "model/Guard.h"
 #include "model/Kernel.h"
+#include "model/Pieces.h"
 #include "ostrel/part.h"
 
 using namespace ostrel::model;
@@ -113,20 +115,11 @@ std::vector<Id> CopyList(const std::vector<Id>& ids, const gp_Trsf& t) {
   return out;
 }
 
-// The solids of a boolean's result, or the result itself when it holds none.
-std::vector<TopoDS_Shape> Pieces(const TopoDS_Shape& r) {
-  std::vector<TopoDS_Shape> out;
-  for (TopExp_Explorer ex(r, TopAbs_SOLID); ex.More(); ex.Next()) out.push_back(ex.Current());
-  if (out.empty()) {
-    for (TopExp_Explorer ex(r, TopAbs_SHELL, TopAbs_SOLID); ex.More(); ex.Next()) out.push_back(ex.Current());
-  }
-  return out;
-}
-
 // keepTools: the tools stay as they are (a core that an electrode blank is cut by); otherwise
-// they go into the result and disappear.
+// they go into the result and disappear. A union is one shape, also where its solids stay
+// apart (tools that only touch the base); a cut or common that leaves several pieces gives
+// the base's id to its successor and new shapes to the rest.
 std::vector<Id> Boolean(int code, Id base, const std::vector<Id>& tools, bool keepTools) {
-  Store& s = TheStore();
   EntPtr b = NeedEntity(base, kShape);
   if (tools.empty()) Fail(Fault::kBadArgument, "no tool");
   TopTools_ListOfShape args, toolShapes;
@@ -151,20 +144,7 @@ std::vector<Id> Boolean(int code, Id base, const std::vector<Id>& tools, bool ke
   if (!op->IsDone() || op->HasErrors()) Fail(Fault::kNotDone, "boolean");
   bool solidBase = TopExp_Explorer(b->shape, TopAbs_SOLID).More();
   TopoDS_Shape result = Validated(op->Shape(), solidBase ? Rule::kSolid : Rule::kAny);
-  std::vector<TopoDS_Shape> pieces = Pieces(result);
-  if (pieces.empty()) Fail(Fault::kNoSolid, "the boolean left nothing");
-  Handle(BRepTools_History) hist = op->History();
-  std::vector<Id> out{s.Replace(inputs, pieces[0], hist)};
-  for (size_t i = 1; i < pieces.size(); ++i) {
-    Id nid = s.AddShape(pieces[i]);
-    s.Update(nid, [&](Entity& e) {
-      e.layer = b->layer;
-      e.items = b->items;
-      e.color = b->color;
-    });
-    out.push_back(nid);
-  }
-  return out;
+  return PlaceResult(inputs, *b, result, op->History(), code == 1);
 }
 
 // Edges of one shape, for a fillet or chamfer.

@@ -31,6 +31,7 @@
 #include "geom/Loops.h"
 #include "model/Guard.h"
 #include "model/Kernel.h"
+#include "model/Pieces.h"
 #include "modeling/Profile.h"
 #include "ostrel/modeling.h"
 
@@ -179,7 +180,9 @@ TopoDS_Shape SweptBody(const svxExtrudeRec& rec, Section& sec) {
     body = Drafted(prism, faces, pull, rec.next);
   }
   if (solid && SignedVolume(body) < 0) body.Reverse();
-  return Validated(body, solid ? Rule::kSolid : Rule::kAny);
+  // A straight prism is valid as built; a drafted one is checked.
+  const Rule rule = solid ? Rule::kSolid : Rule::kAny;
+  return rec.next != 0.0 ? Validated(body, rule) : Built(body, rule);
 }
 
 // The shells of merged rebuilt with their faces in the order of the faces of source they came
@@ -235,9 +238,9 @@ TopoDS_Shape Merged(const TopoDS_Shape& combined, const Topology& before, Handle
   return InOrderOf(combined, unify.Shape(), unify.History());
 }
 
-// The body combined with the target, which keeps its id; extra pieces become new shapes.
+// The body combined with the target, which keeps its id; pieces a cut or common leaves apart
+// become new shapes.
 Id Combine(int method, Id target, const TopoDS_Shape& body) {
-  Store& s = TheStore();
   EntPtr t = NeedEntity(target, kShape);
   if (!TopExp_Explorer(t->shape, TopAbs_SOLID).More())
     Fail(Fault::kNoSolid, "the target " + std::to_string(target) + " is no solid");
@@ -258,18 +261,7 @@ Id Combine(int method, Id target, const TopoDS_Shape& body) {
   if (!op->IsDone() || op->HasErrors()) Fail(Fault::kNotDone, "combination with the target");
   Handle(BRepTools_History) hist = op->History();
   TopoDS_Shape result = Validated(Merged(op->Shape(), *t->topo, hist), Rule::kSolid);
-  std::vector<TopoDS_Shape> pieces;
-  for (TopExp_Explorer ex(result, TopAbs_SOLID); ex.More(); ex.Next()) pieces.push_back(ex.Current());
-  s.Replace({target}, pieces[0], hist);
-  for (size_t i = 1; i < pieces.size(); ++i) {
-    Id nid = s.AddShape(pieces[i]);
-    s.Update(nid, [&](Entity& e) {
-      e.layer = t->layer;
-      e.items = t->items;
-      e.color = t->color;
-    });
-  }
-  return target;
+  return PlaceResult({target}, *t, result, hist, method == VX_EXTRUDE_JOIN).front();
 }
 
 }  // namespace

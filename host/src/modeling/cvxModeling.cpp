@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include <BRepAdaptor_Surface.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax3.hxx>
 
@@ -104,6 +105,24 @@ int cvxGlobalGet(int item, void* value) {
 }
 
 }  // extern "C"
+
+namespace ostrel::model {
+
+bool ActiveFrame(gp_Ax3& out) {
+  EntPtr e = gActiveFrameEntity > 0 ? TheStore().Find(gActiveFrameEntity) : nullptr;
+  if (!e) return false;
+  if (e->cls == kDatum) {
+    out = e->frame;
+    return true;
+  }
+  if (e->cls == kFace && BRepAdaptor_Surface(TopoDS::Face(e->shape)).GetType() == GeomAbs_Plane) {
+    out = PlaneFrame(TopoDS::Face(e->shape));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace ostrel::model
 
 namespace ostrel {
 void SetActiveFrameEntity(int id) { gActiveFrameEntity = id > 0 ? id : -1; }
