@@ -22,6 +22,13 @@ class JobTest : public HostFixture {
     options.baseDir = tmp.string();
     return ostrel::jobs::RunJobText(text, "job", options, out, err);
   }
+  // One of the example jobs, its results in tmp/output.
+  int RunExample(const char* name) {
+    ostrel::jobs::JobOptions options;
+    options.outDir = (tmp / "output").string();
+    options.pluginDir = OSTREL_INSTALL_DIR;
+    return ostrel::jobs::RunJobFile(std::string(VEMRA_SOURCE_DIR "/examples/") + name, options, out, err);
+  }
   std::ostringstream out, err;
 };
 
@@ -138,11 +145,7 @@ TEST_F(JobTest, FileDialogAnswersLandInTheOutputFolder) {
 }
 
 TEST_F(JobTest, SampleJobLeavesAPartFileAndAStepFileThatReadBack) {
-  ostrel::jobs::JobOptions options;
-  options.outDir = (tmp / "output").string();
-  options.pluginDir = OSTREL_INSTALL_DIR;
-  ASSERT_EQ(ostrel::jobs::RunJobFile(VEMRA_SOURCE_DIR "/examples/sample.job", options, out, err), 0)
-      << err.str();
+  ASSERT_EQ(RunExample("sample.job"), 0) << err.str();
   EXPECT_NE(out.str().find("registered: 0 functions, 0 callbacks, 0 variables"), std::string::npos);
   for (const char* f : {"sample.o7", "sample.step"})
     EXPECT_GT(fs::file_size(tmp / "output" / f), 0u) << f;
@@ -158,11 +161,7 @@ TEST_F(JobTest, SampleJobLeavesAPartFileAndAStepFileThatReadBack) {
 }
 
 TEST_F(JobTest, ElectrodeJobAddsTheSupportsAndTheExtendedFaceAndTheirPicture) {
-  ostrel::jobs::JobOptions options;
-  options.outDir = (tmp / "output").string();
-  options.pluginDir = OSTREL_INSTALL_DIR;
-  ASSERT_EQ(ostrel::jobs::RunJobFile(VEMRA_SOURCE_DIR "/examples/electrode.job", options, out, err), 0)
-      << err.str();
+  ASSERT_EQ(RunExample("electrode.job"), 0) << err.str();
   std::ifstream picture(tmp / "output" / "support_iso.bmp", std::ios::binary);
   char magic[2] = {};
   picture.read(magic, 2);
@@ -270,11 +269,7 @@ Tints TintsOf(const fs::path& bmp) {
 // The example electrode job: the blanks are made, every file is written, and the picture
 // tells the core from the two electrodes by their colours.
 TEST_F(JobTest, ElectrodeJobShowsTheCoreAndTheElectrodesInTheirColours) {
-  ostrel::jobs::JobOptions options;
-  options.outDir = (tmp / "output").string();
-  options.pluginDir = OSTREL_INSTALL_DIR;
-  ASSERT_EQ(ostrel::jobs::RunJobFile(VEMRA_SOURCE_DIR "/examples/electrode.job", options, out, err), 0)
-      << err.str();
+  ASSERT_EQ(RunExample("electrode.job"), 0) << err.str();
   for (const char* f : {"electrode.o7", "electrode.step", "electrode.igs", "electrode_iso.bmp"})
     EXPECT_TRUE(fs::exists(tmp / "output" / f)) << f;
   const Tints t = TintsOf(tmp / "output" / "electrode_iso.bmp");
