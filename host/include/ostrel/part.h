@@ -137,6 +137,10 @@ OSTREL_API int cvxPartChamConst(int edgeCount, const int* edges, double distance
 OSTREL_API int cvxUndoBundleStart(int flag);                 // → bundle depth after opening
 OSTREL_API int cvxUndoBundleEnd(int flag, int record, int last);  // closes one bundle
 OSTREL_API int cvxUndoRedo(int steps);                       // 1 or 2: undoes one step
+// → the number of steps cvxUndoRedo can take back (an open bundle not counted). A caller that
+// notes it right after its own steps knows they are still the newest while it is unchanged
+// and they all still exist.
+OSTREL_API int cvxUndoStepCount(void);
 OSTREL_API int cvxPartHistList(int reserved, int* count, int** ops);  // HIA of operations, newest last
 OSTREL_API int cvxPartHistRename(int op, const char* name, const char* reserved);  // non-zero = refused
 OSTREL_API void cvxHistDisable(void);

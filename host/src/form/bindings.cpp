@@ -46,6 +46,12 @@ Definitions HostForms() {
         {9, {"VgKvBoolZPlus", K::Number}},
         {10, {"VgKvBoolXPlus", K::Number}},
         {11, {"VgKvBoolYPlus", K::Number}}}},
+      {"KvExtBoolean",
+       {{11, {"VgKvExtBoolU0", K::Number}},  // the drag handles: each shows its distance
+        {12, {"VgKvExtBoolU1", K::Number}},
+        {13, {"VgKvExtBoolV0", K::Number}},
+        {14, {"VgKvExtBoolV1", K::Number}},
+        {15, {"VgKvExtBoolT", K::Number}}}},
   };
 }
 

@@ -14,6 +14,7 @@ struct FormField {
   std::map<int, int> states;       // check state per item
   int visibility = 1;
   bool enabled = true;
+  std::string image;               // the picture shown in the field (its path as given), "" none
 };
 
 struct Form {
