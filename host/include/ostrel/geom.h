@@ -120,6 +120,23 @@ OSTREL_API int cvxRootId(const char* name, int* id, int* type);
 // Closes a host form ("CdSfInqKurv" after a curvature query): its items are forgotten.
 OSTREL_API int cvxFormKill(const char* form);
 
+// ---- rays and points against faces and edges ----
+// A half-line: its origin and direction (need not be unit). mm.
+typedef struct svxRay {
+  svxPoint origin;   // in
+  svxPoint dir;      // in: a zero vector is refused
+} svxRay;
+// The nearest point where the half-line meets the trimmed face: a hit outside the face's
+// boundary is no hit, one on it is; the origin lying on the face counts (distance 0). option
+// is 1 or 0, both cast the half-line. out hit (may be null): the point; out dist (may be
+// null): its distance from the origin, mm. 0 on a hit, 1 for no hit or a failure.
+// The face's intersector is kept from one call to the next until the face's geometry changes
+// (a move, a modeling step), so many rays at one face cost little more than one.
+OSTREL_API int cvxIsectRayFace(int idFace, int option, const svxRay* ray, svxPoint* hit, double* dist);
+// Non-zero when the point lies on the edge or free curve, within 0.001 mm of it between its
+// ends; 0 otherwise and for an id that is no curve.
+OSTREL_API int cvxPntIsOn(const svxPoint* p, int idCurve);
+
 #ifdef __cplusplus
 }  // extern "C"
 
