@@ -9,4 +9,8 @@ namespace ostrel::commands {
 // none of them.
 bool RunDisplayString(const std::string& name);
 
+// Opens the host form of the command of that name (without its "!"); false when the name is
+// no host command with a form of its own.
+bool RunHostFormString(const std::string& name);
+
 }  // namespace ostrel::commands
