@@ -68,7 +68,7 @@ OSTREL_API int cvxPartAtItemGet(int reserved, svxAtItem* item);  // missing: emp
 OSTREL_API int cvxPartAtItemSet(int reserved, const svxAtItem* item);
 
 // ---- creation (new entities land on the active layer) ----
-OSTREL_API int cvxPartBox(const svxBoxRec* rec, int* id);    // out: shape id (0 on failure)
+OSTREL_API int cvxPartBox(const svxBoxRec* rec, int* id);    // out: shape id (0 on failure); name tag: the record's name
 OSTREL_API int cvxPartPnt(const svxPoint* p, int* id);       // out: point id
 OSTREL_API int cvxPartLine2pt(const svxPoint* a, const svxPoint* b, int* id);  // out: line id
 
