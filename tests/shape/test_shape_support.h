@@ -111,8 +111,8 @@ class ShapePluginTest : public HostFixture {
     Combine(2, cover, Box({x + 3, y + 3, -1}, {x + 117, y + 77, 37}));
     Combine(2, cover, Box({x + 40, y - 1, 15}, {x + 70, y + 4, 25}));
     Combine(2, cover, Box({x + 50, y + 62, 36}, {x + 70, y + 66, 38.5}));
-    Combine(1, cover, Box({x + 50, y + 60, 10}, {x + 70, y + 66, 14}));
     Combine(1, cover, Box({x + 50, y + 60, 13.5}, {x + 70, y + 62, 37.5}));
+    Combine(1, cover, Box({x + 50, y + 60, 10}, {x + 70, y + 66, 14}));
     return cover;
   }
   // The space each undercut block of the cover at (x, y) fills.
