@@ -278,10 +278,10 @@ bool ReadPlanPicks(int idData, bool usePoint, IdList& ents, StockPlan& plan) {
 }  // namespace
 
 extern "C" void GetPointsExtent(svxBndBox* box, const svxPoint* point, const svxMatrix* frame) {
-  svxMatrix inverse;
-  cvxMatInvert(frame, &inverse);
+  // The box is in the frame's terms, so the point is taken there too: the frame's own mapping
+  // is the one that measured the box.
   svxPoint p = *point;
-  TransformPnt(&inverse, &p);
+  TransformPnt(frame, &p);
   // A whole number of units from the point, one more when the remainder is more than a trace.
   auto whole = [](double d) { return std::trunc(d) + (std::fmod(d, 1.0) > 0.001 ? 1 : 0); };
   box->xMin = p.x - whole(p.x - box->xMin);

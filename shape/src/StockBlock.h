@@ -12,8 +12,9 @@ OSTREL_API int KvStockBlock(int idData);
 int KvStockBlockInitAft(int idData);
 int KvStockBlockEO(int idData);
 int KvStockBlockCb(char* form, int field, int idData);
-// Moves each bound of the box (in the frame's terms) to a whole distance from the point (world),
-// a remainder above 0.001 counting as one more. Visible for the plug-in's tests.
+// Moves each bound of the box (in the frame's terms) to a whole distance from the point (in the
+// world, taken into the frame), a remainder above 0.001 counting as one more unit. Visible for
+// the plug-in's tests.
 OSTREL_API void GetPointsExtent(svxBndBox* box, const svxPoint* point, const svxMatrix* frame);
 }
 

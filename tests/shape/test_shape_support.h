@@ -77,6 +77,11 @@ class ShapePluginTest : public HostFixture {
     EXPECT_EQ(cvxPartInqShapeBox(id, 0, &b), 0);
     return b;
   }
+  static double Volume(int shape) {
+    svxMassProp m{};
+    EXPECT_EQ(cvxPartInqShapeMass(shape, 1.0, &m), 0);
+    return m.volume;
+  }
   static unsigned char Mark(int face) {
     svxFaceAt at{};
     EXPECT_EQ(cvxPartInqFaceAt(face, &at), 0);
