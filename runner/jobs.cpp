@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ostrel/geom.h"
 #include "ostrel/hostctl.h"
 #include "ostrel/modelctl.h"
 #include "ostrel/part.h"
@@ -321,6 +322,41 @@ class Runner {
          << ostrel::RegisteredVariables().size() << " variables\n";
   }
 
+  void Cylinder(const Line& l) {
+    int id = 0;
+    if (ostrel::MakeCylinder(PointAt(l, 1), PointAt(l, 4), Number(l.words[7]), Number(l.words[8]), &id) != 0)
+      Bad("the host made no cylinder");
+    out_ << "cylinder " << id << ": " << ostrel::DescribeEntity(id) << "\n";
+  }
+  // The shape at the point turned about the vertical line through it.
+  void Turn(const Line& l) {
+    const svxPoint at = PointAt(l, 2), up{0, 0, 1};
+    int id = 0;
+    svxBndBox box;
+    // The nearest shape, as a click takes it, but only one the point touches: a turn far from
+    // the point is never meant.
+    if (ostrel::PickNearest(at, 42, &id) != 0 || id == 0 || cvxPartInqShapeBox(id, 0, &box) != 0 ||
+        at.x < box.xMin || at.x > box.xMax || at.y < box.yMin || at.y > box.yMax || at.z < box.zMin ||
+        at.z > box.zMax)
+      Bad("no shape at the point");
+    svxMatrix m;
+    cvxMatInit(&m);
+    cvxMatRotate(&m, Number(l.words[1]), &at, &up);
+    if (cvxPartMoveTransform(id, &m) != 0) Bad("the host could not turn the shape");
+    out_ << "turn " << id << ": " << ostrel::DescribeEntity(id) << "\n";
+  }
+  void Text(const Line& l) {
+    std::string f = l.words[1];
+    int item = 1;
+    if (size_t colon = f.find(':'); colon != std::string::npos) {
+      item = Integer(f.substr(colon + 1));
+      f = f.substr(0, colon);
+    }
+    const std::string form = ostrel::ActiveCommand();
+    if (form.empty()) Bad("text: no command is active");
+    out_ << "text " << l.words[1] << ": " << ostrel::FormItem(form, Integer(f), item) << "\n";
+  }
+
   const JobOptions& options_;
   std::ostream& out_;
 };
@@ -364,6 +400,11 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"print", 1, 1, "print                        print the message line", &Runner::Print},
       {"echo", 1, 0, "echo TEXT                    print TEXT", &Runner::Echo},
       {"registered", 1, 1, "registered                   print the counts of registered names", &Runner::Registered},
+      {"cylinder", 9, 9, "cylinder X Y Z AX AY AZ R H  solid cylinder: base centre, axis, radius, height",
+       &Runner::Cylinder},
+      {"turn", 5, 5, "turn DEG X Y Z               turn the shape at the point (inside its box) about the vertical",
+       &Runner::Turn},
+      {"text", 2, 2, "text FIELD[:ITEM]            print a text item of the running command's form", &Runner::Text},
   };
   return verbs;
 }

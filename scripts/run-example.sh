@@ -6,4 +6,5 @@ cd "$(dirname "$0")/.."
 mkdir -p output
 ./build/ostrel/ostrel run examples/sample.job --out output
 ./build/ostrel/ostrel run examples/electrode.job --out output
+./build/ostrel/ostrel run examples/shape.job --out output
 echo "Results are in $(pwd)/output"
