@@ -171,6 +171,46 @@ TEST_F(UndercutTest, FourCrossingsMakeTheSecondFaceTheKeyAndTheThirdItsOnlyHitFa
   EXPECT_EQ(Color(FaceAt(sheet, 0)), 4);
 }
 
+TEST_F(UndercutTest, AThousandNeighbouringUndercutFacesMakeOneBlock) {
+  // A strip of 1000 squares sewn edge to edge below one key face: the group grows through
+  // every square without running out of stack.
+  const int strip = 1000;
+  std::vector<std::vector<svxPoint>> squares;
+  for (int i = 0; i < strip; ++i) squares.push_back(Rect(i, 0, i + 1, 1, 10));
+  int sewn = 0;
+  ASSERT_EQ(ostrel::MakePlanarSheet(squares, &sewn, true), 0);
+  const int around =
+      Sheet({Rect(-1, -1, strip + 1, 2, 30), Rect(-1, -1, strip + 1, 2, 20), Rect(-1, -1, strip + 1, 2, 0)});
+  std::vector<int> faces = Faces(sewn);
+  ASSERT_EQ(faces.size(), static_cast<size_t>(strip));
+  const std::vector<int> outer = Faces(around);
+  faces.insert(faces.end(), outer.begin(), outer.end());
+  const Found f = Find(faces);
+  ASSERT_EQ(f.count, 1);
+  ExpectBox(BoxOf(f.blocks[0]), {-1, strip + 1.0, -1, 2, 10, 20});
+}
+
+TEST_F(UndercutTest, AGroupGrowsAcrossASharedEdgeIntoTheFacesOfAnotherKey) {
+  // Two keys side by side, each over one of two squares that share an edge.
+  int sewn = 0;
+  ASSERT_EQ(ostrel::MakePlanarSheet({Rect(0, 0, 10, 10, 10), Rect(10, 0, 20, 10, 10)}, &sewn, true), 0);
+  const int around = Sheet({Rect(-1, -1, 21, 11, 30), Rect(0, 0, 10, 10, 20), Rect(10, 0, 20, 10, 20),
+                            Rect(-1, -1, 21, 11, 0)});
+  std::vector<int> faces = Faces(sewn);
+  const std::vector<int> outer = Faces(around);
+  faces.insert(faces.end(), outer.begin(), outer.end());
+  Found f = Find(faces);
+  ASSERT_EQ(f.count, 1);
+  ExpectBox(BoxOf(f.blocks[0]), {0, 20, 0, 10, 10, 20});
+
+  // The same squares unsewn share no edge: one block per key.
+  ostrel::NewPart();
+  const int apart = Sheet({Rect(0, 0, 10, 10, 10), Rect(10, 0, 20, 10, 10), Rect(-1, -1, 21, 11, 30),
+                           Rect(0, 0, 10, 10, 20), Rect(10, 0, 20, 10, 20), Rect(-1, -1, 21, 11, 0)});
+  f = Find(Faces(apart));
+  EXPECT_EQ(f.count, 2);
+}
+
 struct EdgeCase {
   const char* name;
   double gap;  // how far inside its edge the third face holds the ray through A
