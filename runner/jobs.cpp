@@ -200,16 +200,16 @@ class Runner {
     Check(ostrel::RunCommand(l.words[1], &result, &err), "run " + l.words[1], err);
     out_ << "run " << l.words[1] << " -> " << result << "\n";
   }
+  // "3" names item 1 of field 3; "42:2" item 2 of field 42.
+  static std::pair<int, int> FieldItem(const std::string& word) {
+    if (size_t colon = word.find(':'); colon != std::string::npos)
+      return {Integer(word.substr(0, colon)), Integer(word.substr(colon + 1))};
+    return {Integer(word), 1};
+  }
   void Item(const Line& l) {
-    // "item 3 text" sets item 1 of field 3; "item 42:2 text" sets item 2.
-    std::string f = l.words[1];
-    int item = 1;
-    if (size_t colon = f.find(':'); colon != std::string::npos) {
-      item = Integer(f.substr(colon + 1));
-      f = f.substr(0, colon);
-    }
+    const auto [field, item] = FieldItem(l.words[1]);
     std::string err;
-    Check(ostrel::SetItem(Integer(f), l.Rest(2), item, &err), "item", err);
+    Check(ostrel::SetItem(field, l.Rest(2), item, &err), "item", err);
   }
   void Select(const Line& l) {
     std::string err;
@@ -346,15 +346,10 @@ class Runner {
     out_ << "turn " << id << ": " << ostrel::DescribeEntity(id) << "\n";
   }
   void Text(const Line& l) {
-    std::string f = l.words[1];
-    int item = 1;
-    if (size_t colon = f.find(':'); colon != std::string::npos) {
-      item = Integer(f.substr(colon + 1));
-      f = f.substr(0, colon);
-    }
+    const auto [field, item] = FieldItem(l.words[1]);
     const std::string form = ostrel::ActiveCommand();
     if (form.empty()) Bad("text: no command is active");
-    out_ << "text " << l.words[1] << ": " << ostrel::FormItem(form, Integer(f), item) << "\n";
+    out_ << "text " << l.words[1] << ": " << ostrel::FormItem(form, field, item) << "\n";
   }
 
   const JobOptions& options_;

@@ -55,33 +55,22 @@ double ItemNumber(int field) {
   return std::atof(text);
 }
 
-void WriteField(int idData, int field, const svxData& d) {
+// Replaces the value of a form field: a point, a direction or a number.
+enum class Kind { kPoint, kDirection, kNumber };
+void WriteField(int idData, int field, Kind kind, const svxPoint& v, double number = 0.0) {
+  svxData d;
+  cvxDataZero(&d);
+  if (kind == Kind::kPoint) d.isPoint = 1, d.pnt = v;
+  if (kind == Kind::kDirection) d.isDirection = 1, d.dir = v;
+  if (kind == Kind::kNumber) d.isNumber = 1, d.num = number;
   cvxDataDel(idData, field);
   cvxDataSet(idData, field, &d);
 }
 
-void WritePoint(int idData, int field, const svxPoint& p) {
-  svxData d;
-  cvxDataZero(&d);
-  d.isPoint = 1;
-  d.pnt = p;
-  WriteField(idData, field, d);
-}
-
-void WriteDirection(int idData, int field, const svxPoint& v) {
-  svxData d;
-  cvxDataZero(&d);
-  d.isDirection = 1;
-  d.dir = v;
-  WriteField(idData, field, d);
-}
+void WritePoint(int idData, int field, const svxPoint& p) { WriteField(idData, field, Kind::kPoint, p); }
 
 void WriteNumber(int idData, int field, double value) {
-  svxData d;
-  cvxDataZero(&d);
-  d.isNumber = 1;
-  d.num = value;
-  WriteField(idData, field, d);
+  WriteField(idData, field, Kind::kNumber, {0, 0, 0}, value);
   cvxFormUpdate(field);
 }
 
@@ -152,7 +141,7 @@ void FinishPlan(int idData, StockPlan& plan) {
   const svxPoint centres[6] = {{b.xMin, yc, zc}, {b.xMax, yc, zc}, {xc, b.yMin, zc},
                                {xc, b.yMax, zc}, {xc, yc, b.zMin}, {xc, yc, b.zMax}};
   for (int i = 0; i < 6; ++i) WritePoint(idData, 31 + i, Mapped(plan.inverse, centres[i]));
-  for (int c = 0; c < 3; ++c) WriteDirection(idData, 38 + c, Column(plan.frame, c));
+  for (int c = 0; c < 3; ++c) WriteField(idData, 38 + c, Kind::kDirection, Column(plan.frame, c));
   double off[6];
   for (int i = 0; i < 6; ++i) off[i] = NumberOr0(idData, 11 + i);
   plan.stock = {b.xMin - off[0], b.xMax + off[1], b.yMin - off[2], b.yMax + off[3], b.zMin - off[4], b.zMax + off[5]};

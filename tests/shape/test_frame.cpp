@@ -50,7 +50,7 @@ const FormVariable kNumberVariables[] = {
 const char* const kMoveSettings[] = {"MoveProdZIdx", "MoveProdOriCheck", "MoveProdLineCheck"};
 const char* const kMoveVariables[] = {"VgKvMoveProdZIdx", "VgKvMoveProdOriCheck", "VgKvMoveProdLineCheck"};
 
-class ShapeFrameTest : public HostFixture {
+class ShapeFrameTest : public HostFixture, public ShapeModel {
  protected:
   // The DWORD below the root, or -12345 when it is not there.
   static int64_t Stored(HKEY root, const char* name) {
@@ -61,14 +61,6 @@ class ShapeFrameTest : public HostFixture {
     RegCloseKey(k);
     if (rc != ERROR_SUCCESS || type != REG_DWORD) return -12345;
     return static_cast<int32_t>(value);
-  }
-  static int NewestOp() {
-    int n = 0;
-    int* ops = nullptr;
-    cvxPartHistList(0, &n, &ops);
-    const int newest = n > 0 ? ops[n - 1] : 0;
-    cvxMemFree(ops);
-    return newest;
   }
   // The history name the stock block command gives (the text of message 51 and a number),
   // found as the candidate that a fresh operation is refused.
@@ -83,14 +75,6 @@ class ShapeFrameTest : public HostFixture {
       if (cvxPartHistRename(NewestOp(), text, "") != 0) return text;
     }
     return "";
-  }
-  static std::vector<int> Shapes() {
-    int n = 0;
-    int* ids = nullptr;
-    cvxPartInqShapes(0, 0, &n, &ids);
-    std::vector<int> out(ids, ids + n);
-    cvxMemFree(ids);
-    return out;
   }
 };
 

@@ -16,7 +16,43 @@
 #include "HostFixture.h"
 #include "ostrel.h"
 
-class ShapePluginTest : public HostFixture {
+// Small readers of the active part.
+struct ShapeModel {
+  static std::vector<int> Take(int n, int* ids) {
+    std::vector<int> out;
+    if (ids && n > 0) out.assign(ids, ids + n);
+    cvxMemFree(ids);
+    return out;
+  }
+  static std::vector<int> Faces(int shape) {
+    int n = 0;
+    int* ids = nullptr;
+    cvxPartInqShapeFaces(shape, &n, &ids);
+    return Take(n, ids);
+  }
+  static std::vector<int> Shapes() {
+    int n = 0;
+    int* ids = nullptr;
+    cvxPartInqShapes(0, 0, &n, &ids);
+    return Take(n, ids);
+  }
+  static std::vector<int> NewSince(int count, int cls) {
+    int n = 0;
+    int* ids = nullptr;
+    cvxEntNewList(count, cls, &n, &ids);
+    return Take(n, ids);
+  }
+  // The newest history operation, 0 in an empty history.
+  static int NewestOp() {
+    int n = 0;
+    int* ops = nullptr;
+    cvxPartHistList(0, &n, &ops);
+    const std::vector<int> all = Take(n, ops);
+    return all.empty() ? 0 : all.back();
+  }
+};
+
+class ShapePluginTest : public HostFixture, public ShapeModel {
  protected:
   void SetUp() override {
     HostFixture::SetUp();
@@ -41,36 +77,6 @@ class ShapePluginTest : public HostFixture {
     std::ofstream(dir / file, std::ios::binary) << text;
   }
 
-  static std::vector<int> Take(int n, int* ids) {
-    std::vector<int> out;
-    if (ids && n > 0) out.assign(ids, ids + n);
-    cvxMemFree(ids);
-    return out;
-  }
-  static std::vector<int> Faces(int shape) {
-    int n = 0;
-    int* ids = nullptr;
-    cvxPartInqShapeFaces(shape, &n, &ids);
-    return Take(n, ids);
-  }
-  static std::vector<int> Edges(int shape) {
-    int n = 0;
-    int* ids = nullptr;
-    cvxPartInqShapeEdges(shape, &n, &ids);
-    return Take(n, ids);
-  }
-  static std::vector<int> Shapes() {
-    int n = 0;
-    int* ids = nullptr;
-    cvxPartInqShapes(0, 0, &n, &ids);
-    return Take(n, ids);
-  }
-  static std::vector<int> NewSince(int count, int cls) {
-    int n = 0;
-    int* ids = nullptr;
-    cvxEntNewList(count, cls, &n, &ids);
-    return Take(n, ids);
-  }
   static svxBndBox BoxOf(int id) {
     svxBndBox b;
     cvxBndBoxInit2(&b);

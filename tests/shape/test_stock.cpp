@@ -76,6 +76,20 @@ class StockTest : public ShapePluginTest {
     for (int i = 0; i < 6; ++i) NumberInto(11 + i, v[i]);
   }
   std::string ItemText(int field) { return ostrel::FormItem(kForm, field); }
+  static svxMatrix Turn30() {
+    svxMatrix turn;
+    cvxMatInit(&turn);
+    const svxPoint origin{0, 0, 0}, zAxis{0, 0, 1};
+    cvxMatRotate(&turn, 30, &origin, &zAxis);
+    return turn;
+  }
+  // A 20 x 10 x 5 block turned by 30 degrees about Z through its corner at the origin.
+  int TurnedBlock() {
+    const int part = Box({0, 0, 0}, {20, 10, 5});
+    const svxMatrix turn = Turn30();
+    EXPECT_EQ(cvxPartMoveTransform(part, &turn), 0);
+    return part;
+  }
   // The shapes and dimensions made by the run after count.
   std::vector<int> NewShapes(int count) { return NewSince(count, VX_CLASS_SHAPE); }
   std::vector<double> DimValues(int count) {
@@ -251,13 +265,8 @@ TEST_F(StockTest, InATurnedActiveFrameTheStockStandsAlongItsAxes) {
 }
 
 TEST_F(StockTest, TurnedAboutZTheStockFitsAndFieldTenDecidesTheRest) {
-  // A 20 x 10 x 5 block turned by 30 degrees about Z: the smallest box is the block itself.
-  const int part = Box({0, 0, 0}, {20, 10, 5});
-  svxMatrix turn;
-  cvxMatInit(&turn);
-  const svxPoint origin{0, 0, 0}, zAxis{0, 0, 1};
-  cvxMatRotate(&turn, 30, &origin, &zAxis);
-  ASSERT_EQ(cvxPartMoveTransform(part, &turn), 0);
+  // The smallest box about Z is the turned block itself.
+  const int part = TurnedBlock();
   StartCommand("KvStockBlock");
   PickIdsInto(21, {part});
   Var<int32_t>("VgKvStockDir") = 2;
@@ -291,12 +300,7 @@ TEST_F(StockTest, TurnedAboutZTheStockFitsAndFieldTenDecidesTheRest) {
 }
 
 TEST_F(StockTest, TurnedWithAPointSnapsInTheTurnedFrame) {
-  const int part = Box({0, 0, 0}, {20, 10, 5});
-  svxMatrix turn;
-  cvxMatInit(&turn);
-  const svxPoint origin{0, 0, 0}, zAxis{0, 0, 1};
-  cvxMatRotate(&turn, 30, &origin, &zAxis);
-  ASSERT_EQ(cvxPartMoveTransform(part, &turn), 0);
+  const int part = TurnedBlock();
   StartCommand("KvStockBlock");
   PickIdsInto(21, {part});
   Var<int32_t>("VgKvStockDir") = 2;
@@ -307,6 +311,7 @@ TEST_F(StockTest, TurnedWithAPointSnapsInTheTurnedFrame) {
   EXPECT_EQ(ItemText(9), "20x10x5 ");
   // 0.5 beyond the far end along the block's length: that end moves out to a whole 21.
   svxPoint q{20.5, 0, 0};
+  const svxMatrix turn = Turn30();
   cvxPntTransform(&turn, &q);
   PointInto(7, q);
   Preview();

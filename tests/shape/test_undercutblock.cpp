@@ -23,14 +23,6 @@ class UndercutBlockTest : public ShapePluginTest {
     return out;
   }
   std::vector<int> Balloons(int since) { return NewSince(since, VX_CLASS_BALLOON); }
-  static int NewestOp() {
-    int n = 0;
-    int* ops = nullptr;
-    cvxPartHistList(0, &n, &ops);
-    const int newest = n > 0 ? ops[n - 1] : 0;
-    cvxMemFree(ops);
-    return newest;
-  }
   // Whether some history operation is already called name (a fresh one is refused it).
   bool NameTaken(const char* name) {
     Box({900, 900, 900}, {901, 901, 901});
