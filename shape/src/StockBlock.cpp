@@ -91,6 +91,9 @@ svxPoint Along(const svxPoint& p, const svxPoint& dir, double d) {
   return {p.x + dir.x * d, p.y + dir.y * d, p.z + dir.z * d};
 }
 
+// Entities without geometry to measure leave the box empty (min above max).
+bool IsEmpty(const svxBndBox& b) { return b.xMin > b.xMax || b.yMin > b.yMax || b.zMin > b.zMax; }
+
 bool ReadIds(int idData, int field, IdList& ids) {
   int n = 0;
   int* list = nullptr;
@@ -258,6 +261,29 @@ void RunStockDim(const EdgePick& first, const EdgePick& second, const svxPoint& 
   in.Exec();
 }
 
+// The third vector of a face's second evaluation at the start of its ranges: along the axis of
+// a round face.
+bool FaceAxis(int face, svxPoint* axis) {
+  double u[2] = {0, 0}, v[2] = {0, 0};
+  cvxFaceParam(face, u, v);
+  svxPoint p, a, b;
+  return cvxFaceEval2(face, u[0], v[0], &p, &a, &b, axis) == 0;
+}
+
+// The bar's axis: the first face's, while every other face runs along it (either way); Z as
+// soon as one does not.
+svxPoint BarAxis(const IdList& faces) {
+  const svxPoint zAxis{0, 0, 1};
+  svxPoint axis;
+  if (!FaceAxis(faces[0], &axis)) return zAxis;
+  for (size_t i = 1; i < faces.size(); ++i) {
+    svxPoint c;
+    const double angle = FaceAxis(faces[i], &c) ? cvxVecAngle(&c, &axis) * 180.0 / kPi : 90.0;
+    if (angle >= kAxisTol && std::fabs(angle - 180.0) > kAxisTol) return zAxis;
+  }
+  return cvxVecNormalize(&axis) == 0 ? axis : zAxis;
+}
+
 bool ReadPlanPicks(int idData, bool usePoint, IdList& ents, StockPlan& plan) {
   if (!ReadIds(idData, EntityField(), ents)) return false;
   plan.usePoint = usePoint;
@@ -362,6 +388,7 @@ int MakeStockBlockByDir(int idData, bool lines, int orientation, bool preview) {
   }
   NormalizeMatrixAxes(&plan.frame);
   GetEntsBndBox(static_cast<int>(ents.size()), ents.data(), &plan.raw, &plan.frame);
+  if (IsEmpty(plan.raw)) return 1;
   FinishPlan(idData, plan);
   if (datumRef) ref = FrameDatum(plan.frame);
 
@@ -386,6 +413,7 @@ int MakeStockBlockRotated(int idData, bool lines, bool preview) {
   StockPlan plan;
   if (!ReadPlanPicks(idData, NumberIsOn(idData, 6), ents, plan)) return 1;
   GetMinVolumeBox(static_cast<int>(ents.size()), ents.data(), &plan.frame, &plan.raw);
+  if (IsEmpty(plan.raw)) return 1;
   FinishPlan(idData, plan);
 
   IdList kept;
@@ -417,33 +445,22 @@ int MakeRoundStock(int idData) {
   int display = 1;
   cvxDispState(0, &display);
   IdList faces;
+  svxMatrix frame;
+  cvxMatInit(&frame);
+  svxBndBox b;
+  cvxBndBoxInit2(&b);
   if (ReadIds(idData, 17, faces) && !faces.empty()) {
-    auto axisOf = [](int face, svxPoint* axis) {
-      double u[2] = {0, 0}, v[2] = {0, 0};
-      cvxFaceParam(face, u, v);
-      svxPoint p, a, b;
-      return cvxFaceEval2(face, u[0], v[0], &p, &a, &b, axis) == 0;
-    };
-    const svxPoint zAxis{0, 0, 1};
-    svxPoint axis;
-    if (!axisOf(faces[0], &axis)) axis = zAxis;
-    for (size_t i = 1; i < faces.size(); ++i) {
-      svxPoint c;
-      const double angle = axisOf(faces[i], &c) ? cvxVecAngle(&c, &axis) * 180.0 / kPi : 90.0;
-      if (angle < kAxisTol || std::fabs(angle - 180.0) <= kAxisTol) continue;
-      axis = zAxis;
-      break;
-    }
-    if (cvxVecNormalize(&axis) != 0) axis = zAxis;
-    const svxPoint origin{0, 0, 0};
-    svxMatrix frame, inverse;
+    const svxPoint origin{0, 0, 0}, axis = BarAxis(faces);
     cvxMatPntVec(&origin, &axis, &frame);
-    svxBndBox b;
     GetEntsBndBox(static_cast<int>(faces.size()), faces.data(), &b, &frame);
+  }
+  // Picks without geometry to measure (points, unreadable faces) give no stock at all.
+  if (!IsEmpty(b)) {
     const double below = ItemNumber(15), above = ItemNumber(16), radial = ItemNumber(18);
     const double r = 0.5 * std::sqrt((b.xMax - b.xMin) * (b.xMax - b.xMin) + (b.yMax - b.yMin) * (b.yMax - b.yMin));
     const double length = b.zMax - b.zMin;
     const double xc = (b.xMin + b.xMax) * 0.5, yc = (b.yMin + b.yMax) * 0.5;
+    svxMatrix inverse;
     cvxMatInvert(&frame, &inverse);
     WritePoint(idData, 35, Mapped(inverse, {xc, yc, b.zMin}));
     WritePoint(idData, 36, Mapped(inverse, {xc, yc, b.zMax}));

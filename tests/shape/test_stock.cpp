@@ -199,6 +199,22 @@ TEST_F(StockTest, UnreadablePicksMakeNothing) {
   PickIdsInto(21, {part});
   EXPECT_EQ(Apply(), 1) << "no face for orientation 1";
   EXPECT_TRUE(NewShapes(count).empty());
+
+  // A point has nothing to measure: no stock, and no lines around an empty box.
+  const int point = Point({5, 5, 5});
+  const int afterPoint = cvxOpCount();
+  Var<int32_t>("VgKvStockDir") = 0;
+  Var<int32_t>("VgKvStockLineCheck") = 1;
+  PickIdsInto(21, {point});
+  EXPECT_EQ(Apply(), 1);
+  Var<int32_t>("VgKvStockDir") = 2;
+  PickIdsInto(21, {point});
+  EXPECT_EQ(Apply(), 1);
+  Var<int32_t>("VgKvStockType") = 1;
+  PickIdsInto(17, {point});
+  EXPECT_EQ(Apply(), 0);
+  EXPECT_EQ(ItemText(8), "");
+  EXPECT_TRUE(NewSince(afterPoint, VX_CLASS_ANY).empty());
 }
 
 TEST_F(StockTest, OnAPickedFaceTheFrameIsTheFacesSecondEvaluation) {
