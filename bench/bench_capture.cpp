@@ -21,7 +21,7 @@ void BM_CaptureBoxes(benchmark::State& state) {
   for (int i = 0; i < n; ++i) {
     const double x = (i % 100) * 20.0, y = (i / 100) * 20.0;
     int id = 0;
-    ostrel::MakeBox(svxPoint{x, y, 0}, svxPoint{x + 10, y + 10, 10 + i % 7}, &id);
+    ostrel::MakeBox(svxPoint{x, y, 0}, svxPoint{x + 10, y + 10, 10.0 + i % 7}, &id);
   }
   cvxViewStd(VX_VIEW_ISO, 100.0);
   cvxDispZoomAll(1);

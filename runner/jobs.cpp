@@ -157,7 +157,7 @@ class Runner {
   }
   void Import(const Line& l) {
     std::string err;
-    Check(ostrel::ImportStep(InPath(l.Rest(1)), &err), "import " + l.Rest(1), err);
+    Check(ostrel::ImportByExtension(InPath(l.Rest(1)), &err), "import " + l.Rest(1), err);
   }
   void Box(const Line& l) {
     svxPoint a = PointAt(l, 1), b = PointAt(l, 4);
@@ -165,21 +165,34 @@ class Runner {
     if (ostrel::MakeBox(a, b, &id) != 0) Bad("the host made no box from these corners");
     out_ << "box " << id << ": " << ostrel::DescribeEntity(id) << "\n";
   }
+  // The shape at the point of words i..i+2 (the line's point number n), as a click takes it.
+  static int ShapeAt(const Line& l, size_t i, size_t n) {
+    int id = 0;
+    if (ostrel::PickNearest(PointAt(l, i), 42, &id) != 0 || id == 0) Bad("no shape at point " + std::to_string(n));
+    return id;
+  }
   // The base is the shape at the first point, the tools the shapes at the others (points inside
   // a solid name it without doubt, as a click on it would).
   void Boolean(const Line& l, int code, const char* what) {
     if ((l.Count() - 1) % 3 != 0) Bad(std::string(what) + " takes points of three numbers each");
     std::vector<int> shapes;
-    for (size_t i = 1; i < l.Count(); i += 3) {
-      int id = 0;
-      if (ostrel::PickNearest(PointAt(l, i), 42, &id) != 0 || id == 0) Bad("no shape at point " + std::to_string(i / 3 + 1));
-      shapes.push_back(id);
-    }
+    for (size_t i = 1; i < l.Count(); i += 3) shapes.push_back(ShapeAt(l, i, i / 3 + 1));
     if (cvxPartBool(code, shapes[0], static_cast<int>(shapes.size() - 1), shapes.data() + 1, 0) != 0)
       Bad(std::string("the host could not ") + what + ": " + ostrel::MessageLine());
     out_ << what << " " << shapes[0] << ": " << ostrel::DescribeEntity(shapes[0]) << "\n";
   }
   void Unite(const Line& l) { Boolean(l, 1, "unite"); }
+  // Palette index first, then the points of the shapes that take it.
+  void Color(const Line& l) {
+    if ((l.Count() - 2) % 3 != 0) Bad("color takes a palette index and points of three numbers each");
+    const int color = Integer(l.words[1]);
+    if (color < 0) Bad("a palette index is 0 or more");
+    for (size_t i = 2; i < l.Count(); i += 3) {
+      int id = ShapeAt(l, i, (i + 1) / 3);
+      if (cvxEntColorSet(color, 1, &id) != 0) Bad("the host could not colour " + std::to_string(id));
+      out_ << "color " << color << ": " << ostrel::DescribeEntity(id) << "\n";
+    }
+  }
   void Subtract(const Line& l) { Boolean(l, 2, "subtract"); }
   void Point(const Line& l) {
     int id = 0;
@@ -286,12 +299,12 @@ class Runner {
   }
   void Save(const Line& l) {
     std::string err, path = OutPath(l.Rest(1));
-    Check(ostrel::SavePart(path, &err), "save " + path, err);
+    Check(ostrel::SaveByExtension(path, false, &err), "save " + path, err);
     out_ << "saved " << path << "\n";
   }
   void Export(const Line& l) {
     std::string err, path = OutPath(l.Rest(1));
-    Check(ostrel::ExportStep(path, &err), "export " + path, err);
+    Check(ostrel::SaveByExtension(path, true, &err), "export " + path, err);
     out_ << "exported " << path << "\n";
   }
   void View(const Line& l) {
@@ -363,12 +376,15 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"language", 2, 0, "language TEXT                host language (English, Korean, ...)", &Runner::Language},
       {"new", 1, 0, "new [NAME]                   empty part", &Runner::New},
       {"open", 2, 0, "open PATH                    open a part file", &Runner::Open},
-      {"import", 2, 0, "import PATH                  import a STEP file", &Runner::Import},
+      {"import", 2, 0, "import PATH                  import a STEP (.stp, .step) or IGES (.igs, .iges) file",
+       &Runner::Import},
       {"box", 7, 7, "box X1 Y1 Z1 X2 Y2 Z2        box from two corners (mm)", &Runner::Box},
       {"unite", 7, 0, "unite X Y Z X Y Z...         the shape at the first point united with those at the others",
        &Runner::Unite},
       {"subtract", 7, 0, "subtract X Y Z X Y Z...      the shapes at the other points cut from the first",
        &Runner::Subtract},
+      {"color", 5, 0, "color INDEX X Y Z...         the shapes at the points take the palette colour INDEX",
+       &Runner::Color},
       {"point", 4, 4, "point X Y Z                  point entity", &Runner::Point},
       {"start", 2, 2, "start NAME                   start a command with its form", &Runner::Start},
       {"sub", 2, 2, "sub NAME                     start a sub-command, its parent stays open", &Runner::Sub},
@@ -387,8 +403,10 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"apply", 1, 1, "apply                        apply the form", &Runner::Apply},
       {"end", 1, 1, "end                          end the command (Term)", &Runner::End},
       {"answer", 2, 0, "answer msgbox|response|filedialog VALUE  queue the next dialog answer", &Runner::Answer},
-      {"save", 2, 0, "save PATH                    save the part file", &Runner::Save},
-      {"export", 2, 0, "export PATH                  export STEP", &Runner::Export},
+      {"save", 2, 0, "save PATH                    save the part as .o7, .stp/.step or .igs/.iges (by extension)",
+       &Runner::Save},
+      {"export", 2, 0, "export PATH                  write a copy as .o7, .stp/.step or .igs/.iges; the name stays",
+       &Runner::Export},
       {"view", 2, 2, "view iso|front|top|...         standard view, zoomed to all", &Runner::View},
       {"capture", 2, 4, "capture PATH [W H]           bitmap of the current view (default: window size)",
        &Runner::Capture},

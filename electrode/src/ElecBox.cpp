@@ -272,9 +272,6 @@ int KvElecBox2Init(int) {
     RegReadSettingDouble(s.name, value);
     SetItemNumber(s.field, value);
   }
-  // Items 11 and 12 show the variables they are bound to.
-  SetItemNumber(11, VgKvBoxXYGap1);
-  SetItemNumber(12, VgKvBoxHeight1);
   int rough = RegGetSetting("BoxRoughGapIdx", 5);
   int finish = RegGetSetting("BoxFinishGapIdx", 3);
   if (rough > 7) rough = 5;
@@ -335,11 +332,8 @@ int KvElecBox2OriCb(char*, int field, int idData) {
       ClearOrigin();
       break;
     case 52: case 53: case 54: {
-      double* o[3] = {&VgKvBoxOriX, &VgKvBoxOriY, &VgKvBoxOriZ};
-      double v = *o[field - 52];
-      // The typed number, where the form hands it over in its data field.
-      if (cvxDataGetNum(idData, field, &v) == 0) *o[field - 52] = v;
-      ElecBoxTypedOrigin[field - 52] = v;
+      const double o[3] = {VgKvBoxOriX, VgKvBoxOriY, VgKvBoxOriZ};
+      ElecBoxTypedOrigin[field - 52] = o[field - 52];
       break;
     }
     case 55:

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,6 +49,7 @@ struct Key {
   std::string name;
   std::vector<Value> values;
   std::vector<std::unique_ptr<Key>> children;
+  bool readOnly = false;  // read from a damaged store that could not be kept aside
 
   Key* Child(const std::string& n) {
     for (auto& c : children)
@@ -97,6 +97,54 @@ Key* Walk(Key& root, const std::vector<std::string>& path) {
   return k;
 }
 
+// ---- Names the export format cannot hold as they are ---------------------------------------
+// A line break would end the line it is written on. Value names are quoted, so they take the
+// escapes "\n" and "\r" beside "\\" and "\""; key names are separated by '\', so a key name
+// carries a control character as "%0a", and a '%' that two hex digits follow as "%25".
+// Every other name is written as it is, so ordinary stores read the same as ever.
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = Lower(c);
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+// Two hex digits at s[i] and s[i + 1].
+bool HexPairAt(const std::string& s, size_t i) {
+  return i + 1 < s.size() && HexDigit(s[i]) >= 0 && HexDigit(s[i + 1]) >= 0;
+}
+
+std::string EscapeKeyName(const std::string& name) {
+  std::string out;
+  char buf[4];
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (IsControl(c) || (c == '%' && HexPairAt(name, i + 1))) {
+      std::snprintf(buf, sizeof buf, "%%%02x", static_cast<unsigned char>(c));
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string UnescapeKeyName(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && HexPairAt(text, i + 1)) {
+      out += char(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 // ---- Parsing the export format ----------------------------------------------------------
 
 struct ParseError {
@@ -115,8 +163,15 @@ bool ReadQuoted(const std::string& s, size_t& pos, std::string& out) {
     if (c == '\\') {
       if (pos >= s.size()) return false;
       char e = s[pos++];
-      if (e != '\\' && e != '"') return false;
-      out += e;
+      if (e == 'n') {
+        out += '\n';
+      } else if (e == 'r') {
+        out += '\r';
+      } else if (e == '\\' || e == '"') {
+        out += e;
+      } else {
+        return false;
+      }
     } else {
       out += c;
     }
@@ -124,11 +179,16 @@ bool ReadQuoted(const std::string& s, size_t& pos, std::string& out) {
   return false;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = Lower(c);
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+// One to eight hex digits.
+bool ParseHex32(const std::string& s, uint32_t& out) {
+  if (s.empty() || s.size() > 8) return false;
+  out = 0;
+  for (char c : s) {
+    const int d = HexDigit(c);
+    if (d < 0) return false;
+    out = out * 16 + uint32_t(d);
+  }
+  return true;
 }
 
 bool ParseHexBytes(const std::string& s, std::vector<BYTE>& out) {
@@ -151,114 +211,179 @@ bool ParseHexBytes(const std::string& s, std::vector<BYTE>& out) {
   }
 }
 
-std::optional<ParseError> ParseStore(const std::string& text, Hive hive, Key& root) {
+std::string TrimEnd(std::string line) {
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+  return line;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
-  {
-    std::string cur;
-    for (char c : text) {
-      if (c == '\n') {
-        if (!cur.empty() && cur.back() == '\r') cur.pop_back();
-        lines.push_back(cur);
-        cur.clear();
-      } else {
-        cur += c;
-      }
+  std::string cur;
+  for (char c : text) {
+    if (c == '\n') {
+      if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+      lines.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
     }
-    if (!cur.empty()) lines.push_back(cur);
   }
-  size_t i = 0;
+  if (!cur.empty()) lines.push_back(cur);
   if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0) lines[0].erase(0, 3);
+  return lines;
+}
+
+// The key a key line names, created in root; nullptr with a reason for a line that names none.
+Key* ParseKeyLine(const std::string& line, Hive hive, Key& root, std::string& reason) {
+  if (line.back() != ']' || line.size() < 3 || line[1] == '-') {
+    reason = "bad key line";
+    return nullptr;
+  }
+  std::vector<std::string> parts;
+  std::string cur;
+  for (size_t c = 1; c + 1 < line.size(); ++c) {
+    if (line[c] == '\\') {
+      parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += line[c];
+    }
+  }
+  parts.push_back(cur);
+  if (!SameName(parts[0], HiveName(hive))) {
+    reason = "key of another root";
+    return nullptr;
+  }
+  for (size_t p = 1; p < parts.size(); ++p) {
+    if (parts[p].empty()) {
+      reason = "empty key name";
+      return nullptr;
+    }
+  }
+  Key* k = &root;
+  for (size_t p = 1; p < parts.size(); ++p) k = k->ChildOrNew(UnescapeKeyName(parts[p]));
+  return k;
+}
+
+// A hex list goes on over lines that end with '\'; a line that starts a key or a value
+// is never part of it. i ends on the last line the value takes.
+bool JoinHexLines(const std::vector<std::string>& lines, size_t& i, std::string& bytes) {
+  while (!bytes.empty() && bytes.back() == '\\') {
+    bytes.pop_back();
+    if (i + 1 >= lines.size()) return false;
+    const std::string next = TrimEnd(lines[i + 1]);
+    if (next.empty() || next[0] == '[' || next[0] == '"' || next[0] == '@') return false;
+    ++i;
+    bytes += next;
+  }
+  return true;
+}
+
+// The value of a value line; false with a reason for a line that holds none.
+bool ParseValueLine(const std::vector<std::string>& lines, size_t& i, const std::string& line,
+                    Value& v, std::string& reason) {
+  size_t pos = 0;
+  if (line[0] == '@') {
+    pos = 1;
+  } else if (!ReadQuoted(line, pos, v.name)) {
+    reason = "bad value name";
+    return false;
+  }
+  if (pos >= line.size() || line[pos] != '=') {
+    reason = "no '=' after the name";
+    return false;
+  }
+  const std::string data = line.substr(pos + 1);
+  if (!data.empty() && data[0] == '"') {
+    size_t q = 0;
+    std::string s;
+    if (!ReadQuoted(data, q, s) || q != data.size()) {
+      reason = "bad text value";
+      return false;
+    }
+    v.type = REG_SZ;
+    v.data.assign(s.begin(), s.end());
+    v.data.push_back(0);
+    return true;
+  }
+  if (data.rfind("dword:", 0) == 0) {
+    uint32_t n = 0;
+    if (data.size() != 6 + 8 || !ParseHex32(data.substr(6), n)) {
+      reason = "bad dword value";
+      return false;
+    }
+    v.type = REG_DWORD;
+    for (int b = 0; b < 4; ++b) v.data.push_back(BYTE((n >> (8 * b)) & 0xFF));
+    return true;
+  }
+  if (data.rfind("hex", 0) != 0) {
+    reason = "unknown value form";
+    return false;
+  }
+  const size_t colon = data.find(':');
+  if (colon == std::string::npos) {
+    reason = "bad hex value";
+    return false;
+  }
+  const std::string kind = data.substr(3, colon - 3);
+  if (kind.empty()) {
+    v.type = REG_BINARY;
+  } else {
+    uint32_t t = 0;
+    if (kind.size() < 3 || kind.front() != '(' || kind.back() != ')' ||
+        !ParseHex32(kind.substr(1, kind.size() - 2), t)) {
+      reason = "bad hex value type";
+      return false;
+    }
+    v.type = t;
+  }
+  std::string bytes = data.substr(colon + 1);
+  if (!JoinHexLines(lines, i, bytes)) {
+    reason = "hex list cut short";
+    return false;
+  }
+  if (!ParseHexBytes(bytes, v.data)) {
+    reason = "bad hex bytes";
+    return false;
+  }
+  return true;
+}
+
+// Reads a store into root. A line that cannot be read is skipped with its reason in damage,
+// and so are the values below a key line that cannot be read: they belong to no known key.
+void ParseStore(const std::string& text, Hive hive, Key& root, std::vector<ParseError>& damage) {
+  const std::vector<std::string> lines = SplitLines(text);
+  size_t i = 0;
   while (i < lines.size() && lines[i].empty()) ++i;
-  if (i == lines.size() || lines[i] != kHeader) return ParseError{int(i + 1), "no header line"};
-  ++i;
+  if (i == lines.size() || lines[i] != kHeader)
+    damage.push_back({int(i + 1), "no header line"});
+  else
+    ++i;
   Key* current = nullptr;
+  bool keyLost = false;  // the last key line could not be read
   for (; i < lines.size(); ++i) {
     const int lineNo = int(i + 1);
-    std::string line = lines[i];
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    const std::string line = TrimEnd(lines[i]);
     if (line.empty() || line[0] == ';') continue;
+    std::string reason;
     if (line[0] == '[') {
-      if (line.back() != ']' || line.size() < 3 || line[1] == '-')
-        return ParseError{lineNo, "bad key line"};
-      std::string inner = line.substr(1, line.size() - 2);
-      std::vector<std::string> parts;
-      std::string cur;
-      for (char c : inner) {
-        if (c == '\\') {
-          parts.push_back(cur);
-          cur.clear();
-        } else {
-          cur += c;
-        }
-      }
-      parts.push_back(cur);
-      if (!SameName(parts[0], HiveName(hive))) return ParseError{lineNo, "key of another root"};
-      Key* k = &root;
-      for (size_t p = 1; p < parts.size(); ++p) {
-        if (parts[p].empty()) return ParseError{lineNo, "empty key name"};
-        k = k->ChildOrNew(parts[p]);
-      }
-      current = k;
+      current = ParseKeyLine(line, hive, root, reason);
+      keyLost = !current;
+      if (!current) damage.push_back({lineNo, reason});
       continue;
     }
-    if (line[0] != '"' && line[0] != '@') return ParseError{lineNo, "unreadable line"};
-    if (!current) return ParseError{lineNo, "value outside a key"};
-    Value v;
-    size_t pos = 0;
-    if (line[0] == '@') {
-      pos = 1;
-    } else if (!ReadQuoted(line, pos, v.name)) {
-      return ParseError{lineNo, "bad value name"};
+    if (line[0] != '"' && line[0] != '@') {
+      damage.push_back({lineNo, "unreadable line"});
+      continue;
     }
-    if (pos >= line.size() || line[pos] != '=') return ParseError{lineNo, "no '=' after the name"};
-    std::string data = line.substr(pos + 1);
-    if (!data.empty() && data[0] == '"') {
-      size_t q = 0;
-      std::string s;
-      if (!ReadQuoted(data, q, s) || q != data.size()) return ParseError{lineNo, "bad text value"};
-      v.type = REG_SZ;
-      v.data.assign(s.begin(), s.end());
-      v.data.push_back(0);
-    } else if (data.rfind("dword:", 0) == 0) {
-      std::string h = data.substr(6);
-      if (h.size() != 8) return ParseError{lineNo, "bad dword value"};
-      uint32_t n = 0;
-      for (char c : h) {
-        int d = HexDigit(c);
-        if (d < 0) return ParseError{lineNo, "bad dword value"};
-        n = n * 16 + uint32_t(d);
-      }
-      v.type = REG_DWORD;
-      for (int b = 0; b < 4; ++b) v.data.push_back(BYTE((n >> (8 * b)) & 0xFF));
-    } else if (data.rfind("hex", 0) == 0) {
-      size_t colon = data.find(':');
-      if (colon == std::string::npos) return ParseError{lineNo, "bad hex value"};
-      std::string kind = data.substr(3, colon - 3);
-      if (kind.empty()) {
-        v.type = REG_BINARY;
-      } else {
-        if (kind.size() < 3 || kind.front() != '(' || kind.back() != ')')
-          return ParseError{lineNo, "bad hex value type"};
-        uint32_t t = 0;
-        for (size_t c = 1; c + 1 < kind.size(); ++c) {
-          int d = HexDigit(kind[c]);
-          if (d < 0) return ParseError{lineNo, "bad hex value type"};
-          t = t * 16 + uint32_t(d);
-        }
-        v.type = t;
-      }
-      std::string bytes = data.substr(colon + 1);
-      // A long list goes on over lines that end with '\'.
-      while (!bytes.empty() && bytes.back() == '\\') {
-        bytes.pop_back();
-        if (++i >= lines.size()) return ParseError{lineNo, "hex list cut short"};
-        std::string next = lines[i];
-        while (!next.empty() && (next.back() == ' ' || next.back() == '\t')) next.pop_back();
-        bytes += next;
-      }
-      if (!ParseHexBytes(bytes, v.data)) return ParseError{lineNo, "bad hex bytes"};
-    } else {
-      return ParseError{lineNo, "unknown value form"};
+    Value v;
+    if (!ParseValueLine(lines, i, line, v, reason)) {
+      damage.push_back({lineNo, reason});
+      continue;
+    }
+    if (!current) {
+      damage.push_back({lineNo, keyLost ? "value of an unreadable key" : "value outside a key"});
+      continue;
     }
     if (Value* old = current->Find(v.name)) {
       old->type = v.type;
@@ -267,7 +392,6 @@ std::optional<ParseError> ParseStore(const std::string& text, Hive hive, Key& ro
       current->values.push_back(std::move(v));
     }
   }
-  return std::nullopt;
 }
 
 // ---- Writing the export format ----------------------------------------------------------
@@ -275,6 +399,14 @@ std::optional<ParseError> ParseStore(const std::string& text, Hive hive, Key& ro
 std::string Quote(const std::string& s) {
   std::string out = "\"";
   for (char c : s) {
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    if (c == '\r') {
+      out += "\\r";
+      continue;
+    }
     if (c == '\\' || c == '"') out += '\\';
     out += c;
   }
@@ -332,7 +464,7 @@ void WriteKey(std::ostringstream& out, const Key& k, const std::string& path, bo
     for (const auto& v : k.values) WriteValue(out, v);
     out << '\n';
   }
-  for (const auto& c : k.children) WriteKey(out, *c, path + "\\" + c->name, false);
+  for (const auto& c : k.children) WriteKey(out, *c, path + "\\" + EscapeKeyName(c->name), false);
 }
 
 // ---- The store files --------------------------------------------------------------------
@@ -361,50 +493,9 @@ std::string TimeStamp() {
   return buf;
 }
 
-// Reads a store into root. A missing file is an empty store; a damaged one is set aside
-// and logged, then empty. Returns ERROR_SUCCESS or the error that stops the call.
-LONG Load(Hive hive, Key& root) {
-  root = Key{};
-  root.name = HiveName(hive);
-  std::string path = StorePath(hive);
-  if (path.empty()) {
-    Log("registry", "no folder for the registry: set OSTREL_REGISTRY_DIR or HOME");
-    return ERROR_PATH_NOT_FOUND;
-  }
-  FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) {
-    if (errno == ENOENT) return ERROR_SUCCESS;
-    Log("registry", "cannot read " + path + ": " + std::strerror(errno));
-    return ERROR_CANTREAD;
-  }
-  std::string text;
-  char buf[8192];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) text.append(buf, n);
-  bool failed = std::ferror(in) != 0;
-  std::fclose(in);
-  if (failed) {
-    Log("registry", "cannot read " + path);
-    return ERROR_CANTREAD;
-  }
-  std::optional<ParseError> err = ParseStore(text, hive, root);
-  if (!err) return ERROR_SUCCESS;
-  root = Key{};
-  root.name = HiveName(hive);
-  std::string aside = path + ".damaged-" + TimeStamp();
-  for (int n = 2; access(aside.c_str(), F_OK) == 0; ++n)
-    aside = path + ".damaged-" + TimeStamp() + "-" + std::to_string(n);
-  if (std::rename(path.c_str(), aside.c_str()) != 0) {
-    Log("registry", "damaged store " + path + " (line " + std::to_string(err->line) + ": " +
-                        err->reason + ") could not be set aside: " + std::strerror(errno));
-    return ERROR_REGISTRY_CORRUPT;
-  }
-  Log("registry", "damaged store " + path + " (line " + std::to_string(err->line) + ": " +
-                      err->reason + ") set aside as " + aside + "; starting empty");
-  return ERROR_SUCCESS;
-}
-
 // Writes the whole store to a temporary file in its folder and renames it into place.
 LONG Save(Hive hive, const Key& root) {
+  if (root.readOnly) return ERROR_REGISTRY_CORRUPT;
   std::string path = StorePath(hive);
   if (path.empty()) return ERROR_PATH_NOT_FOUND;
   std::string dir = path.substr(0, path.rfind('/'));
@@ -431,6 +522,81 @@ LONG Save(Hive hive, const Key& root) {
     Log("registry", "cannot write " + path + ": " + std::strerror(e));
     return ERROR_CANTWRITE;
   }
+  return ERROR_SUCCESS;
+}
+
+// Keeps a copy of a damaged store beside it, under a name no other file has.
+bool KeepAside(const std::string& path, const std::string& text, std::string& aside) {
+  for (int n = 1; n < 100; ++n) {
+    aside = path + ".damaged-" + TimeStamp() + (n > 1 ? "-" + std::to_string(n) : "");
+    FILE* f = std::fopen(aside.c_str(), "wbx");
+    if (!f) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = ok && std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
+      const int e = errno;
+      std::remove(aside.c_str());
+      errno = e;
+    }
+    return ok;
+  }
+  errno = EEXIST;
+  return false;
+}
+
+std::string DamageList(const std::vector<ParseError>& damage) {
+  constexpr size_t kListed = 8;
+  std::string list;
+  for (size_t i = 0; i < damage.size() && i < kListed; ++i)
+    list += (i ? ", line " : "line ") + std::to_string(damage[i].line) + " (" + damage[i].reason + ")";
+  if (damage.size() > kListed) list += " and " + std::to_string(damage.size() - kListed) + " more";
+  return list;
+}
+
+// Reads a store into root. A missing file is an empty store. Lines that cannot be read are
+// skipped and the rest is kept: the file as it was is kept aside, logged, and the store is
+// written again without them. Returns ERROR_SUCCESS or the error that stops the call.
+LONG Load(Hive hive, Key& root) {
+  root = Key{};
+  root.name = HiveName(hive);
+  std::string path = StorePath(hive);
+  if (path.empty()) {
+    Log("registry", "no folder for the registry: set OSTREL_REGISTRY_DIR or HOME");
+    return ERROR_PATH_NOT_FOUND;
+  }
+  FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) {
+    if (errno == ENOENT) return ERROR_SUCCESS;
+    Log("registry", "cannot read " + path + ": " + std::strerror(errno));
+    return ERROR_CANTREAD;
+  }
+  std::string text;
+  char buf[8192];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) text.append(buf, n);
+  bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) {
+    Log("registry", "cannot read " + path);
+    return ERROR_CANTREAD;
+  }
+  std::vector<ParseError> damage;
+  ParseStore(text, hive, root, damage);
+  if (damage.empty()) return ERROR_SUCCESS;
+  const std::string what = "damaged store " + path + ": " + DamageList(damage) + " skipped";
+  std::string aside;
+  if (!KeepAside(path, text, aside)) {
+    // Rewriting it now would lose those lines for good: it stays as it is and is not written.
+    Log("registry", what + "; it cannot be kept aside (" + std::strerror(errno) +
+                        ") and is left as it is, read only");
+    root.readOnly = true;
+    return ERROR_SUCCESS;
+  }
+  Log("registry", what + "; the file as it was is kept as " + aside);
+  Save(hive, root);
   return ERROR_SUCCESS;
 }
 

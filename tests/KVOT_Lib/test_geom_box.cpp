@@ -1,4 +1,5 @@
 // Boxes of host geometry, the smallest box about Z, overlap and rounding to a step.
+#include <algorithm>
 #include <cmath>
 
 #include "BoxRound.h"
@@ -175,4 +176,110 @@ TEST_F(BoxTest, FaceAndFacetBoxesGrowTheGivenBox) {
   ASSERT_GT(nf, 0);
   EXPECT_EQ(0, GetFacetBndBox(&b, &frame, nf, facets));
   ExpectBox({-7, 20, -10, 50, 1, 30}, b, 1e-9, "facet corners mapped into the frame, the point as given");
+}
+
+// Round bosses of a few diameters, standing up, lying and tilted: the box from facets is the
+// exact one, since the facets of every face reach its edges' extremes along the world axes,
+// and a round cap stays within the 200 facets a face is tested with.
+struct RoundBossCase {
+  double diameter;
+  svxPoint base, axis;
+  double height;
+};
+
+class RoundBossBox : public GeomTest, public ::testing::WithParamInterface<RoundBossCase> {};
+
+TEST_P(RoundBossBox, FacetsReachTheExactExtent) {
+  const RoundBossCase& c = GetParam();
+  int boss = 0;
+  ASSERT_EQ(0, ostrel::MakeCylinder(c.base, c.axis, c.diameter / 2, c.height, &boss));
+  const double len = std::sqrt(c.axis.x * c.axis.x + c.axis.y * c.axis.y + c.axis.z * c.axis.z);
+  const double a[3] = {c.axis.x / len, c.axis.y / len, c.axis.z / len};
+  const double b0[3] = {c.base.x, c.base.y, c.base.z};
+  double lo[3], hi[3], across[3];
+  for (int k = 0; k < 3; ++k) {
+    // A circle of radius r about the unit axis a spans r * sqrt(1 - a_k^2) each way along k.
+    across[k] = c.diameter * std::sqrt(std::max(0.0, 1 - a[k] * a[k]));
+    lo[k] = std::min(b0[k], b0[k] + c.height * a[k]) - across[k] / 2;
+    hi[k] = std::max(b0[k], b0[k] + c.height * a[k]) + across[k] / 2;
+  }
+  svxBndBox b;
+  ASSERT_EQ(0, GetEntsBndBox(1, &boss, &b, nullptr));
+  ExpectBox({lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]}, b, 1e-7, "the boss from its facets");
+
+  int n = 0;
+  int* faces = nullptr;
+  ASSERT_EQ(0, cvxPartInqShapeFaces(boss, &n, &faces));
+  int caps = 0;
+  for (int face : Take(n, faces)) {
+    svxSurface srf;
+    ASSERT_EQ(0, cvxPartInqFaceSrf(face, &srf));
+    const bool planar = srf.type == VX_SRF_PLANE;
+    cvxSurfaceFree(&srf);
+    int count = 0;
+    svxFacet* facets = nullptr;
+    ASSERT_EQ(0, cvxPartInqFaceFacets(face, &count, &facets));
+    EXPECT_LE(count, 200) << "face " << face;
+    if (!planar) {
+      cvxMemFree(facets);
+      continue;
+    }
+    ++caps;
+    // The cap's facets still cover the disk once, every one wound the same way.
+    double area = 0;
+    for (int i = 0; i < count; ++i) {
+      const svxFacet& f = facets[i];
+      const double u[3] = {f.p[1].x - f.p[0].x, f.p[1].y - f.p[0].y, f.p[1].z - f.p[0].z};
+      const double v[3] = {f.p[2].x - f.p[0].x, f.p[2].y - f.p[0].y, f.p[2].z - f.p[0].z};
+      const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+      const double along = w[0] * facets[0].normal.x + w[1] * facets[0].normal.y + w[2] * facets[0].normal.z;
+      EXPECT_GT(along, 0) << "facet " << i << " of the cap is folded over";
+      area += 0.5 * along;
+    }
+    cvxMemFree(facets);
+    EXPECT_NEAR(M_PI * c.diameter * c.diameter / 4, area, 0.01 * c.diameter * c.diameter);
+    // A cap alone spans the circle's own extent.
+    GetEntBndBox(face, &b);
+    EXPECT_NEAR(across[0], b.xMax - b.xMin, 1e-7) << "cap " << face;
+    EXPECT_NEAR(across[1], b.yMax - b.yMin, 1e-7) << "cap " << face;
+    EXPECT_NEAR(across[2], b.zMax - b.zMin, 1e-7) << "cap " << face;
+  }
+  EXPECT_EQ(2, caps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Diameters, RoundBossBox,
+    ::testing::Values(RoundBossCase{24.02, {0, 0, 0}, {0, 0, 1}, 10},
+                      RoundBossCase{25.04, {3.3, -7.1, 2}, {0, 0, 1}, 10},
+                      RoundBossCase{5.0, {0, 0, 0}, {0, 0, 1}, 2},
+                      RoundBossCase{12.7, {10, 20, 30}, {1, 0, 0}, 40},
+                      RoundBossCase{40.0, {0, 0, 0}, {1, 1, 1}, 15},
+                      RoundBossCase{333.3, {-50, 0, 0}, {0, -1, 0.2}, 80},
+                      RoundBossCase{40000.0, {0, 0, 0}, {0, 0, 1}, 10000}));
+
+// Measured in the host's active frame, as the box boolean measures, a tilted boss's facets
+// reach its extent along the frame's axes as well.
+TEST_F(BoxTest, FacetsReachTheExtentAlongTheActiveFrame) {
+  struct NoFrameAfter {
+    ~NoFrameAfter() { ostrel::SetActiveFrameEntity(-1); }
+  } noFrameAfter;
+  const double r = 12.01, h = 10;
+  int boss = 0;
+  ASSERT_EQ(0, ostrel::MakeCylinder({5, -3, 0}, {1, 0, 1}, r, h, &boss));
+  svxMatrix frame;
+  cvxMatInit(&frame);
+  const svxPoint o{0, 0, 0}, z{0, 0, 1}, x{1, 0, 0};
+  cvxMatRotate(&frame, 30, &o, &z);
+  cvxMatRotate(&frame, 20, &o, &x);
+  int datum = 0;
+  ASSERT_EQ(0, cvxPartDatum(&frame, &datum));
+  ostrel::SetActiveFrameEntity(datum);
+  svxBndBox b;
+  ASSERT_EQ(0, GetEntsBndBox(1, &boss, &b, &frame));
+  const double extent[3] = {b.xMax - b.xMin, b.yMax - b.yMin, b.zMax - b.zMin};
+  for (int k = 0; k < 3; ++k) {
+    // The boss's axis seen along the frame's axis k.
+    const double a = (frame.xx[0][k] + frame.xx[2][k]) / std::sqrt(2.0);
+    EXPECT_NEAR(2 * r * std::sqrt(1 - a * a) + h * std::abs(a), extent[k], 1e-7) << "frame axis " << k;
+  }
 }

@@ -78,6 +78,27 @@ TEST_F(BlankTest, StockSizeRoundsUpWithItsMargin) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(stock[i] + size[i], 0.0);
 }
 
+// A round electrode is measured by its true diameter: the chords of its facets would take
+// 25.04 down to 25.003, inside the step's margin, and give a stock narrower than the electrode.
+TEST_F(BlankTest, StockSizeOfARoundElectrodeTakesItsTrueDiameter) {
+  const struct {
+    double diameter, step, stock;
+  } cases[] = {{25.04, 5, 30}, {25.02, 5, 25}, {24.02, 1, 25}, {12.7, 5, 15}, {40.03, 5, 45}};
+  auto stockSize = Fn<StockFn>("CalcElecStockSize");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.diameter);
+    int id = 0;
+    ASSERT_EQ(ostrel::MakeCylinder({3.3, -7.1, 0}, {0, 0, 1}, c.diameter / 2, 10, &id), 0);
+    double stock[3], size[3];
+    ASSERT_EQ(stockSize({id}, 2, c.step, 5, 0, 0, stock, size), 0);
+    EXPECT_NEAR(stock[0], c.stock, 1e-9);
+    EXPECT_NEAR(stock[1], c.stock, 1e-9);
+    EXPECT_NEAR(size[0], c.diameter, 1e-6);
+    EXPECT_NEAR(size[1], c.diameter, 1e-6);
+    cvxPartErase(1, &id);
+  }
+}
+
 // The blank box form's sizing, read from the box of the electrode it makes.
 class BlankSizingTest : public ElecPluginTest {
  protected:
@@ -97,6 +118,20 @@ TEST_F(BlankSizingTest, OddRoundedWidthGrowsByOne) {
   ASSERT_GT(shell, 0);
   // Bounds 0 and 11, 21 wide with margins: 22, about the centre 6.
   EXPECT_BOX(ShapeBox(shell), -5, 17, -5, 17, 0, 15);
+}
+
+// A round boss: the footprint rounds out from the circle's true extent on both axes, and the
+// electrode's size reads as its diameter both ways.
+TEST_F(BlankSizingTest, RoundBossGetsASquareBlank) {
+  int boss = 0;
+  ASSERT_EQ(ostrel::MakeCylinder({0, 0, 0}, {0, 0, 1}, 24.02 / 2, 10, &boss), 0);
+  const int shell = MakeElectrode(1, {0, 0, 10});
+  ASSERT_GT(shell, 0);
+  // -12.01 .. 12.01 rounds out to -13 .. 13: 26 and two margins of 5.
+  const svxBndBox b = ShapeBox(shell);
+  EXPECT_NEAR(b.xMax - b.xMin, 36, 1e-6);
+  EXPECT_NEAR(b.yMax - b.yMin, 36, 1e-6);
+  EXPECT_EQ(ostrel::FormItem("KvElecBox2", 44), "24.02 x 24.02 x 10");
 }
 
 TEST_F(BlankSizingTest, BaseRoundsUpToAWholeUnit) {

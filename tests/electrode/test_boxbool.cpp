@@ -216,4 +216,23 @@ TEST_F(BoxBooleanTest, CommonOffsetFillsEverySideUntilASideIsEdited) {
   EXPECT_EQ(ostrel::FormItem("KvBoxBoolean", 7), "3");
 }
 
+// A common offset typed into the form is the variable the callback gives to every side, and
+// the box grows by it.
+TEST_F(BoxBooleanTest, TypedCommonOffsetReachesEverySide) {
+  const int target = Box({0, 0, 0}, {10, 20, 5});
+  Start(0, 0);
+  FillItem(5, "1.5");
+  KvCallback(5);
+  EXPECT_EQ(Var<double>("VfKvBoolOffset"), 1.5);
+  for (int f = 6; f <= 11; ++f) EXPECT_EQ(ostrel::FormItem("KvBoxBoolean", f), "1.5") << f;
+  FillItem(9, "4");  // Z+ on its own
+  EXPECT_EQ(Var<double>("VgKvBoolZPlus"), 4.0);
+  PickIdsInto(1, {target});
+  const std::vector<int> before = Shapes();
+  EXPECT_EQ(Apply(), 0);
+  const int box = NewShape(before);
+  ASSERT_GT(box, 0);
+  EXPECT_BOX(ShapeBox(box), -1.5, 11.5, -1.5, 21.5, -1.5, 9);
+}
+
 }  // namespace

@@ -405,6 +405,33 @@ TEST_F(ElecBoxTest, StartShowsStoredSizesAndHidesTheSpareFields) {
   EXPECT_EQ(ostrel::FormItem(kForm, 9), "7.25");
 }
 
+// A margin and a height typed into the form make the blank, and being the variables' values
+// they are saved at the plug-in's exit and shown at the next start.
+TEST_F(ElecBoxTest, TypedMarginAndHeightAreKeptForTheNextStart) {
+  Box({20, 20, 20}, {50, 40, 30});
+  Start(1, 1);
+  EXPECT_EQ(ostrel::FormItem(kForm, 11), "5");
+  FillItem(11, "6");
+  Callback(11);
+  FillItem(12, "4");
+  Callback(12);
+  EXPECT_EQ(Var<double>("VgKvBoxXYGap1"), 6.0);
+  EXPECT_EQ(Var<double>("VgKvBoxHeight1"), 4.0);
+  PickInto(1, {35, 30, 30}, VX_CLASS_FACE);
+  EXPECT_EQ(Apply(), 0);
+  const int shell = ElectrodeShell();
+  ASSERT_GT(shell, 0);
+  EXPECT_BOX(ShapeBox(shell), 14, 56, 14, 46, 20, 34);  // 42 x 32, 4 high
+  EndCommand();
+
+  UnloadPlugin("KV_ElecUtil");
+  LoadPlugin("KV_ElecUtil");
+  EXPECT_EQ(Var<double>("VgKvBoxXYGap1"), 6.0);
+  StartCommand(kForm);
+  EXPECT_EQ(ostrel::FormItem(kForm, 11), "6");
+  EXPECT_EQ(ostrel::FormItem(kForm, 12), "4");
+}
+
 TEST_F(ElecBoxTest, StockButtonOpensTheTableInNotepad) {
   StartCommand("KvElecBox2");
   ostrel::ClearLog();

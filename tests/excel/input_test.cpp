@@ -2,6 +2,8 @@
 // cell kinds, and the templates the build packs into the product folder.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <functional>
 #include <set>
 
@@ -74,6 +76,40 @@ TEST_F(InputTest, DamagedTemplatesFailClearlyAndWriteNothing) {
     EXPECT_FALSE(book.SaveAs(COleVariant(out.string())));
     EXPECT_FALSE(fs::exists(out));
   }
+}
+
+// A small archive whose index claims a huge part is refused before anything is allocated for
+// the part, and says why.
+TEST_F(InputTest, PartSizesTheArchiveCannotHoldAreRefusedBeforeReading) {
+  const std::string sheet = "xl/worksheets/sheet1.xml";
+  struct Case {
+    const char* what;
+    uint32_t size;
+    int64_t compressed;
+    const char* reason;
+  } cases[] = {
+      {"3.4 GB claimed", 3'400'000'000u, -1, "claims 3.2 GB, more than a workbook part may hold (256.0 MB)"},
+      {"200 MB from a few bytes", 200u << 20, -1, "the archive is damaged"},
+      {"more packed bytes than the file has", 1u << 20, 1 << 20, "the archive is damaged"},
+  };
+  ASSERT_TRUE(Start());
+  struct rusage before {};
+  getrusage(RUSAGE_SELF, &before);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path in = dir.path / "in.xlsx";
+    Zip(in, FolderParts(TemplateFolder()));
+    ClaimSizes(in, sheet, c.size, c.compressed);
+    ASSERT_LT(fs::file_size(in), 8000u);
+    CWorkbook book = books.Open(in.c_str());
+    EXPECT_EQ(book.m_lpDispatch, nullptr);
+    const std::string error = ExcelLastError();
+    EXPECT_NE(error.find("part " + sheet + " claims"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  struct rusage after {};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 100 * 1024) << "kB more at the peak";
 }
 
 TEST_F(InputTest, FailedSaveLeavesNoFileAndKeepsTheOldOne) {
@@ -199,6 +235,32 @@ TEST_F(InputTest, UsedRangeValuesAreAnArrayFromOne) {
       }
     book.Close();
   }
+}
+
+// One cell at the sheet's far corner makes a used range of 17 billion cells: its values are
+// refused with the reason, and nothing is allocated for them; the cells can still be read.
+TEST_F(InputTest, UsedRangeTooLargeForAnArrayIsRefused) {
+  fs::path in = dir.path / "far.xlsx";
+  Zip(in, OneSheetParts("<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>%NAME</t></is></c></row>"
+                        "<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row></sheetData>"));
+  ASSERT_TRUE(Start());
+  CWorkbook book = books.Open(in.c_str());
+  ASSERT_NE(book.m_lpDispatch, nullptr) << ExcelLastError();
+  CWorksheets sheets = book.get_Sheets();
+  CWorksheet sheet = sheets.get_Item(COleVariant(1L));
+  CRange used = sheet.get_UsedRange();
+  EXPECT_EQ(used.get_Value2().vt, VT_EMPTY);
+  EXPECT_EQ(std::string(ExcelLastError()),
+            "Range.Value2: A1:XFD1048576 holds 17179869184 cells, more than one read takes (4194304)");
+  EXPECT_EQ(CRange(sheet.get_Range(COleVariant("A1"))).get_Value2().Text(), "%NAME");
+  EXPECT_DOUBLE_EQ(CRange(sheet.get_Range(COleVariant("XFD1048576"))).get_Value2().dblVal, 1.0);
+  COleVariant corner = CRange(sheet.get_Range(COleVariant("XFC1048575:XFD1048576"))).get_Value2();
+  ASSERT_TRUE(corner.vt & VT_ARRAY);
+  LONG idx[2] = {2, 2};
+  COleVariant v;
+  SafeArrayGetElement(corner.parray, idx, &v);
+  EXPECT_DOUBLE_EQ(v.dblVal, 1.0);
+  book.Close();
 }
 
 TEST_F(InputTest, CellKindsReadAsExcelHandsThemOut) {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -199,6 +200,29 @@ inline std::optional<nlohmann::json> ReadBackThroughSpreadsheetProgram(const fs:
 }
 
 // A fresh folder per test, removed afterwards.
+// Rewrites the sizes that a zip file's headers give for one entry, as a damaged or hostile
+// archive would claim them; the data stays as it is. compressed < 0 keeps that size.
+inline void ClaimSizes(const fs::path& file, const std::string& entry, uint32_t size, int64_t compressed = -1) {
+  std::string z = ReadFile(file);
+  auto get16 = [&](size_t at) { return size_t(uint8_t(z[at])) | size_t(uint8_t(z[at + 1])) << 8; };
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) z[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  // Local headers ("PK\3\4": sizes at 18 and 22, name at 30) and central ones ("PK\1\2": 20,
+  // 24, name at 46).
+  for (const auto& [sig, sizeAt, nameLenAt, nameAt] :
+       {std::tuple<const char*, size_t, size_t, size_t>{"PK\x03\x04", 18, 26, 30}, {"PK\x01\x02", 20, 28, 46}}) {
+    for (size_t at = z.find(sig); at != std::string::npos; at = z.find(sig, at + 4)) {
+      if (at + nameAt > z.size() || z.compare(at + nameAt, get16(at + nameLenAt), entry) != 0 ||
+          get16(at + nameLenAt) != entry.size())
+        continue;
+      if (compressed >= 0) put32(at + sizeAt, static_cast<uint32_t>(compressed));
+      put32(at + sizeAt + 4, size);
+    }
+  }
+  WriteFile(file, z);
+}
+
 struct TempDir {
   fs::path path;
   TempDir() {

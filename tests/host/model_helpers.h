@@ -65,6 +65,19 @@ class ModelTest : public ::testing::Test {
     EXPECT_EQ(ostrel::MakeBox(a, b, &id), 0);
     return id;
   }
+  static int Point(svxPoint p) {
+    int id = 0;
+    EXPECT_EQ(cvxPartPnt(&p, &id), 0);
+    return id;
+  }
+  // Saves the part, starts a new session and opens the file again.
+  void SaveAndReopen(const std::string& file) {
+    const std::string path = (tmp / file).string();
+    std::string err;
+    ASSERT_EQ(ostrel::SavePart(path, &err), 0) << err;
+    ostrel::ResetModel();
+    ASSERT_EQ(ostrel::OpenPart(path, &err), 0) << err;
+  }
   // What a click at p takes.
   static int Pick(double x, double y, double z, int cls) {
     int id = 0;

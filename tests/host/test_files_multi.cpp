@@ -4,21 +4,17 @@
 #include <fstream>
 
 #include "model_helpers.h"
+#include "FileContents.h"
 #include "ModelQueries.h"
 
 namespace {
 
+using file_query::FilesIn;
+using file_query::Slurp;
 using model_query::ActiveName;
 using model_query::OpenList;
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> FilesIn(const fs::path& dir) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 // The plug-ins build their paths as "%s\%s.%s" on the folder the host gave them.
 std::string PluginPath(const fs::path& dir, const std::string& file) { return dir.string() + "\\" + file; }
@@ -41,11 +37,13 @@ TEST_F(OpenParts, EachPartKeepsItsOwnModelAndIdsStayUniqueAcrossParts) {
   EXPECT_EQ(OpenList(), (std::vector<std::string>{"Part1.o7", "Second.o7"}));
   EXPECT_EQ(Shapes(), std::vector<int>{cube});
   EXPECT_FALSE(cvxEntExists(block, -1)) << "the other part's block is not in the active one";
+  EXPECT_EQ(Pick(5, 5, 35, VX_CLASS_SHAPE), cube) << "picks see the active part only";
   const std::vector<int> blockEdges = [&] {
     EXPECT_EQ(cvxFileActivate("Part1.o7"), 0);
     return Edges(block);
   }();
   EXPECT_EQ(Shapes(), std::vector<int>{block});
+  EXPECT_EQ(Pick(102, 2, 10, VX_CLASS_SHAPE), block);
   EXPECT_NEAR(Volume(block), 6000.0, 1e-6);
   EXPECT_GT(cube, *std::max_element(blockEdges.begin(), blockEdges.end()));
 
@@ -179,10 +177,7 @@ TEST_P(SaveByType, WritesThatFormatWholeAndReadsBack) {
     ASSERT_EQ(c.kind == SaveCase::kStep ? ostrel::ImportStep(path, &err) : ostrel::ImportIges(path, &err), 0)
         << err;
     ASSERT_EQ(Shapes().size(), 1u);
-    const std::string text = [&] {
-      std::ifstream in(path);
-      return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }();
+    const std::string text = Slurp(path);
     if (c.kind == SaveCase::kStep)
       EXPECT_EQ(text.rfind("ISO-10303-21;", 0), 0u);
     else
@@ -245,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SaveRefused,
     ::testing::Values(SaveFailure{"xt", "E01.X_T", false, "X_T files cannot be written"},
                       SaveFailure{"xt_lower_case", "E01.x_t", false, "X_T files cannot be written"},
-                      SaveFailure{"missing_folder", "no\\such\\E01.O7PRT", false, "cannot be opened"},
+                      SaveFailure{"missing_folder", "no\\such\\E01.O7PRT", false, "the folder does not exist"},
                       SaveFailure{"step_of_an_empty_part", "E01.STEP", true, "no shape or curve"},
                       SaveFailure{"iges_of_an_empty_part", "E01.IGES", true, "no shape or curve"}),
     [](const ::testing::TestParamInfo<SaveFailure>& info) { return std::string(info.param.label); });

@@ -330,3 +330,178 @@ TEST_F(FormTest, VariablesAreWrittenWithTheTypeTheCallerNames) {
   EXPECT_EQ(Var<double>("VgKvTestDouble"), 0.125);
   EXPECT_STREQ(&Var<char>("VgKvTestText"), "도면1");
 }
+
+// --- Fields bound to form variables ----------------------------------------------------
+
+class BoundFieldTest : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    using K = ostrel::FieldKind;
+    ASSERT_EQ(ostrel::BindFormField("KvTest", 4, "VgKvTestInt", K::List), 0);  // InitAft fills it
+    ASSERT_EQ(ostrel::BindFormField("KvTest", 5, "VgKvTestInt", K::Check), 0);
+    ASSERT_EQ(ostrel::BindFormField("KvTest", 6, "VgKvTestDouble", K::Number), 0);
+    ASSERT_EQ(ostrel::BindFormField("KvTest", 7, "VgKvTestText", K::Text, 32), 0);
+  }
+};
+
+struct KindCase {
+  const char* name;
+  ostrel::FieldKind kind;
+  int field;
+  const char* variable;
+  const char* type;       // as SetVariable names it
+  const char* filled;     // what the user puts in: a list position, a check state, a text
+  const char* held;       // the variable's value then
+  const char* shownFill;  // and what the field shows
+  const char* written;    // the plug-in's write to the variable
+  const char* shown;      // what the field shows then
+};
+
+class BoundKindTest : public BoundFieldTest, public ::testing::WithParamInterface<KindCase> {
+ protected:
+  std::string VariableText(const KindCase& c) {
+    const std::string type = c.type;
+    if (type == "int") return std::to_string(Var<int32_t>(c.variable));
+    if (type == "double") {
+      char text[32];
+      std::snprintf(text, sizeof text, "%g", Var<double>(c.variable));
+      return text;
+    }
+    return &Var<char>(c.variable);
+  }
+  // As the plug-in reads the field.
+  std::string FieldText(const KindCase& c) {
+    if (c.kind == ostrel::FieldKind::List) return std::to_string(cvxItemSelected("KvTest", c.field));
+    if (c.kind == ostrel::FieldKind::Check) return std::to_string(cvxItemStateGet("KvTest", c.field, 1));
+    char text[256];
+    EXPECT_EQ(cvxItemGet("KvTest", c.field, 1, text), 0);
+    return text;
+  }
+  void Fill(const KindCase& c) {
+    if (c.kind == ostrel::FieldKind::List)
+      Select(c.field, std::stoi(c.filled));
+    else if (c.kind == ostrel::FieldKind::Check)
+      Check(c.field, std::stoi(c.filled));
+    else
+      FillItem(c.field, c.filled);
+  }
+};
+
+// A fill is the variable's value before the callback runs; a write to the variable is what the
+// field shows, also at the next start of the form.
+TEST_P(BoundKindTest, FieldAndVariableAreOneValue) {
+  const KindCase& c = GetParam();
+  StartCommand("KvTest");
+  Fill(c);
+  EXPECT_EQ(VariableText(c), c.held);
+  EXPECT_EQ(FieldText(c), c.shownFill);
+
+  ASSERT_EQ(ostrel::SetVariable(c.variable, c.type, c.written), 0);
+  EXPECT_EQ(FieldText(c), c.shown);
+  EndCommand();
+  StartCommand("KvTest");
+  EXPECT_EQ(FieldText(c), c.shown);
+}
+
+using K = ostrel::FieldKind;
+INSTANTIATE_TEST_SUITE_P(
+    FieldKinds, BoundKindTest,
+    ::testing::Values(
+        // Lists hold the 0-based index; an index beyond the entries shows no selection.
+        KindCase{"List", K::List, 4, "VgKvTestInt", "int", "2", "1", "2", "0", "1"},
+        KindCase{"ListBeyondItsEntries", K::List, 4, "VgKvTestInt", "int", "1", "0", "1", "5", "0"},
+        KindCase{"Check", K::Check, 5, "VgKvTestInt", "int", "1", "1", "1", "0", "0"},
+        KindCase{"Number", K::Number, 6, "VgKvTestDouble", "double", "12.750", "12.75", "12.75",
+                 "0.1", "0.1"},
+        KindCase{"NumberInFull", K::Number, 6, "VgKvTestDouble", "double", " -3e2", "-300", "-300",
+                 "5.123456789", "5.123456789"},
+        KindCase{"Text", K::Text, 7, "VgKvTestText", "text", "E05", "E05", "E05", "도면1", "도면1"}),
+    [](const ::testing::TestParamInfo<KindCase>& i) { return std::string(i.param.name); });
+
+// The callback sees the fill; a number field's data value and its text are the same number.
+TEST_F(BoundFieldTest, CallbackSeesTheFillAndTheDataFieldHoldsTheSameNumber) {
+  StartCommand("KvTest");
+  const int id = ostrel::ActiveDataId();
+  Select(4, 2);
+  EXPECT_EQ(Callback(4), 0);
+  EXPECT_EQ(MessageLine(), "Cb KvTest 4 " + std::to_string(id) + " int 1");
+
+  NumberInto(6, 3.5);
+  EXPECT_EQ(Var<double>("VgKvTestDouble"), 3.5);
+  EXPECT_EQ(ostrel::FormItem("KvTest", 6), "3.5");
+  Var<double>("VgKvTestDouble") = -2.25;
+  double num = 0;
+  ASSERT_EQ(cvxDataGetNum(id, 6, &num), 0);
+  EXPECT_EQ(num, -2.25);
+  const auto values = ostrel::DataValues(id, 6);
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0].num, -2.25);
+  // Cleared or never set, a number field still shows its variable.
+  cvxDataDel(id, 6);
+  ASSERT_EQ(cvxDataGetNum(id, 6, &num), 0);
+  EXPECT_EQ(num, -2.25);
+  cvxItemSet("KvTest", 6, 1, "4");
+  EXPECT_EQ(Var<double>("VgKvTestDouble"), 4.0);
+}
+
+// What the field cannot hold is refused with the reason, and the variable keeps its value.
+TEST_F(BoundFieldTest, AFillTheFieldCannotHoldLeavesTheVariable) {
+  StartCommand("KvTest");
+  Var<double>("VgKvTestDouble") = 1.5;
+  std::strcpy(&Var<char>("VgKvTestText"), "E01");
+  const struct {
+    int field;
+    std::string text;
+    const char* why;
+  } cases[] = {{6, "abc", "not a number"}, {6, "", "not a number"}, {6, "2mm", "not a number"},
+               {6, "nan", "not a number"}, {6, "1e999", "not a number"},
+               {7, std::string(32, 'L'), "does not fit in 32"}};
+  for (const auto& c : cases) {
+    std::string err;
+    EXPECT_NE(ostrel::SetItem(c.field, c.text, 1, &err), 0) << c.text;
+    EXPECT_NE(err.find(c.why), std::string::npos) << err;
+    EXPECT_NE(err.find("field " + std::to_string(c.field) + " of KvTest"), std::string::npos) << err;
+    EXPECT_NE(cvxItemSet("KvTest", c.field, 1, c.text.c_str()), 0) << c.text;
+  }
+  EXPECT_EQ(Var<double>("VgKvTestDouble"), 1.5);
+  EXPECT_STREQ(&Var<char>("VgKvTestText"), "E01");
+  EXPECT_EQ(ostrel::SetItem(7, std::string(31, 'L')), 0);
+  EXPECT_EQ(ostrel::SetItem(6, "2", 2), 0) << "other items of a number field are texts";
+  EXPECT_EQ(ostrel::FormItem("KvTest", 6, 2), "2");
+}
+
+// Deleting entries keeps the variable on its entry, and the host's way of emptying a list
+// ("while an entry is selected, delete entry 1") ends.
+TEST_F(BoundFieldTest, ABoundListFollowsItsEntryAndEmpties) {
+  StartCommand("KvTest");  // entries "first", "second"
+  cvxItemAdd("KvTest", 4, "third");
+  Select(4, 3);
+  cvxItemDel("KvTest", 4, 1);
+  EXPECT_EQ(Var<int32_t>("VgKvTestInt"), 1);
+  EXPECT_EQ(ostrel::FormItem("KvTest", 4, cvxItemSelected("KvTest", 4)), "third");
+  EXPECT_EQ(cvxItemSelectText("KvTest", 4, "second"), 0);
+  EXPECT_EQ(Var<int32_t>("VgKvTestInt"), 0);
+  int rounds = 0;
+  while (cvxItemSelected("KvTest", 4) && rounds++ < 10) cvxItemDel("KvTest", 4, 1);
+  EXPECT_EQ(rounds, 2);
+  EXPECT_TRUE(ostrel::FormItems("KvTest", 4).empty());
+  Select(4, 0);
+  EXPECT_EQ(Var<int32_t>("VgKvTestInt"), -1);
+}
+
+// Without its variable registered a bound field is a plain field of the form.
+TEST_F(BoundFieldTest, AFieldWithoutItsVariableIsAPlainField) {
+  UnloadPlugin("KV_TestPlug");
+  EXPECT_EQ(cvxItemSet("KvTest", 6, 1, "abc"), 0);
+  char text[256];
+  ASSERT_EQ(cvxItemGet("KvTest", 6, 1, text), 0);
+  EXPECT_STREQ(text, "abc");
+  EXPECT_EQ(cvxItemStateSet("KvTest", 5, 1, 2), 0);
+  EXPECT_EQ(cvxItemStateGet("KvTest", 5, 1), 2);
+
+  std::string err;
+  EXPECT_NE(ostrel::BindFormField("KvTest", 0, "VgKvTestInt", K::List, 32, &err), 0);
+  EXPECT_NE(ostrel::BindFormField("KvTest", 3, "VgKvTestText", K::Text, 0, &err), 0);
+  EXPECT_NE(err.find("bad text size"), std::string::npos) << err;
+}

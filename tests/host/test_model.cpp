@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model_helpers.h"
+#include "ostrel/geom.h"
 
 namespace {
 
@@ -106,6 +107,140 @@ TEST_P(BlankCut, TheFinalFlagDecidesWhetherTheToolStays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FinalFlag, BlankCut, ::testing::Values(CutCase{1, true}, CutCase{0, false}));
+
+// What the electrode commands give a target before a boolean: a name tag, an item and a layer.
+void MarkAsElectrode(int shape, const char* name) {
+  ASSERT_EQ(cvxEntSetNameTag(shape, name), 0);
+  svxAtItem it{};
+  std::strcpy(it.name, "elecName");
+  std::strcpy(it.text, name);
+  it.kind = VX_ITEM_TEXT;
+  ASSERT_EQ(cvxShellAtItemSet(shape, 0, &it), 0);
+  if (!cvxLayerExists(name)) ASSERT_EQ(cvxLayerAdd(name), 0);
+  ASSERT_EQ(cvxLayerAssign(name, 1, &shape), 0);
+}
+
+void ExpectMarked(int shape, const char* name) {
+  char text[256] = "";
+  ASSERT_EQ(cvxEntName(shape, text), 0);
+  EXPECT_STREQ(text, name);
+  ASSERT_EQ(cvxEntLayer(shape, text), 0);
+  EXPECT_STREQ(text, name);
+  svxAtItem back{};
+  std::strcpy(back.name, "elecName");
+  ASSERT_EQ(cvxShellAtItemGet(shape, 0, &back), 0);
+  EXPECT_STREQ(back.text, name);
+}
+
+int MakeCone(svxPoint base, double r1, double r2, double height) {
+  int id = 0;
+  EXPECT_EQ(ostrel::MakeCone(base, {0, 0, 1}, r1, r2, height, &id), 0);
+  return id;
+}
+
+int MakeCylinder(svxPoint base, double radius, double height) {
+  int id = 0;
+  EXPECT_EQ(ostrel::MakeCylinder(base, {0, 0, 1}, radius, height, &id), 0);
+  return id;
+}
+
+// Tools that only touch the target: the kernel leaves the solids apart, in an order of its own.
+struct TouchCase {
+  const char* what;
+  bool onTip;  // a blank on the tip of a pointed boss; otherwise a round boss touched on its side
+};
+
+class TouchingUnion : public ModelTest, public ::testing::WithParamInterface<TouchCase> {};
+
+TEST_P(TouchingUnion, IsOneShapeThatKeepsTheTargetsIdNameItemsAndLayer) {
+  int target = 0, tool = 0;
+  svxPoint farOnTool{};
+  double volume = 0;
+  if (GetParam().onTip) {
+    const int plate = Box({-20, -20, 0}, {20, 20, 10});
+    const int boss = MakeCone({0, 0, 10}, 5, 0, 5);
+    ASSERT_EQ(cvxPartBool(1, plate, 1, &boss, 0), 0);
+    tool = plate;
+    target = Box({-8, -8, 15}, {8, 8, 25});
+    farOnTool = {0, 0, 0};
+    volume = 16000 + kPi * 25 * 5 / 3 + 2560;
+  } else {
+    target = MakeCylinder({0, 0, 0}, 5, 10);
+    tool = Box({5, -5, 0}, {15, 5, 10});
+    farOnTool = {15, 0, 5};
+    volume = kPi * 25 * 10 + 1000;
+  }
+  MarkAsElectrode(target, "E01");
+  const int toolFace = Pick(farOnTool.x, farOnTool.y, farOnTool.z, VX_CLASS_FACE);
+  const int count = cvxOpCount();
+
+  int n = 0, *res = nullptr;
+  ASSERT_EQ(cvxPartBool2(1, target, 1, &tool, &n, &res), 0);
+  EXPECT_EQ(Take(n, res), std::vector<int>{target});
+  EXPECT_EQ(Shapes(), std::vector<int>{target});
+  EXPECT_EQ(NewSince(count, VX_CLASS_SHAPE), std::vector<int>{target});
+  EXPECT_NEAR(Volume(target), volume, 1e-3) << "both solids are in the one shape";
+  ExpectMarked(target, "E01");
+  EXPECT_EQ(Pick(farOnTool.x, farOnTool.y, farOnTool.z, VX_CLASS_FACE), toolFace);
+  int owner = 0;
+  ASSERT_EQ(cvxPartInqFaceShape(toolFace, &owner), 0);
+  EXPECT_EQ(owner, target);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contacts, TouchingUnion,
+                         ::testing::Values(TouchCase{"BlankOnATip", true}, TouchCase{"BossTouchedOnItsSide", false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// A bar with a pocket, cut in two by a wall: the pocketed piece holds most of the bar's faces
+// and carries the bar on, on whichever side it lies.
+struct SplitCase {
+  const char* what;
+  double pocketX, wallX;  // low x of the pocket (6 long) and of the wall (2 thick)
+  double mainVolume, restVolume;
+};
+
+class SplitCut : public ModelTest, public ::testing::WithParamInterface<SplitCase> {};
+
+TEST_P(SplitCut, TheMainPieceKeepsTheIdAndTheRestIsNew) {
+  const SplitCase& c = GetParam();
+  const int bar = Box({0, 0, 0}, {30, 10, 10});
+  const int pocket = Box({c.pocketX, 4, 5}, {c.pocketX + 6, 6, 11});
+  ASSERT_EQ(cvxPartBool(2, bar, 1, &pocket, 0), 0);
+  MarkAsElectrode(bar, "Core");
+  ASSERT_EQ(cvxEntColorSet(5, 1, &bar), 0);
+  const int pocketBottom = Pick(c.pocketX + 3, 5, 5, VX_CLASS_FACE);
+  const int wall = Box({c.wallX, -1, -1}, {c.wallX + 2, 11, 11});
+  const int count = cvxOpCount();
+
+  int n = 0, *res = nullptr;
+  ASSERT_EQ(cvxPartBool2(2, bar, 1, &wall, &n, &res), 0);
+  const std::vector<int> out = Take(n, res);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0], bar);
+  const int rest = out[1];
+  EXPECT_GT(rest, wall);
+  EXPECT_EQ(Shapes(), (std::vector<int>{bar, rest}));
+  EXPECT_EQ(NewSince(count, VX_CLASS_SHAPE), (std::vector<int>{bar, rest}));
+  EXPECT_NEAR(Volume(bar), c.mainVolume, 1e-6);
+  EXPECT_NEAR(Volume(rest), c.restVolume, 1e-6);
+  ExpectMarked(bar, "Core");
+  EXPECT_EQ(Pick(c.pocketX + 3, 5, 5, VX_CLASS_FACE), pocketBottom);
+  // The other piece carries layer, items and colour; the name tag stays with the main piece.
+  char text[256] = "";
+  ASSERT_EQ(cvxEntLayer(rest, text), 0);
+  EXPECT_STREQ(text, "Core");
+  svxAtItem back{};
+  std::strcpy(back.name, "elecName");
+  EXPECT_EQ(cvxShellAtItemGet(rest, 0, &back), 0);
+  EXPECT_EQ(cvxEntColorGet(rest, nullptr), 5);
+  ASSERT_EQ(cvxEntName(rest, text), 0);
+  EXPECT_STREQ(text, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, SplitCut,
+                         ::testing::Values(SplitCase{"PocketOnTheFarSide", 18, 6, 2200 - 60, 600},
+                                           SplitCase{"PocketOnTheNearSide", 4, 20, 2000 - 60, 800}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ModelTest, FilletKeepsTheOtherFacesAndAddsOneFace) {
   const int box = Box({0, 0, 0}, {10, 10, 10});
@@ -329,6 +464,66 @@ TEST_F(ModelTest, HistoryNamesAreUniqueAndRenamesRefuseTakenNames) {
   ASSERT_EQ(after.size(), 3u);
   EXPECT_EQ(cvxPartHistRename(after.back(), "ElecBlock3", ""), 0);
   EXPECT_NE(cvxPartHistRename(after.back(), "ElecBlock1", ""), 0);
+}
+
+std::vector<int> HistoryOps() {
+  int n = 0, *ops = nullptr;
+  EXPECT_EQ(cvxPartHistList(0, &n, &ops), 0);
+  std::vector<int> v(ops, ops + n);
+  cvxMemFree(ops);
+  return v;
+}
+
+// True when the name is free: a rename to it is accepted (and then taken back).
+bool NameFree(int op, const char* name, const char* own) {
+  if (cvxPartHistRename(op, name, "") != 0) return false;
+  EXPECT_EQ(cvxPartHistRename(op, own, ""), 0);
+  return true;
+}
+
+TEST_F(ModelTest, HistoryOperationsFollowTheirStepsThroughUndoEchoAndTheFile) {
+  Box({0, 0, 0}, {1, 1, 1});
+  Box({0, 0, 0}, {2, 2, 2});
+  const std::vector<int> two = HistoryOps();
+  ASSERT_EQ(two.size(), 2u);
+  ASSERT_EQ(cvxPartHistRename(two[0], "ElecBlock1", ""), 0);
+  ASSERT_EQ(cvxPartHistRename(two[1], "ElecBlock2", ""), 0);
+
+  // A preview and a failed operation leave no operation behind.
+  cvxEchoStart();
+  Box({0, 0, 0}, {3, 3, 3});
+  EXPECT_EQ(HistoryOps().size(), 3u);
+  cvxEchoEnd();
+  const int shape = Shapes()[0];
+  EXPECT_NE(cvxPartBool(1, shape, 1, &shape, 0), 0);
+  EXPECT_EQ(HistoryOps(), two);
+
+  // Undo drops the undone step's operation; a rename of an older one outlives it.
+  Box({0, 0, 0}, {4, 4, 4});
+  const std::vector<int> three = HistoryOps();
+  ASSERT_EQ(three.size(), 3u);
+  EXPECT_GT(three[2], two[1]);
+  ASSERT_EQ(cvxPartHistRename(three[2], "ElecBlock3", ""), 0);
+  ASSERT_EQ(cvxUndoRedo(1), 0);
+  EXPECT_EQ(HistoryOps(), two);
+  EXPECT_FALSE(NameFree(two[0], "ElecBlock2", "ElecBlock1"));
+  EXPECT_TRUE(NameFree(two[0], "ElecBlock3", "ElecBlock1")) << "the undone operation's name is free again";
+  ASSERT_EQ(cvxUndoRedo(1), 0);
+  EXPECT_EQ(HistoryOps(), std::vector<int>{two[0]});
+  EXPECT_TRUE(NameFree(two[0], "ElecBlock2", "ElecBlock1"));
+
+  // Saved with the part: ids and names come back, new operations number on above them.
+  Box({0, 0, 0}, {5, 5, 5});
+  const std::vector<int> saved = HistoryOps();
+  ASSERT_EQ(cvxPartHistRename(saved[1], "ElecBlock2", ""), 0);
+  SaveAndReopen("hist.o7");
+  EXPECT_EQ(HistoryOps(), saved);
+  EXPECT_FALSE(NameFree(saved[1], "ElecBlock1", "ElecBlock2"));
+  EXPECT_FALSE(NameFree(saved[0], "ElecBlock2", "ElecBlock1"));
+  Box({0, 0, 0}, {6, 6, 6});
+  const std::vector<int> reopened = HistoryOps();
+  ASSERT_EQ(reopened.size(), 3u);
+  EXPECT_GT(reopened[2], saved[1]);
 }
 
 TEST_F(ModelTest, LayersKeepHostOrderStatesAndTheActiveLayer) {
@@ -694,6 +889,88 @@ TEST_F(ModelTest, BoxOfARotatedBlockIsExact) {
   EXPECT_NEAR(top.zMin, 18, 1e-9);
   EXPECT_NEAR(top.zMax, 18, 1e-9);
   EXPECT_NEAR(top.xMax, 1 + hx, 1e-9);
+}
+
+// The facets of a face as the host hands them out, and their box.
+std::vector<svxFacet> FacetsOf(int face) {
+  int n = 0;
+  svxFacet* f = nullptr;
+  EXPECT_EQ(cvxPartInqFaceFacets(face, &n, &f), 0);
+  std::vector<svxFacet> out(f, f + n);
+  cvxMemFree(f);
+  return out;
+}
+svxBndBox BoxOfFacets(const std::vector<svxFacet>& facets) {
+  svxBndBox b;
+  cvxBndBoxInit2(&b);
+  for (const svxFacet& f : facets)
+    for (const svxPoint& p : f.p) cvxBndBoxAdd(&b, &p);
+  return b;
+}
+
+// Boxes of curved faces and bodies come from their geometry, exact whatever the mesh: the
+// wall of a tilted cylinder spans its two circles.
+TEST_F(ModelTest, BoxesOfCurvedFacesAreExact) {
+  int cyl = 0;
+  ASSERT_EQ(ostrel::MakeCylinder({1, 2, 3}, {0, 1, 1}, 5, 20, &cyl), 0);
+  const double s = std::sqrt(0.5), across = 5 * std::sqrt(1 - 0.5);
+  for (int id : {cyl, Pick(1, 2 + s * 10 + s * 5, 3 + s * 10 - s * 5, VX_CLASS_FACE)}) {
+    const svxBndBox b = BoxOf(id);
+    EXPECT_NEAR(b.xMin, 1 - 5, 1e-9);
+    EXPECT_NEAR(b.xMax, 1 + 5, 1e-9);
+    EXPECT_NEAR(b.yMin, 2 - across, 1e-9);
+    EXPECT_NEAR(b.yMax, 2 + 20 * s + across, 1e-9);
+    EXPECT_NEAR(b.zMin, 3 - across, 1e-9);
+    EXPECT_NEAR(b.zMax, 3 + 20 * s + across, 1e-9);
+  }
+}
+
+// Copies share their source's mesh: a moved copy facets as its source moved, and a turned
+// copy still reaches its own extremes along the world axes.
+TEST_F(ModelTest, CopiesFacetAlikeAndReachTheirOwnExtent) {
+  int boss = 0;
+  ASSERT_EQ(ostrel::MakeCylinder({0, 0, 0}, {0, 0, 1}, 12.01, 10, &boss), 0);
+  const std::vector<svxFacet> source = FacetsOf(Pick(0, 0, 10, VX_CLASS_FACE));
+  const svxMatrix shift = Translation(100, 0, 0);
+  int moved = 0;
+  ASSERT_EQ(cvxPartCopyTransform(boss, &shift, &moved), 0);
+  const std::vector<svxFacet> copy = FacetsOf(Pick(100, 0, 10, VX_CLASS_FACE));
+  ASSERT_EQ(copy.size(), source.size());
+  for (size_t i = 0; i < copy.size(); ++i)
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(copy[i].p[k].x, source[i].p[k].x + 100, 1e-9);
+      EXPECT_NEAR(copy[i].p[k].y, source[i].p[k].y, 1e-9);
+      EXPECT_NEAR(copy[i].p[k].z, source[i].p[k].z, 1e-9);
+    }
+
+  svxMatrix turn;
+  cvxMatInit(&turn);
+  const svxPoint pivot{0, 50, 0}, z{0, 0, 1};
+  cvxMatRotate(&turn, 30, &pivot, &z);
+  int turned = 0;
+  ASSERT_EQ(cvxPartCopyTransform(boss, &turn, &turned), 0);
+  const double cx = 50 * std::sin(kPi / 6), cy = 50 - 50 * std::cos(kPi / 6);
+  const svxBndBox b = BoxOfFacets(FacetsOf(Pick(cx, cy, 10, VX_CLASS_FACE)));
+  EXPECT_NEAR(b.xMin, cx - 12.01, 1e-7);
+  EXPECT_NEAR(b.xMax, cx + 12.01, 1e-7);
+  EXPECT_NEAR(b.yMin, cy - 12.01, 1e-7);
+  EXPECT_NEAR(b.yMax, cy + 12.01, 1e-7);
+}
+
+// The mesh is fine in proportion to the shape: a 40 m boss gets as many facets as a 40 mm one,
+// not a million.
+TEST_F(ModelTest, LargeShapesMeshAsCoarselyAsSmallOnes) {
+  std::vector<size_t> counts;
+  for (double scale : {1.0, 1000.0}) {
+    int boss = 0;
+    ASSERT_EQ(ostrel::MakeCylinder({0, 0, 0}, {0, 0, 1}, 20 * scale, 10 * scale, &boss), 0);
+    size_t total = 0;
+    for (int face : Faces(boss)) total += FacetsOf(face).size();
+    counts.push_back(total);
+    cvxPartErase(1, &boss);
+  }
+  EXPECT_EQ(counts[0], counts[1]);
+  EXPECT_LE(counts[1], 600u);
 }
 
 TEST_F(ModelTest, BoxRecordOrientedByADirection) {

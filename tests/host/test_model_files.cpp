@@ -3,18 +3,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "FileContents.h"
 #include "model_helpers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using file_query::Slurp;
 
 void Spill(const fs::path& p, const std::string& text) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);

@@ -1,6 +1,9 @@
 // The registry substitute: Windows semantics over two text stores.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -304,48 +307,174 @@ TEST_F(Registry, StoreWrittenByHandIsRead) {
   EXPECT_TRUE(LogOf("registry").empty());
 }
 
+// A store with good values on both sides of one damaged line.
 struct Damage {
   const char* label;
-  const char* text;
+  const char* line;    // put between the two good values
+  const char* reason;  // as the log gives it
 };
 void PrintTo(const Damage& c, std::ostream* os) { *os << c.label; }
 
+const char kHeaderLine[] = "Windows Registry Editor Version 5.00\n";
+const char kElecKeyLine[] = "[HKEY_CURRENT_USER\\SOFTWARE\\VEMRA\\Elec]\n";
+
+std::string StoreAround(const std::string& damaged) {
+  return std::string(kHeaderLine) + "\n" + kElecKeyLine + "\"Before\"=dword:00000001\n" + damaged +
+         "\n" + kElecKeyLine + "\"After\"=\"kept\"\n";
+}
+
 class RegistryDamaged : public Registry, public ::testing::WithParamInterface<Damage> {};
 
-TEST_P(RegistryDamaged, StoreIsSetAsideAndReportedNotOverwritten) {
+TEST_P(RegistryDamaged, LineIsSkippedTheRestKeptAndTheFileKeptAside) {
   std::filesystem::create_directories(registry);
-  const std::string damaged = GetParam().text;
+  const std::string damaged = StoreAround(GetParam().line);
   WriteAll(registry + "/HKCU.reg", damaged);
 
-  HKEY k = nullptr;
-  EXPECT_EQ(Open(HKEY_CURRENT_USER, kElec, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+  DWORD before = 0;
+  std::string after;
+  EXPECT_EQ(GetDword(HKEY_CURRENT_USER, kElec, "Before", &before), ERROR_SUCCESS);
+  EXPECT_EQ(before, 1u);
+  EXPECT_EQ(GetText(HKEY_CURRENT_USER, kElec, "After", &after), ERROR_SUCCESS);
+  EXPECT_EQ(after, "kept");
+
   std::vector<std::string> files = FilesInStore();
-  ASSERT_EQ(files.size(), 1u);
-  EXPECT_EQ(files[0].rfind("HKCU.reg.damaged-", 0), 0u) << files[0];
-  EXPECT_EQ(ReadAll(registry + "/" + files[0]), damaged);
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0], "HKCU.reg");
+  EXPECT_EQ(files[1].rfind("HKCU.reg.damaged-", 0), 0u) << files[1];
+  EXPECT_EQ(ReadAll(registry + "/" + files[1]), damaged);
   std::vector<std::string> log = LogOf("registry");
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log[0].find("damaged"), std::string::npos);
-  EXPECT_NE(log[0].find(files[0]), std::string::npos);
+  EXPECT_NE(log[0].find("line 5 (" + std::string(GetParam().reason) + ")"), std::string::npos) << log[0];
+  EXPECT_NE(log[0].find(files[1]), std::string::npos) << log[0];
 
-  // The next write starts a fresh store beside the damaged one.
+  // The store was written again without the line: later reads find nothing to report.
   SetDword(HKEY_CURRENT_USER, kElec, "BooleanTest", 0);
-  files = FilesInStore();
-  EXPECT_EQ(files.size(), 2u);
-  EXPECT_EQ(ReadAll(registry + "/" + files[1]), damaged);
+  EXPECT_EQ(GetText(HKEY_CURRENT_USER, kElec, "After", &after), ERROR_SUCCESS);
+  EXPECT_EQ(LogOf("registry").size(), 1u);
+  EXPECT_EQ(FilesInStore().size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, RegistryDamaged,
+    Lines, RegistryDamaged,
     ::testing::Values(
-        Damage{"NoHeader", "[HKEY_CURRENT_USER\\SOFTWARE]\n"},
-        Damage{"Binary", "\x01\x02\x03garbage"},
-        Damage{"ValueOutsideKey", "Windows Registry Editor Version 5.00\n\n\"A\"=dword:00000001\n"},
-        Damage{"ShortDword", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n\"A\"=dword:1\n"},
-        Damage{"OtherRoot", "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\A]\n"},
-        Damage{"OpenQuote", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n\"A\"=\"text\n"},
-        Damage{"CutHexList", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\A]\n\"A\"=hex:01,\\\n"}),
+        Damage{"Garbage", "\x01\x02\x03garbage", "unreadable line"},
+        Damage{"ShortDword", "\"A\"=dword:1", "bad dword value"},
+        Damage{"OpenQuote", "\"A\"=\"text", "bad text value"},
+        Damage{"NameWithoutEnd", "\"A=\"text\"", "no '=' after the name"},
+        Damage{"UnknownEscape", "\"A\\q\"=dword:00000001", "bad value name"},
+        Damage{"UnknownForm", "\"A\"=qword:1", "unknown value form"},
+        Damage{"BadHexByte", "\"A\"=hex:01,zz", "bad hex bytes"},
+        Damage{"CutHexList", "\"A\"=hex:01,\\", "hex list cut short"},
+        Damage{"OtherRoot", "[HKEY_LOCAL_MACHINE\\A]\n\"Lost\"=dword:00000001", "key of another root"},
+        Damage{"EmptyKeyName", "[HKEY_CURRENT_USER\\\\A]", "empty key name"}),
     [](const ::testing::TestParamInfo<Damage>& i) { return std::string(i.param.label); });
+
+TEST_F(Registry, StoreWithoutHeaderOrOfGarbageKeepsWhatCanBeRead) {
+  std::filesystem::create_directories(registry);
+  WriteAll(registry + "/HKCU.reg", std::string(kElecKeyLine) + "\"After\"=\"kept\"\n");
+  std::string after;
+  EXPECT_EQ(GetText(HKEY_CURRENT_USER, kElec, "After", &after), ERROR_SUCCESS);
+  EXPECT_EQ(after, "kept");
+  ASSERT_EQ(LogOf("registry").size(), 1u);
+  EXPECT_NE(LogOf("registry")[0].find("line 1 (no header line)"), std::string::npos);
+
+  // Nothing readable at all: an empty store, the file kept aside.
+  ostrel::ClearLog();
+  std::string garbage;
+  for (int i = 0; i < 40; ++i) garbage += "\x01\x02\x03garbage\n";
+  WriteAll(registry + "/HKCU.reg", garbage);
+  HKEY k = nullptr;
+  EXPECT_EQ(Open(HKEY_CURRENT_USER, kElec, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(LogOf("registry").size(), 1u);
+  EXPECT_NE(LogOf("registry")[0].find("and 33 more skipped"), std::string::npos) << LogOf("registry")[0];
+  EXPECT_EQ(FilesInStore().size(), 3u);
+}
+
+TEST_F(Registry, DamagedStoreThatCannotBeKeptAsideIsReadButNotWritten) {
+  std::filesystem::create_directories(registry);
+  const std::string damaged = StoreAround("\"A\"=dword:1") + std::string(4000, ';') + "\n";
+  WriteAll(registry + "/HKCU.reg", damaged);
+  // No copy of that size can be written: a file-size limit stands in for a full disk.
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit small = old;
+  small.rlim_cur = 1024;
+  auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string after;
+  const LONG read = GetText(HKEY_CURRENT_USER, kElec, "After", &after);
+  HKEY k = Create(HKEY_CURRENT_USER, kElec);
+  DWORD one = 1;
+  const LONG write = RegSetValueExA(k, "Other", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), 4);
+  RegCloseKey(k);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+
+  EXPECT_EQ(read, ERROR_SUCCESS);
+  EXPECT_EQ(after, "kept");
+  EXPECT_EQ(write, ERROR_REGISTRY_CORRUPT);
+  EXPECT_EQ(ReadAll(registry + "/HKCU.reg"), damaged);
+  EXPECT_EQ(FilesInStore(), std::vector<std::string>{"HKCU.reg"});
+  ASSERT_FALSE(LogOf("registry").empty());
+  EXPECT_NE(LogOf("registry")[0].find("cannot be kept aside"), std::string::npos) << LogOf("registry")[0];
+}
+
+// Names and texts of any bytes a C string holds: each goes in as a value name, a text value
+// and a key name, comes back as written, and no other setting is lost on the way.
+struct OddText {
+  const char* label;
+  const char* text;
+};
+void PrintTo(const OddText& c, std::ostream* os) { *os << c.label; }
+
+class RegistryOddText : public Registry, public ::testing::WithParamInterface<OddText> {};
+
+TEST_P(RegistryOddText, ComesBackAsWrittenAndLosesNothing) {
+  const std::string odd = GetParam().text;
+  SetDword(HKEY_CURRENT_USER, kElec, "CaptureWidth", 1280);
+  SetText(HKEY_CURRENT_USER, kElec, "MoldName", "core");
+  SetText(HKEY_CURRENT_USER, kElec, odd.c_str(), "as a name");
+  SetText(HKEY_CURRENT_USER, kElec, "AsText", odd);
+  const std::string key = std::string(kElec) + odd;
+  SetDword(HKEY_CURRENT_USER, key.c_str(), "InKey", 7);
+
+  std::string s;
+  DWORD v = 0;
+  EXPECT_EQ(GetText(HKEY_CURRENT_USER, kElec, odd.c_str(), &s), ERROR_SUCCESS);
+  EXPECT_EQ(s, "as a name");
+  EXPECT_EQ(GetText(HKEY_CURRENT_USER, kElec, "AsText", &s), ERROR_SUCCESS);
+  EXPECT_EQ(s, odd);
+  EXPECT_EQ(GetDword(HKEY_CURRENT_USER, key.c_str(), "InKey", &v), ERROR_SUCCESS);
+  EXPECT_EQ(v, 7u);
+  EXPECT_EQ(GetDword(HKEY_CURRENT_USER, kElec, "CaptureWidth", &v), ERROR_SUCCESS);
+  EXPECT_EQ(v, 1280u);
+  EXPECT_EQ(GetText(HKEY_CURRENT_USER, kElec, "MoldName", &s), ERROR_SUCCESS);
+  EXPECT_EQ(s, "core");
+  EXPECT_TRUE(LogOf("registry").empty()) << LogOf("registry")[0];
+  EXPECT_EQ(FilesInStore(), std::vector<std::string>{"HKCU.reg"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RegistryOddText,
+    ::testing::Values(OddText{"LineBreak", "first\nsecond"}, OddText{"CarriageReturn", "a\r\nb\r"},
+                      OddText{"EndsInLineBreak", "name\n"}, OddText{"Quotes", "\"quoted\" \"\""},
+                      OddText{"Backslashes", "C:\\new\\"}, OddText{"EscapeLookalike", "\\n%0a%%25"},
+                      OddText{"Equals", "a=b=\"c\""}, OddText{"Brackets", "[HKEY_CURRENT_USER\\X]"},
+                      OddText{"Comment", "; not a comment"}, OddText{"At", "@"},
+                      OddText{"Korean", "전극 배치도"}, OddText{"Controls", "\x01\t\x1f\x7f end"},
+                      OddText{"TrailingBlanks", "blank \t "}),
+    [](const ::testing::TestParamInfo<OddText>& i) { return std::string(i.param.label); });
+
+TEST_F(Registry, OrdinaryNamesAreStoredAsTheyAreAndOddOnesEscaped) {
+  SetText(HKEY_CURRENT_USER, "SOFTWARE\\VEMRA\\100%\\", "50% of %s", "x");
+  SetText(HKEY_CURRENT_USER, "SOFTWARE\\VEMRA\\a\nb%41", "line\nbreak", "y");
+  const std::string text = ReadAll(registry + "/HKCU.reg");
+  EXPECT_NE(text.find("[HKEY_CURRENT_USER\\SOFTWARE\\VEMRA\\100%]\n\"50% of %s\"=\"x\"\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("[HKEY_CURRENT_USER\\SOFTWARE\\VEMRA\\a%0ab%2541]\n\"line\\nbreak\"=\"y\"\n"),
+            std::string::npos)
+      << text;
+}
 
 TEST_F(Registry, NoFolderForTheStoreFailsWithoutGuessing) {
   unsetenv("OSTREL_REGISTRY_DIR");

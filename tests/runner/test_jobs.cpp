@@ -4,10 +4,12 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include "FileContents.h"
 #include "HostFixture.h"
 #include "jobs.h"
 
 namespace fs = std::filesystem;
+using file_query::Slurp;
 
 class JobTest : public HostFixture {
  protected:
@@ -43,6 +45,13 @@ TEST_F(JobTest, ABadLineStopsTheJobWithItsNumberAndReason) {
       {"open missing.o7", "open missing.o7"},
       {"subtract 5 5 5 1 2 3 4", "points of three numbers each"},
       {"unite 500 500 500 1 1 1", "no shape at point 1"},
+      {"save x.txt", "\".txt\" in x.txt: use .o7 (part file), .stp or .step (STEP), .igs or .iges (IGES)"},
+      {"export x", "no extension in x"},
+      {"save x.x_t", "\".x_t\" in x.x_t"},
+      {"import x.o7", "a part file is opened, not imported"},
+      {"import x.dwg", "\".dwg\" in x.dwg"},
+      {"color 4 1 2 3 4", "a palette index and points of three numbers each"},
+      {"color 4 500 500 500", "no shape at point 1"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run("# first line\n\n" + c.line + "\necho after\n"), 1) << c.line;
@@ -50,6 +59,7 @@ TEST_F(JobTest, ABadLineStopsTheJobWithItsNumberAndReason) {
     EXPECT_NE(err.str().find(c.reason), std::string::npos) << c.line << " -> " << err.str();
     EXPECT_EQ(out.str().find("after"), std::string::npos) << c.line;
   }
+  EXPECT_FALSE(fs::exists(tmp / "out") && !fs::is_empty(tmp / "out")) << "a refused save writes nothing";
 }
 
 TEST_F(JobTest, ACommandRunsThroughItsFormFromAJob) {
@@ -165,4 +175,89 @@ TEST_F(JobTest, TheProgramExitsNonZeroOnABadJobAndPrintsItsUsage) {
   text << usage.rdbuf();
   EXPECT_NE(text.str().find("usage: ostrel run JOB [--out DIR]"), std::string::npos);
   EXPECT_NE(text.str().find("answer msgbox|response|filedialog VALUE"), std::string::npos);
+}
+
+// save and export write the format the extension names; a part file saved takes the part's
+// name, an export leaves it; import reads STEP and IGES alike.
+TEST_F(JobTest, SaveExportAndImportGoByTheExtension) {
+  enum Format { kPart, kStep, kIges };
+  struct Case {
+    const char* step;
+    const char* file;
+    Format format;
+    const char* activeAfter;
+  } cases[] = {
+      {"save", "a.o7", kPart, "a.o7"},        {"save", "b.O7PRT", kPart, "b.O7PRT"},
+      {"export", "c.o7", kPart, "Core.o7"},   {"save", "d.stp", kStep, "Core.o7"},
+      {"export", "e.STEP", kStep, "Core.o7"}, {"save", "f.igs", kIges, "Core.o7"},
+      {"export", "g.iges", kIges, "Core.o7"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Run(std::string("new Core\nbox 0 0 0 10 20 30\n") + c.step + " " + c.file + "\n"), 0) << err.str();
+    const fs::path file = tmp / "out" / c.file;
+    const std::string text = Slurp(file);
+    switch (c.format) {
+      case kPart: EXPECT_NE(text.find("\"format\": \"ostrel-part\""), std::string::npos) << c.file; break;
+      case kStep: EXPECT_EQ(text.rfind("ISO-10303-21;", 0), 0u) << c.file; break;
+      case kIges: EXPECT_TRUE(text.size() > 72 && text[72] == 'S') << c.file; break;
+    }
+    char name[256];
+    ASSERT_EQ(cvxFileInqActive(name), 0);
+    EXPECT_STREQ(name, c.activeAfter) << c.step << " " << c.file;
+
+    const std::string back = c.format == kPart ? "open " : "import ";
+    ASSERT_EQ(Run("new Check\n" + back + (tmp / "out" / c.file).string() + "\n"), 0) << err.str();
+    int id = 0;
+    ASSERT_EQ(ostrel::PickNearest({5, 10, 15}, VX_CLASS_SHAPE, &id), 0) << c.file;
+    svxMassProp mass{};
+    ASSERT_EQ(cvxPartInqShapeMass(id, 1.0, &mass), 0);
+    EXPECT_NEAR(mass.volume, 6000.0, 1e-3) << c.file;
+  }
+}
+
+// Colour counts per kind of pixel in a 24-bit bitmap: grey, red-brown and olive.
+struct Tints {
+  int grey = 0, red = 0, olive = 0;
+};
+
+Tints TintsOf(const fs::path& bmp) {
+  const std::string b = Slurp(bmp);
+  Tints t;
+  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return t;
+  const unsigned offset = *reinterpret_cast<const uint32_t*>(&b[10]);
+  for (size_t i = offset; i + 3 <= b.size(); i += 3) {
+    const int blue = (unsigned char)b[i], green = (unsigned char)b[i + 1], red = (unsigned char)b[i + 2];
+    if (red > 40 && green < red / 3 && blue < red / 3) ++t.red;
+    if (red > 40 && std::abs(red - green) < 8 && blue < red / 3) ++t.olive;
+    if (red > 60 && std::abs(red - green) < 4 && std::abs(red - blue) < 4) ++t.grey;
+  }
+  return t;
+}
+
+// The example electrode job: the blanks are made, every file is written, and the picture
+// tells the core from the two electrodes by their colours.
+TEST_F(JobTest, ElectrodeJobShowsTheCoreAndTheElectrodesInTheirColours) {
+  ostrel::jobs::JobOptions options;
+  options.outDir = (tmp / "output").string();
+  options.pluginDir = OSTREL_INSTALL_DIR;
+  ASSERT_EQ(ostrel::jobs::RunJobFile(VEMRA_SOURCE_DIR "/examples/electrode.job", options, out, err), 0)
+      << err.str();
+  for (const char* f : {"electrode.o7", "electrode.step", "electrode.igs", "electrode_iso.bmp"})
+    EXPECT_TRUE(fs::exists(tmp / "output" / f)) << f;
+  const Tints t = TintsOf(tmp / "output" / "electrode_iso.bmp");
+  EXPECT_GT(t.grey, 10000) << "the core";
+  EXPECT_GT(t.red, 2000) << "E01";
+  EXPECT_GT(t.olive, 2000) << "E02";
+
+  int core = 0, e01 = 0, e02 = 0;
+  ASSERT_EQ(ostrel::PickNearest({50, 70, 10}, VX_CLASS_SHAPE, &core), 0);
+  ASSERT_EQ(ostrel::PickNearest({35, 40, 35}, VX_CLASS_SHAPE, &e01), 0);
+  ASSERT_EQ(ostrel::PickNearest({112, 40, 10}, VX_CLASS_SHAPE, &e02), 0);
+  char name[64];
+  ASSERT_EQ(cvxEntName(e01, name), 0);
+  EXPECT_STREQ(name, "E01");
+  ASSERT_EQ(cvxEntName(e02, name), 0);
+  EXPECT_STREQ(name, "E02");
+  EXPECT_NE(cvxEntColorGet(core, nullptr), cvxEntColorGet(e01, nullptr));
+  EXPECT_NE(cvxEntColorGet(e01, nullptr), cvxEntColorGet(e02, nullptr));
 }

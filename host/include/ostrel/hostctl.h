@@ -107,6 +107,17 @@ OSTREL_API int SetVariableInt(const std::string& name, int value);
 OSTREL_API int SetVariableDouble(const std::string& name, double value);
 OSTREL_API int SetVariableText(const std::string& name, const std::string& text, int capacity = 32);
 
+// --- Form definitions ---------------------------------------------------------------------
+// The host's forms bind some fields to form variables, and such a field and its variable are
+// one value both ways: a list holds the int variable's 0-based index (-1 none), a check its
+// state 0/1, a number field (its text item 1 and its data field) the double, a text field the
+// char[textSize] text. A field whose variable is not registered is a plain field.
+enum class FieldKind { List, Check, Number, Text };
+// Binds one more field, for forms the host does not define itself (those of test plug-ins);
+// kept until ResetSession.
+OSTREL_API int BindFormField(const std::string& form, int field, const std::string& variable,
+                             FieldKind kind, int textSize = 32, std::string* err = nullptr);
+
 // --- Reading forms back -------------------------------------------------------------------
 OSTREL_API std::string FormItem(const std::string& form, int field, int item = 1);
 OSTREL_API std::vector<std::string> FormItems(const std::string& form, int field);

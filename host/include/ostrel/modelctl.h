@@ -17,6 +17,12 @@ OSTREL_API int ImportStep(const std::string& path, std::string* err = nullptr);
 OSTREL_API int ExportStep(const std::string& path, std::string* err = nullptr);
 OSTREL_API int ImportIges(const std::string& path, std::string* err = nullptr);
 OSTREL_API int ExportIges(const std::string& path, std::string* err = nullptr);
+// By the extension alone (letter case ignored): ".o7"/".O7PRT" the part file, ".stp"/".step"
+// STEP, ".igs"/".iges" IGES; any other extension is refused and nothing is written. A part file
+// saved as a copy leaves the active part's name and folder as they were.
+OSTREL_API int SaveByExtension(const std::string& path, bool asCopy, std::string* err = nullptr);
+// Imports a STEP or IGES file by its extension; others are refused.
+OSTREL_API int ImportByExtension(const std::string& path, std::string* err = nullptr);
 // Several open parts: a further empty, unsaved part of that name, or a part file opened beside
 // the open ones; either becomes the active part. A failed open leaves every part as it was.
 OSTREL_API int NewPartBeside(const std::string& name, std::string* err = nullptr);

@@ -232,8 +232,10 @@ svxData PointRecord(const svxPoint& p) {
 int SetItem(int field, const std::string& text, int item, std::string* err) {
   return WithForm(err, "item", [&](const RunningCommand& c) {
     if (text.size() > 255) return Fail(err, "item: text longer than 255 characters");
-    if (cvxItemSet(c.name.c_str(), field, item, text.c_str()) != 0)
+    if (field < 1 || item < 1)
       return Fail(err, "item: bad field " + std::to_string(field) + " or item " + std::to_string(item));
+    std::string why;
+    if (WriteItem(c.name, field, item, text, &why) != 0) return Fail(err, "item: " + why);
     return 0;
   });
 }

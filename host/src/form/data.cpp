@@ -1,6 +1,7 @@
 // Data records (cvxData…): the values of a form's data fields and of command input sets.
 #include <cstring>
 
+#include "form/bindings.h"
 #include "ostrel/form.h"
 #include "ostrel/session.h"
 #include "ostrel/hostctl.h"
@@ -20,6 +21,14 @@ Records& Recs() {
 
 bool HasEntity(const svxData& d) { return d.isEntity || d.isPick; }
 bool HasPoint(const svxData& d) { return d.isPoint || d.isPickPnt; }
+
+// The number field of a form that its definition binds to a variable, if the field is one.
+std::optional<BoundField> NumberBinding(const DataRecord& r, int field) {
+  if (r.kind != DATA_FORM) return std::nullopt;
+  auto bound = FindBinding(r.owner, field);
+  if (!bound || bound->kind != FieldKind::Number) return std::nullopt;
+  return bound;
+}
 }  // namespace
 
 int NewDataRecord(int kind, const std::string& owner) {
@@ -40,37 +49,42 @@ void DropDataRecord(int id) { Recs().byId.erase(id); }
 // Ids keep growing across resets so that a stale id never names a new record.
 void ResetDataRecords() { Recs().byId.clear(); }
 
+// A bound number field always holds one number: its variable's.
 std::vector<svxData> DataValues(int idData, int field) {
   DataRecord* r = FindDataRecord(idData);
   if (!r) return {};
   auto it = r->fields.find(field);
-  return it == r->fields.end() ? std::vector<svxData>{} : it->second;
+  std::vector<svxData> values = it == r->fields.end() ? std::vector<svxData>{} : it->second;
+  if (const auto bound = NumberBinding(*r, field)) {
+    bool shown = false;
+    for (svxData& d : values)
+      if (d.isNumber) d.num = bound->Number(), shown = true;
+    if (!shown) {
+      svxData d;
+      std::memset(&d, 0, sizeof d);
+      d.isNumber = 1;
+      d.num = bound->Number();
+      values.push_back(d);
+    }
+  }
+  return values;
 }
 
 }  // namespace ostrel
 
 using namespace ostrel;
 
-static const std::vector<svxData>* Values(int idData, int field) {
-  DataRecord* r = FindDataRecord(idData);
-  if (!r) return nullptr;
-  auto it = r->fields.find(field);
-  return it == r->fields.end() || it->second.empty() ? nullptr : &it->second;
-}
-
 template <class T>
 static T* HostArray(size_t n) {
   return static_cast<T*>(cvxMemAlloc(static_cast<int>(n * sizeof(T))));
 }
 
-// The field's first value of a kind, or null.
+// The field's first value of a kind.
 template <class Pred>
-static const svxData* First(int idData, int field, Pred is) {
-  const auto* v = Values(idData, field);
-  if (!v) return nullptr;
-  for (const svxData& d : *v)
-    if (is(d)) return &d;
-  return nullptr;
+static std::optional<svxData> First(int idData, int field, Pred is) {
+  for (const svxData& d : DataValues(idData, field))
+    if (is(d)) return d;
+  return std::nullopt;
 }
 
 // Every value of a kind, as a host array that the caller frees; fails with nothing handed out
@@ -79,10 +93,9 @@ template <class Pred, class Get, class T>
 static int Collect(int idData, int field, Pred is, Get get, int* count, T** out) {
   if (count) *count = 0;
   if (out) *out = nullptr;
-  const auto* v = Values(idData, field);
-  if (!v || !count || !out) return 1;
+  if (!count || !out) return 1;
   std::vector<T> found;
-  for (const svxData& d : *v)
+  for (const svxData& d : DataValues(idData, field))
     if (is(d)) found.push_back(get(d));
   if (found.empty()) return 1;
   *out = HostArray<T>(found.size());
@@ -106,6 +119,8 @@ int cvxDataSet(int idData, int field, const svxData* data) {
   svxData v = *data;
   v.text[sizeof(v.text) - 1] = '\0';
   r->fields[field].push_back(v);
+  if (v.isNumber)
+    if (const auto bound = NumberBinding(*r, field)) bound->SetNumber(v.num);
   return 0;
 }
 
@@ -122,9 +137,9 @@ int cvxDataDelUnHi(int idData, int field) {
 }
 
 int cvxDataGet(int idData, int field, svxData* data) {
-  const auto* v = Values(idData, field);
-  if (!v || !data) return 1;
-  *data = v->front();
+  const auto v = DataValues(idData, field);
+  if (v.empty() || !data) return 1;
+  *data = v.front();
   return 0;
 }
 
@@ -134,7 +149,7 @@ int cvxDataGetList(int idData, int field, int* count, svxData** list) {
 }
 
 int cvxDataGetEnt(int idData, int field, int* id) {
-  const svxData* d = First(idData, field, HasEntity);
+  const auto d = First(idData, field, HasEntity);
   if (!d || !id) return 1;
   *id = d->idEntity;
   return 0;
@@ -145,7 +160,7 @@ int cvxDataGetEnts(int idData, int field, int* count, int** ids) {
 }
 
 int cvxDataGetPnt(int idData, int field, svxPoint* pnt) {
-  const svxData* d = First(idData, field, HasPoint);
+  const auto d = First(idData, field, HasPoint);
   if (!d || !pnt) return 1;
   *pnt = d->pnt;
   return 0;
@@ -156,7 +171,7 @@ int cvxDataGetPnts(int idData, int field, int* count, svxPoint** pnts) {
 }
 
 int cvxDataGetNum(int idData, int field, double* num) {
-  const svxData* d = First(idData, field, [](const svxData& v) { return v.isNumber != 0; });
+  const auto d = First(idData, field, [](const svxData& v) { return v.isNumber != 0; });
   if (!d || !num) return 1;
   *num = d->num;
   return 0;

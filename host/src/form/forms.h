@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ struct Form {
 Form& FormOf(const std::string& name);        // made on first use
 const Form* FindForm(const std::string& name);  // null when never used
 FormField& FieldOf(const std::string& form, int field);
+
+// A field's item as the form shows it (a bound field through its variable); empty when the
+// field has no such item.
+std::optional<std::string> ReadItem(const std::string& form, int field, int item);
+// Writes an item (a bound field's variable); 1 with the reason when the field refuses the text.
+int WriteItem(const std::string& form, int field, int item, const std::string& text,
+              std::string* why);
 
 struct RunningCommand {
   std::string name;

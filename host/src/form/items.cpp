@@ -1,6 +1,7 @@
 // cvxItem…, field states and the field event: the texts, lists and checks of form fields.
 #include <cstring>
 
+#include "form/bindings.h"
 #include "form/forms.h"
 #include "ostrel/form.h"
 #include "ostrel/hostctl.h"
@@ -37,6 +38,7 @@ std::vector<RunningCommand>& Running() { return Forms().running; }
 void ResetForms() {
   Forms().forms.clear();
   Forms().running.clear();
+  ResetBindings();
 }
 
 static const FormField* FindField(const std::string& form, int field) {
@@ -46,28 +48,90 @@ static const FormField* FindField(const std::string& form, int field) {
   return it == f->fields.end() ? nullptr : &it->second;
 }
 
-std::string FormItem(const std::string& form, int field, int item) {
+namespace {
+
+// Item 1 of a bound number or text field is its variable.
+bool ShowsVariable(const std::optional<BoundField>& b, int item) {
+  return b && item == 1 && (b->kind == FieldKind::Number || b->kind == FieldKind::Text);
+}
+
+bool IsBound(const std::optional<BoundField>& b, FieldKind kind) { return b && b->kind == kind; }
+
+int EntryCount(const FormField* f) { return f ? static_cast<int>(f->items.size()) : 0; }
+
+}  // namespace
+
+std::optional<std::string> ReadItem(const std::string& form, int field, int item) {
+  if (item < 1) return std::nullopt;
+  const auto bound = FindBinding(form, field);
+  if (ShowsVariable(bound, item)) return bound->Text();
   const FormField* f = FindField(form, field);
-  if (!f || item < 1 || item > static_cast<int>(f->items.size())) return {};
+  if (!f || item > EntryCount(f)) return std::nullopt;
   return f->items[item - 1];
 }
 
-std::vector<std::string> FormItems(const std::string& form, int field) {
-  const FormField* f = FindField(form, field);
-  return f ? f->items : std::vector<std::string>{};
+int WriteItem(const std::string& form, int field, int item, const std::string& text,
+              std::string* why) {
+  const std::string value = text.substr(0, 255);
+  const auto bound = FindBinding(form, field);
+  if (ShowsVariable(bound, item)) return bound->SetText(value, why) ? 0 : 1;
+  FormField& f = FieldOf(form, field);
+  if (static_cast<int>(f.items.size()) < item) f.items.resize(item);
+  f.items[item - 1] = value;
+  return 0;
 }
 
-int FormSelected(const std::string& form, int field) {
+static int SelectedEntry(const std::string& form, int field) {
   const FormField* f = FindField(form, field);
-  return f ? f->selected : 0;
+  const auto bound = FindBinding(form, field);
+  if (!IsBound(bound, FieldKind::List)) return f ? f->selected : 0;
+  const int index = bound->Int();
+  return index >= 0 && index < EntryCount(f) ? index + 1 : 0;
 }
 
-int FormState(const std::string& form, int field, int item) {
+static void SetSelectedEntry(const std::string& form, int field, int pos) {
+  const auto bound = FindBinding(form, field);
+  if (IsBound(bound, FieldKind::List))
+    bound->SetInt(pos - 1);
+  else
+    FieldOf(form, field).selected = pos;
+}
+
+static int CheckState(const std::string& form, int field, int item) {
+  const auto bound = FindBinding(form, field);
+  if (item == 1 && IsBound(bound, FieldKind::Check)) return bound->Int() != 0 ? 1 : 0;
   const FormField* f = FindField(form, field);
   if (!f) return 0;
   auto it = f->states.find(item);
   return it == f->states.end() ? 0 : it->second;
 }
+
+static void SetCheckState(const std::string& form, int field, int item, int state) {
+  const auto bound = FindBinding(form, field);
+  if (item == 1 && IsBound(bound, FieldKind::Check))
+    bound->SetInt(state != 0 ? 1 : 0);
+  else
+    FieldOf(form, field).states[item] = state;
+}
+
+std::string FormItem(const std::string& form, int field, int item) {
+  return ReadItem(form, field, item).value_or(std::string());
+}
+
+std::vector<std::string> FormItems(const std::string& form, int field) {
+  const FormField* f = FindField(form, field);
+  std::vector<std::string> items = f ? f->items : std::vector<std::string>{};
+  const auto bound = FindBinding(form, field);
+  if (ShowsVariable(bound, 1)) {
+    if (items.empty()) items.resize(1);
+    items[0] = bound->Text();
+  }
+  return items;
+}
+
+int FormSelected(const std::string& form, int field) { return SelectedEntry(form, field); }
+
+int FormState(const std::string& form, int field, int item) { return CheckState(form, field, item); }
 
 int FormVisibility(const std::string& form, int field) {
   const FormField* f = FindField(form, field);
@@ -110,18 +174,18 @@ extern "C" {
 int cvxItemGet(const char* form, int field, int item, char* text) {
   if (text) text[0] = '\0';
   if (BadField("cvxItemGet", form, field) || !text || item < 1) return 1;
-  FormField& f = FieldOf(form, field);
-  if (item > static_cast<int>(f.items.size())) return 1;
-  CopyText(text, f.items[item - 1]);
+  const auto value = ReadItem(form, field, item);
+  if (!value) return 1;
+  CopyText(text, *value);
   return 0;
 }
 
 int cvxItemSet(const char* form, int field, int item, const char* text) {
   if (BadField("cvxItemSet", form, field) || item < 1) return 1;
-  FormField& f = FieldOf(form, field);
-  if (static_cast<int>(f.items.size()) < item) f.items.resize(item);
-  f.items[item - 1] = std::string(text ? text : "").substr(0, 255);
-  return 0;
+  std::string why;
+  if (WriteItem(form, field, item, text ? text : "", &why) == 0) return 0;
+  AppendLog("error", "cvxItemSet: " + why);
+  return 1;
 }
 
 int cvxItemAdd(const char* form, int field, const char* text) {
@@ -137,29 +201,31 @@ int cvxItemDel(const char* form, int field, int pos) {
   FormField& f = FieldOf(form, field);
   int n = static_cast<int>(f.items.size());
   if (pos < 1 || pos > n) return 1;
+  const int selected = SelectedEntry(form, field);
   f.items.erase(f.items.begin() + (pos - 1));
   --n;
+  // The selection stays on its entry, and on an entry while any remain. An emptied bound list
+  // leaves its variable alone: it shows nothing until entries come back.
   if (n == 0)
     f.selected = 0;
-  else if (f.selected > pos || f.selected > n)
-    f.selected = std::max(1, f.selected - 1);
+  else if (selected > pos || selected > n)
+    SetSelectedEntry(form, field, std::max(1, selected - 1));
   return 0;
 }
 
 int cvxItemSelect(const char* form, int field, int pos) {
   if (BadField("cvxItemSelect", form, field) || pos < 0) return 1;
-  FormField& f = FieldOf(form, field);
-  if (pos > static_cast<int>(f.items.size())) return 1;
-  f.selected = pos;
+  if (pos > static_cast<int>(FieldOf(form, field).items.size())) return 1;
+  SetSelectedEntry(form, field, pos);
   return 0;
 }
 
 int cvxItemSelectText(const char* form, int field, const char* text) {
   if (BadField("cvxItemSelectText", form, field) || !text) return 1;
-  FormField& f = FieldOf(form, field);
+  const FormField& f = FieldOf(form, field);
   for (size_t i = 0; i < f.items.size(); ++i) {
     if (f.items[i] == text) {
-      f.selected = static_cast<int>(i) + 1;
+      SetSelectedEntry(form, field, static_cast<int>(i) + 1);
       return 0;
     }
   }
@@ -168,17 +234,17 @@ int cvxItemSelectText(const char* form, int field, const char* text) {
 
 int cvxItemSelected(const char* form, int field) {
   if (BadField("cvxItemSelected", form, field)) return 0;
-  return FieldOf(form, field).selected;
+  return SelectedEntry(form, field);
 }
 
 int cvxItemStateGet(const char* form, int field, int item) {
   if (BadField("cvxItemStateGet", form, field)) return 0;
-  return FormState(form, field, item);
+  return CheckState(form, field, item);
 }
 
 int cvxItemStateSet(const char* form, int field, int item, int state) {
   if (BadField("cvxItemStateSet", form, field)) return 1;
-  FieldOf(form, field).states[item] = state;
+  SetCheckState(form, field, item, state);
   return 0;
 }
 

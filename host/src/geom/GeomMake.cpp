@@ -15,8 +15,10 @@
 namespace ostrel {
 namespace {
 
-int AddBody(const char* fn, const TopoDS_Shape& body, int* idShape) {
-  if (body.IsNull() || !BRepCheck_Analyzer(body).IsValid()) return geom::Fail(fn, geom::Reason::kInvalidShape);
+// Primitives come out of the kernel valid; sheets from the caller's polygons are checked.
+int AddBody(const char* fn, const TopoDS_Shape& body, int* idShape, bool check) {
+  if (body.IsNull() || (check && !BRepCheck_Analyzer(body).IsValid()))
+    return geom::Fail(fn, geom::Reason::kInvalidShape);
   model::Store& s = model::TheStore();
   model::Store::Op op(s, "shape");
   const model::Id id = s.AddShape(body);
@@ -42,7 +44,7 @@ int MakeCylinder(const svxPoint& base, const svxPoint& axis, double radius, doub
     BRepPrimAPI_MakeCylinder mk(ax, radius, height);
     mk.Build();
     if (!mk.IsDone()) return geom::Fail("MakeCylinder", geom::Reason::kBuildFailed);
-    return AddBody("MakeCylinder", mk.Shape(), idShape);
+    return AddBody("MakeCylinder", mk.Shape(), idShape, false);
   });
 }
 
@@ -54,7 +56,7 @@ int MakeCone(const svxPoint& base, const svxPoint& axis, double r1, double r2, d
     BRepPrimAPI_MakeCone mk(ax, r1, r2, height);
     mk.Build();
     if (!mk.IsDone()) return geom::Fail("MakeCone", geom::Reason::kBuildFailed);
-    return AddBody("MakeCone", mk.Shape(), idShape);
+    return AddBody("MakeCone", mk.Shape(), idShape, false);
   });
 }
 
@@ -75,9 +77,9 @@ int MakePlanarSheet(const std::vector<std::vector<svxPoint>>& polygons, int* idS
       sew.Add(mf.Face());
       builder.Add(loose, mf.Face());
     }
-    if (!sewn) return AddBody("MakePlanarSheet", loose, idShape);
+    if (!sewn) return AddBody("MakePlanarSheet", loose, idShape, true);
     sew.Perform();
-    return AddBody("MakePlanarSheet", sew.SewedShape(), idShape);
+    return AddBody("MakePlanarSheet", sew.SewedShape(), idShape, true);
   });
 }
 

@@ -43,8 +43,7 @@ OSTREL_API int cvxPartCyl(const svxCylRec* rec, int* idShape) {
     BRepPrimAPI_MakeCylinder mk(gp_Ax2(gp_Pnt(rec->centre.x, rec->centre.y, rec->centre.z), gp_Dir(axis)),
                                 rec->radius, rec->height);
     mk.Build();
-    if (!mk.IsDone() || !BRepCheck_Analyzer(mk.Shape()).IsValid())
-      return Fail("cvxPartCyl", Reason::kBuildFailed);
+    if (!mk.IsDone()) return Fail("cvxPartCyl", Reason::kBuildFailed);
     model::Store& s = model::TheStore();
     model::Store::Op op(s, "cylinder");
     char name[32] = {0};

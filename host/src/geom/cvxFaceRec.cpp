@@ -8,13 +8,13 @@
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
-#include <Poly_Triangulation.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Wire.hxx>
 
 #include "geom/GeomKernel.h"
+#include "model/Facets.h"
 #include "model/Kernel.h"
 #include "ostrel/geom.h"
 #include "ostrel/session.h"
@@ -39,19 +39,6 @@ int SurfaceType(GeomAbs_SurfaceType t) {
     case GeomAbs_SurfaceOfExtrusion: return VX_SRF_EXTRUDED;
     default: return VX_SRF_FREE;
   }
-}
-
-// The face's triangulation. Faces mesh with their whole shape, as the model's own boxes do,
-// so a face facets alike whichever query asks first. Null when it cannot be meshed.
-Handle(Poly_Triangulation) FaceMesh(const model::Entity& face, TopLoc_Location& loc) {
-  const TopoDS_Face& f = TopoDS::Face(face.shape);
-  Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(f, loc);
-  if (tri.IsNull()) {
-    model::EntPtr owner = model::TheStore().Find(face.owner);
-    model::EnsureMesh(owner ? owner->shape : face.shape);
-    tri = BRep_Tool::Triangulation(f, loc);
-  }
-  return tri;
 }
 
 }  // namespace
@@ -109,20 +96,17 @@ OSTREL_API int cvxPartInqFaceFacets(int idFace, int* count, svxFacet** facets) {
   return Guard("cvxPartInqFaceFacets", 1, [&] {
     const TopoDS_Face f = FaceOf(idFace);
     if (f.IsNull() || !count || !facets) return Fail("cvxPartInqFaceFacets", Reason::kNotAFace);
-    TopLoc_Location loc;
-    Handle(Poly_Triangulation) tri = FaceMesh(*ostrel::model::TheStore().Find(idFace), loc);
-    if (tri.IsNull() || tri->NbTriangles() == 0) return Fail("cvxPartInqFaceFacets", Reason::kMeshFailed);
-    const gp_Trsf t = loc.Transformation();
+    ostrel::model::FaceFacets mesh;
+    if (!ostrel::model::FacetsOf(*ostrel::model::TheStore().Find(idFace), mesh) || mesh.tris.empty())
+      return Fail("cvxPartInqFaceFacets", Reason::kMeshFailed);
     const bool reversed = f.Orientation() == TopAbs_REVERSED;
-    const int n = tri->NbTriangles();
+    const int n = static_cast<int>(mesh.tris.size());
     auto* out = static_cast<svxFacet*>(cvxMemAlloc(n * static_cast<int>(sizeof(svxFacet))));
-    for (int i = 1; i <= n; ++i) {
-      int a, b, c;
-      tri->Triangle(i).Get(a, b, c);
+    for (int i = 0; i < n; ++i) {
+      int a = mesh.tris[i][0], b = mesh.tris[i][1], c = mesh.tris[i][2];
       if (reversed) std::swap(b, c);
-      const gp_Pnt p[3] = {tri->Node(a).Transformed(t), tri->Node(b).Transformed(t),
-                           tri->Node(c).Transformed(t)};
-      svxFacet& fc = out[i - 1];
+      const gp_Pnt p[3] = {mesh.nodes[a], mesh.nodes[b], mesh.nodes[c]};
+      svxFacet& fc = out[i];
       for (int k = 0; k < 3; ++k) fc.p[k] = {p[k].X(), p[k].Y(), p[k].Z()};
       gp_Vec nv = gp_Vec(p[0], p[1]).Crossed(gp_Vec(p[0], p[2]));
       if (nv.Magnitude() > 1e-15) nv.Normalize();

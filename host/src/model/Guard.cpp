@@ -1,6 +1,7 @@
 #include "model/Guard.h"
 
 #include <cstring>
+#include <utility>
 
 namespace ostrel::model {
 
@@ -25,8 +26,12 @@ constexpr FaultRow kFaults[] = {
     {Fault::kFileFormat, "the file is damaged or not a part file"},
     {Fault::kStepRead, "the STEP file cannot be read"},
     {Fault::kStepWrite, "the STEP file cannot be written"},
+    {Fault::kIgesRead, "the IGES file cannot be read"},
     {Fault::kIgesWrite, "the IGES file cannot be written"},
+    {Fault::kFileSave, "the file cannot be saved"},
+    {Fault::kReadTooLong, "reading took longer than the time limit"},
     {Fault::kFormatNotWritable, "this file type cannot be written here"},
+    {Fault::kUnknownFileType, "the file type is not known by its extension"},
     {Fault::kNothingToUndo, "nothing to undo"},
 };
 }  // namespace
@@ -43,7 +48,15 @@ ModelError::ModelError(Fault f, std::string detail) : fault_(f), text_(FaultText
   if (!detail.empty()) text_ += ": " + detail;
 }
 
+ModelError ModelError::Told(Fault f, std::string text) {
+  ModelError e(f);
+  e.text_ = std::move(text);
+  return e;
+}
+
 void Fail(Fault f, const std::string& detail) { throw ModelError(f, detail); }
+
+void FailTold(Fault f, const std::string& text) { throw ModelError::Told(f, text); }
 
 void LogFailure(const char* fn, const std::string& text) {
   ostrelLog("host", (std::string(fn) + ": " + text).c_str());

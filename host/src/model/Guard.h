@@ -30,8 +30,12 @@ enum class Fault {
   kFileFormat,      // a file is damaged or of another kind
   kStepRead,
   kStepWrite,
+  kIgesRead,
   kIgesWrite,
+  kFileSave,        // a save failed; the detail names the cause
+  kReadTooLong,     // a reader ran over its time limit
   kFormatNotWritable,  // a file type this host cannot write (X_T)
+  kUnknownFileType,    // an extension that names no type read or written here
   kNothingToUndo,
 };
 
@@ -42,6 +46,8 @@ int FaultResult(Fault f);
 class ModelError : public std::exception {
  public:
   ModelError(Fault f, std::string detail = {});
+  // A failure told in a text of its own, without the fault's text in front.
+  static ModelError Told(Fault f, std::string text);
   Fault fault() const { return fault_; }
   const char* what() const noexcept override { return text_.c_str(); }
 
@@ -51,6 +57,7 @@ class ModelError : public std::exception {
 };
 
 [[noreturn]] void Fail(Fault f, const std::string& detail = {});
+[[noreturn]] void FailTold(Fault f, const std::string& text);
 
 // Logs "fn: text" on the host channel.
 void LogFailure(const char* fn, const std::string& text);

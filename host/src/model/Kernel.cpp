@@ -1,5 +1,6 @@
 #include "model/Kernel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <BRepAdaptor_Surface.hxx>
@@ -7,7 +8,6 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
-#include <Poly_Triangulation.hxx>
 #include <ShapeFix_Shape.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -70,6 +70,12 @@ TopoDS_Shape Validated(const TopoDS_Shape& s, Rule rule) {
   Fail(Fault::kInvalidResult, "check failed after one fix");
 }
 
+TopoDS_Shape Built(const TopoDS_Shape& s, Rule rule) {
+  if (s.IsNull()) Fail(Fault::kNotDone, "empty result");
+  if (rule == Rule::kSolid && !TopExp_Explorer(s, TopAbs_SOLID).More()) Fail(Fault::kNoSolid);
+  return s;
+}
+
 void EnsureMesh(const TopoDS_Shape& s) {
   bool meshed = true;
   for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More() && meshed; ex.Next()) {
@@ -80,46 +86,23 @@ void EnsureMesh(const TopoDS_Shape& s) {
   Bnd_Box b;
   BRepBndLib::Add(s, b, false);
   if (b.IsVoid()) return;
-  // A deflection tied to the shape's size: a copy of the shape meshes exactly like its source.
-  double diag = std::sqrt(b.SquareExtent());
-  double defl = std::max(0.005, std::min(0.05, diag * 0.001));
+  // The size is the geometry's, not the mesh's, so a copy meshes exactly like its source.
+  // A thousandth of the diagonal: a 40 m model gets as few triangles as a 40 mm part.
+  const double diag = std::sqrt(b.SquareExtent());
+  const double defl = std::max(0.005, diag * 0.001);
   BRepMesh_IncrementalMesh mesh(s, defl, false, 0.3, false);
 }
 
-Bnd_Box FacetBox(const TopoDS_Shape& s) {
+Bnd_Box ExactBox(const TopoDS_Shape& s) {
   Bnd_Box box;
   if (s.IsNull()) return box;
   if (s.ShapeType() == TopAbs_VERTEX) {
     box.Add(BRep_Tool::Pnt(TopoDS::Vertex(s)));
     return box;
   }
-  if (s.ShapeType() == TopAbs_EDGE || s.ShapeType() == TopAbs_WIRE) {
-    BRepBndLib::AddOptimal(s, box, false, false);
-    return box;
-  }
-  EnsureMesh(s);
-  bool any = false;
-  for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next()) {
-    TopLoc_Location loc;
-    Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(TopoDS::Face(ex.Current()), loc);
-    if (tri.IsNull()) continue;
-    const gp_Trsf& t = loc.Transformation();
-    for (int i = 1; i <= tri->NbNodes(); ++i) {
-      box.Add(tri->Node(i).Transformed(t));
-      any = true;
-    }
-  }
-  if (!any) BRepBndLib::AddOptimal(s, box, false, false);
+  // From the geometry alone: no mesh is made or read, and no tolerance widens the box.
+  BRepBndLib::AddOptimal(s, box, false, false);
   return box;
-}
-
-Bnd_Box FacetBox(const Entity& e) {
-  // Faces mesh with their whole shape, so a face facets alike whether asked first or not.
-  if (e.owner) {
-    EntPtr o = TheStore().Find(e.owner);
-    if (o) EnsureMesh(o->shape);
-  }
-  return FacetBox(e.shape);
 }
 
 void ToSvxBox(const Bnd_Box& b, svxBndBox* out) {
@@ -129,7 +112,7 @@ void ToSvxBox(const Bnd_Box& b, svxBndBox* out) {
   }
   double x0, y0, z0, x1, y1, z1;
   b.Get(x0, y0, z0, x1, y1, z1);
-  // Bnd_Box widens by its gap; facet boxes are built with none, so the corners are the points.
+  // Exact boxes are built without a gap, so the corners are the extremes.
   *out = svxBndBox{x0, x1, y0, y1, z0, z1};
 }
 

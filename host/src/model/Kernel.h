@@ -1,5 +1,5 @@
 // Small helpers between the interface records and the kernel: conversions, the validity
-// check after a builder, deterministic meshing and boxes.
+// check after a builder, deterministic meshing and exact boxes.
 #pragma once
 
 #include <Bnd_Box.hxx>
@@ -29,15 +29,18 @@ void FromTrsf(const gp_Trsf& t, svxMatrix* m);
 // What a result must be after a builder, beyond being valid.
 enum class Rule { kAny, kSolid };
 // Checks a builder's result: valid as is, or after one ShapeFix; then the rule. Fails otherwise.
+// For results that can come out broken: booleans, fillets, chamfers, sewing, imports.
 TopoDS_Shape Validated(const TopoDS_Shape& s, Rule rule);
+// A primitive maker's result (box, cylinder, cone, prism): taken as built, only the rule is
+// checked; the kernel's primitives are valid by construction and a full check costs more than
+// making them.
+TopoDS_Shape Built(const TopoDS_Shape& s, Rule rule);
 
-// Meshes a shape once with fixed parameters, so copies and repeated queries facet alike.
+// Meshes a shape once, with a deflection relative to its size, so copies and repeated
+// queries facet alike and a large model meshes as coarsely as a small one.
 void EnsureMesh(const TopoDS_Shape& s);
-// Box of a shape or face from its facet vertices (exact on planar boundaries); curves and
-// vertices are boxed exactly. Void box when there is nothing to box.
-Bnd_Box FacetBox(const TopoDS_Shape& s);
-// The same for an entity; a face or edge is faceted with its whole shape.
-Bnd_Box FacetBox(const Entity& e);
+// Exact box of a shape, face, edge or vertex from its geometry; void when there is nothing.
+Bnd_Box ExactBox(const TopoDS_Shape& s);
 void ToSvxBox(const Bnd_Box& b, svxBndBox* out);  // a void box gives the empty box
 
 // Point, first derivatives and unit normal outward from the material at (u, v) of a face;
@@ -45,6 +48,10 @@ void ToSvxBox(const Bnd_Box& b, svxBndBox* out);  // a void box gives the empty 
 void EvalFace(const TopoDS_Face& f, double u, double v, gp_Pnt& p, gp_Vec& du, gp_Vec& dv, gp_Vec& n);
 // The plane of a planar face with Z along its outward normal; fails for other faces.
 gp_Ax3 PlaneFrame(const TopoDS_Face& f);
+
+// The frame of the host's active frame entity (global item 4): a datum's placement or a planar
+// face's plane. False when none is set or it names nothing with a frame.
+bool ActiveFrame(gp_Ax3& out);
 
 // The entity as a face / a curve (edge or free curve); fails with a named reason otherwise.
 EntPtr NeedEntity(Id id);

@@ -4,7 +4,6 @@
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <limits>
 
 #include "model/Guard.h"
 #include "model/Kernel.h"
@@ -47,6 +46,14 @@ int ExportStep(const std::string& path, std::string* err) {
   return ControlCall("ExportStep", err, [&] { ExportStepFile(path); });
 }
 
+int SaveByExtension(const std::string& path, bool asCopy, std::string* err) {
+  return ControlCall("SaveByExtension", err, [&] { model::SaveByExtension(path, asCopy); });
+}
+
+int ImportByExtension(const std::string& path, std::string* err) {
+  return ControlCall("ImportByExtension", err, [&] { model::ImportByExtension(path); });
+}
+
 int MakeBox(const svxPoint& corner1, const svxPoint& corner2, int* idShape) {
   if (idShape) *idShape = 0;
   return ControlCall("MakeBox", nullptr, [&] {
@@ -57,7 +64,7 @@ int MakeBox(const svxPoint& corner1, const svxPoint& corner2, int* idShape) {
     BRepPrimAPI_MakeBox mk(a, b);
     mk.Build();
     if (!mk.IsDone()) Fail(Fault::kNotDone, "box");
-    TopoDS_Shape body = Validated(mk.Shape(), Rule::kSolid);
+    TopoDS_Shape body = Built(mk.Shape(), Rule::kSolid);
     Store& s = TheStore();
     Store::Op op(s, "Block");
     Id id = s.AddShape(body);
@@ -73,22 +80,15 @@ int PickNearest(const svxPoint& p, int classFilter, int* id) {
   return ControlCall("PickNearest", nullptr, [&] {
     const Store& s = TheStore();
     TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(ToPnt(p)).Vertex();
-    double best = std::numeric_limits<double>::max();
-    Id found = 0;
     const Meta& m = s.meta();
-    // Id order, and only a strictly nearer entity replaces the found one: ties go to the smaller id.
-    for (const auto& [eid, e] : s.All()) {
-      if (classFilter != -1 && e->cls != classFilter) continue;
-      if (e->shape.IsNull() || s.IsBlanked(*e)) continue;
-      const Layer& l = m.layers[e->layer];
-      if (l.state1 == 0 || l.state2 != 0) continue;
-      BRepExtrema_DistShapeShape d(v, e->shape);
-      if (!d.IsDone()) continue;
-      if (d.Value() < best - 1e-9) {
-        best = d.Value();
-        found = eid;
-      }
-    }
+    // Only what is shown can be clicked; a tie goes to the smaller id.
+    Id found = s.Nearest(ToPnt(p), classFilter, 1e-9, [&](const Entity& e) {
+      if (s.IsBlanked(e)) return -1.0;
+      const Layer& l = m.layers[e.layer];
+      if (l.state1 == 0 || l.state2 != 0) return -1.0;
+      BRepExtrema_DistShapeShape d(v, e.shape);
+      return d.IsDone() ? d.Value() : -1.0;
+    });
     if (!found) Fail(Fault::kNoEntity, "nothing to pick near the point");
     if (id) *id = found;
   });
@@ -110,7 +110,7 @@ std::string DescribeEntity(int id) {
     if (e->owner) out << " of #" << e->owner;
     if (!e->shape.IsNull()) {
       svxBndBox b;
-      ToSvxBox(FacetBox(*e), &b);
+      ToSvxBox(ExactBox(e->shape), &b);
       out << " box (" << b.xMin << " " << b.xMax << ", " << b.yMin << " " << b.yMax << ", " << b.zMin << " "
           << b.zMax << ")";
     }

@@ -1,34 +1,38 @@
 #include "model/PartFile.h"
 
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
-#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <BRepTools.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <IGESControl_Controller.hxx>
 #include <IGESControl_Reader.hxx>
 #include <IGESControl_Writer.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
+#include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
 
+#include "model/ChildRead.h"
 #include "model/Guard.h"
 #include "model/Kernel.h"
 #include "model/Session.h"
 #include "model/Store.h"
+#include "platform/savefile.h"
 
 using nlohmann::json;
 
@@ -103,33 +107,11 @@ std::vector<unsigned char> Unhex(const std::string& h) {
   return b;
 }
 
-// A temporary file beside path, to be written whole and then renamed over it.
-std::string TempBeside(const std::string& path, const char* ext) {
-  return path + ".tmp" + std::to_string(::getpid()) + ext;
-}
-
-// Puts the finished temporary file in place of path; on failure it goes away.
-void Commit(const std::string& tmp, const std::string& path, Fault f) {
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    Fail(f, "cannot replace " + path);
-  }
-}
-
-void WriteAtomically(const std::string& path, const std::string& text) {
-  std::string tmp = TempBeside(path, "");
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) Fail(Fault::kFileOpen, path);
-    out << text;
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(tmp.c_str());
-      Fail(Fault::kFileOpen, "write failed: " + path);
-    }
-  }
-  Commit(tmp, path, Fault::kFileOpen);
+// Writes text as the whole new file at path, or fails naming the cause with the old file kept.
+void WriteWhole(const std::string& path, const std::string& text, Fault f) {
+  platform::SaveFile file(path);
+  if (!file.Begin() || !file.Write(text.data(), text.size()) || !file.Commit())
+    Fail(f, file.Error() + ": " + path);
 }
 
 // Every shape and free curve of the part in one compound, in id order; exchange files carry
@@ -155,7 +137,7 @@ std::string Stem(const std::string& path) {
 
 }  // namespace
 
-void SavePartFile(const std::string& path) {
+void SavePartFile(const std::string& path, bool asCopy) {
   if (path.empty()) Fail(Fault::kBadArgument, "empty path");
   const Store& s = TheStore();
   BRep_Builder b;
@@ -188,9 +170,10 @@ void SavePartFile(const std::string& path) {
   json layers = json::array();
   for (const auto& l : m.layers) layers.push_back({{"name", Text(l.name)}, {"state1", l.state1}, {"state2", l.state2}});
   json hist = json::array();
-  for (const auto& h : m.history) hist.push_back({{"id", h.id}, {"name", Text(h.name)}});
+  for (const auto& h : s.History()) hist.push_back({{"id", h.id}, {"name", Text(h.name)}});
   std::ostringstream brep;
-  BRepTools::Write(all, brep);
+  // The mesh is made again when needed; kept in the file it would outweigh the geometry many times.
+  BRepTools::Write(all, brep, false, false, TopTools_FormatVersion_CURRENT);
   json doc = {{"format", kFormat},
               {"version", kVersion},
               {"name", Text(ThePart().partName)},
@@ -203,14 +186,15 @@ void SavePartFile(const std::string& path) {
               {"history", hist},
               {"entities", ents},
               {"brep", brep.str()}};
-  WriteAtomically(path, doc.dump(1));
+  WriteWhole(path, doc.dump(1), Fault::kFileSave);
+  if (asCopy) return;
   ThePart().path = path;
   ThePart().partName = Stem(path);
 }
 
 void LoadPartFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) Fail(Fault::kFileOpen, path);
+  if (!in) Fail(Fault::kFileOpen, platform::FileErrorText(errno) + ": " + path);
   json doc;
   try {
     doc = json::parse(in);
@@ -220,13 +204,17 @@ void LoadPartFile(const std::string& path) {
   try {
     if (!doc.is_object() || doc.value("format", "") != kFormat) Fail(Fault::kFileFormat, path);
     if (doc.at("version").get<int>() > kVersion) Fail(Fault::kFileFormat, "newer version: " + path);
-    TopoDS_Shape all;
-    {
-      std::istringstream brep(doc.at("brep").get<std::string>());
+    const std::string& text = doc.at("brep").get_ref<const std::string&>();
+    auto readGeometry = [&] {
+      std::istringstream brep(text);
+      TopoDS_Shape read;
       BRep_Builder b;
-      BRepTools::Read(all, brep, b);
-    }
-    if (all.IsNull()) Fail(Fault::kFileFormat, "geometry unreadable: " + path);
+      BRepTools::Read(read, brep, b);
+      if (read.IsNull()) Fail(Fault::kFileFormat, "geometry unreadable: " + path);
+      return read;
+    };
+    TryInChild("part file", path, Fault::kFileFormat, [&] { readGeometry(); });
+    TopoDS_Shape all = readGeometry();
     std::vector<TopoDS_Shape> geoms;
     for (TopoDS_Iterator it(all); it.More(); it.Next()) geoms.push_back(it.Value());
 
@@ -238,7 +226,8 @@ void LoadPartFile(const std::string& path) {
     meta->activeLayer = doc.at("activeLayer").get<int>();
     if (meta->activeLayer < 0 || meta->activeLayer >= (int)meta->layers.size()) Fail(Fault::kFileFormat, "active layer");
     meta->partItems = Items(doc.at("partItems"));
-    for (const auto& h : doc.at("history")) meta->history.push_back(HistOp{h.at("id").get<int>(), Text(h.at("name"))});
+    std::vector<HistOp> history;
+    for (const auto& h : doc.at("history")) history.push_back(HistOp{h.at("id").get<int>(), Text(h.at("name"))});
 
     std::map<Id, Entity> ents;
     std::vector<std::pair<Id, int>> subs;  // faces and edges: id, place in the owner
@@ -302,7 +291,8 @@ void LoadPartFile(const std::string& path) {
     for (auto& [id, e] : ents) done.emplace(id, std::make_shared<const Entity>(std::move(e)));
     Id nextId = std::max(doc.at("nextId").get<int>(), maxId + 1);
     std::string name = Text(doc.at("name"));
-    TheStore().Load(std::move(done), meta, nextId, doc.at("clock").get<int>(), doc.at("nextHistId").get<int>());
+    TheStore().Load(std::move(done), meta, std::move(history), nextId, doc.at("clock").get<int>(),
+                    doc.at("nextHistId").get<int>());
     ThePart().path = path;
     ThePart().partName = Stem(path);
     (void)name;
@@ -330,19 +320,47 @@ class QuietKernelOutput {
   Message_SequenceOfPrinters saved_;
 };
 
-// Adds the solids of a read file, else its shells, else its faces, as one operation.
-void AddImported(const TopoDS_Shape& all, const std::string& path, Fault f, int* firstId) {
+// What an outside file holds, in the order it is added: its solids, the shells outside them and
+// the faces outside those (each checked), then its free curves and wires edge by edge, then its
+// free points.
+TopoDS_Shape ImportedPieces(const TopoDS_Shape& all, const std::string& path, Fault f) {
   if (all.IsNull()) Fail(f, "empty: " + path);
-  std::vector<TopoDS_Shape> bodies;
-  for (TopExp_Explorer ex(all, TopAbs_SOLID); ex.More(); ex.Next()) bodies.push_back(ex.Current());
-  for (TopExp_Explorer ex(all, TopAbs_SHELL, TopAbs_SOLID); ex.More(); ex.Next()) bodies.push_back(ex.Current());
-  for (TopExp_Explorer ex(all, TopAbs_FACE, TopAbs_SHELL); ex.More(); ex.Next()) bodies.push_back(ex.Current());
-  if (bodies.empty()) Fail(f, "no solid or face: " + path);
+  BRep_Builder b;
+  TopoDS_Compound pieces;
+  b.MakeCompound(pieces);
+  int count = 0;
+  auto add = [&](const TopoDS_Shape& piece) {
+    b.Add(pieces, piece);
+    ++count;
+  };
+  for (TopExp_Explorer ex(all, TopAbs_SOLID); ex.More(); ex.Next()) add(Validated(ex.Current(), Rule::kAny));
+  for (TopExp_Explorer ex(all, TopAbs_SHELL, TopAbs_SOLID); ex.More(); ex.Next())
+    add(Validated(ex.Current(), Rule::kAny));
+  for (TopExp_Explorer ex(all, TopAbs_FACE, TopAbs_SHELL); ex.More(); ex.Next())
+    add(Validated(ex.Current(), Rule::kAny));
+  TopTools_IndexedMapOfShape curves, points;  // an edge shared by two wires is one curve
+  for (TopExp_Explorer ex(all, TopAbs_EDGE, TopAbs_FACE); ex.More(); ex.Next()) curves.Add(ex.Current());
+  for (TopExp_Explorer ex(all, TopAbs_VERTEX, TopAbs_EDGE); ex.More(); ex.Next()) points.Add(ex.Current());
+  for (int i = 1; i <= curves.Extent(); ++i) {
+    const TopoDS_Edge& e = TopoDS::Edge(curves(i));
+    Standard_Real first, last;
+    if (!BRep_Tool::Degenerated(e) && !BRep_Tool::Curve(e, first, last).IsNull()) add(e);
+  }
+  for (int i = 1; i <= points.Extent(); ++i) add(points(i));
+  if (count == 0) Fail(f, "no solid, face, curve or point: " + path);
+  return pieces;
+}
+
+// Adds the pieces that ImportedPieces found as one operation.
+void AddImported(const TopoDS_Shape& pieces, int* firstId) {
   Store& s = TheStore();
   Store::Op op(s, "Import");
   int first = 0;
-  for (const auto& b : bodies) {
-    Id id = s.AddShape(Validated(b, Rule::kAny));
+  for (TopoDS_Iterator it(pieces); it.More(); it.Next()) {
+    const TopoDS_Shape& p = it.Value();
+    Id id = p.ShapeType() == TopAbs_EDGE     ? s.AddCurve(TopoDS::Edge(p))
+            : p.ShapeType() == TopAbs_VERTEX ? s.AddPoint(BRep_Tool::Pnt(TopoDS::Vertex(p)))
+                                             : s.AddShape(p);
     if (!first) first = id;
   }
   op.Commit();
@@ -351,39 +369,45 @@ void AddImported(const TopoDS_Shape& all, const std::string& path, Fault f, int*
 
 void RequireReadable(const std::string& path) {
   std::ifstream probe(path);
-  if (!probe) Fail(Fault::kFileOpen, path);
+  if (!probe) Fail(Fault::kFileOpen, platform::FileErrorText(errno) + ": " + path);
 }
 
-// Writes through a writer's own file call into a temporary file, then puts it in place.
-template <class Write>
-void WriteExchange(const std::string& path, const char* ext, Fault f, Write&& write) {
-  std::string tmp = TempBeside(path, ext);
-  if (!write(tmp)) {
-    std::remove(tmp.c_str());
-    Fail(f, path);
-  }
-  Commit(tmp, path, f);
+// The exchange readers set up their protocols on first use; done once here, not in every child.
+void PrepareReaders() {
+  static const bool ready = [] {
+    STEPControl_Controller::Init();
+    IGESControl_Controller::Init();
+    return true;
+  }();
+  (void)ready;
 }
 
 }  // namespace
 
 void ImportStepFile(const std::string& path, int* firstId) {
   RequireReadable(path);
-  QuietKernelOutput quiet;
-  STEPControl_Reader reader;
-  if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) Fail(Fault::kStepRead, path);
-  if (reader.TransferRoots() <= 0) Fail(Fault::kStepRead, "nothing to transfer: " + path);
-  AddImported(reader.OneShape(), path, Fault::kStepRead, firstId);
+  PrepareReaders();
+  TopoDS_Shape pieces = ReadInChild("STEP file", path, Fault::kStepRead, [&] {
+    QuietKernelOutput quiet;
+    STEPControl_Reader reader;
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) Fail(Fault::kStepRead, path);
+    if (reader.TransferRoots() <= 0) Fail(Fault::kStepRead, "nothing to transfer: " + path);
+    return ImportedPieces(reader.OneShape(), path, Fault::kStepRead);
+  });
+  AddImported(pieces, firstId);
 }
 
 void ImportIgesFile(const std::string& path, int* firstId) {
   RequireReadable(path);
-  QuietKernelOutput quiet;
-  IGESControl_Controller::Init();
-  IGESControl_Reader reader;
-  if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) Fail(Fault::kFileFormat, "not an IGES file: " + path);
-  if (reader.TransferRoots() <= 0) Fail(Fault::kFileFormat, "nothing to transfer: " + path);
-  AddImported(reader.OneShape(), path, Fault::kFileFormat, firstId);
+  PrepareReaders();
+  TopoDS_Shape pieces = ReadInChild("IGES file", path, Fault::kIgesRead, [&] {
+    QuietKernelOutput quiet;
+    IGESControl_Reader reader;
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) Fail(Fault::kIgesRead, "not an IGES file: " + path);
+    if (reader.TransferRoots() <= 0) Fail(Fault::kIgesRead, "nothing to transfer: " + path);
+    return ImportedPieces(reader.OneShape(), path, Fault::kIgesRead);
+  });
+  AddImported(pieces, firstId);
 }
 
 void ExportStepFile(const std::string& path) {
@@ -394,8 +418,15 @@ void ExportStepFile(const std::string& path) {
   QuietKernelOutput quiet;
   STEPControl_Writer writer;
   if (writer.Transfer(all, STEPControl_AsIs) != IFSelect_RetDone) Fail(Fault::kStepWrite, "transfer");
-  WriteExchange(path, ".stp", Fault::kStepWrite,
-                [&](const std::string& tmp) { return writer.Write(tmp.c_str()) == IFSelect_RetDone; });
+  // The STEP writer writes only by file name: into the save's temporary file.
+  platform::SaveFile file(path);
+  if (!file.Begin()) Fail(Fault::kStepWrite, file.Error() + ": " + path);
+  errno = 0;
+  if (writer.Write(file.TempPath().c_str()) != IFSelect_RetDone) {
+    file.WriterFailed(errno);
+    Fail(Fault::kStepWrite, file.Error() + ": " + path);
+  }
+  if (!file.Commit()) Fail(Fault::kStepWrite, file.Error() + ": " + path);
 }
 
 void ExportIgesFile(const std::string& path) {
@@ -408,15 +439,36 @@ void ExportIgesFile(const std::string& path) {
   IGESControl_Writer writer("MM", 1);  // 1: solids as B-rep entities, so they read back whole
   if (!writer.AddShape(all)) Fail(Fault::kIgesWrite, "transfer: " + path);
   writer.ComputeModel();
-  WriteExchange(path, ".igs", Fault::kIgesWrite,
-                [&](const std::string& tmp) { return (bool)writer.Write(tmp.c_str()); });
+  std::ostringstream text;
+  if (!writer.Write(text)) Fail(Fault::kIgesWrite, "the writer failed: " + path);
+  WriteWhole(path, text.str(), Fault::kIgesWrite);
 }
 
-SaveType SaveTypeOf(const std::string& path) {
+namespace {
+
+// The extension of a file name in lower case, "" when it has none.
+std::string ExtensionOf(const std::string& path) {
   std::string base = path.substr(path.find_last_of('/') + 1);
   size_t dot = base.find_last_of('.');
   std::string ext = dot == std::string::npos ? std::string() : base.substr(dot + 1);
   for (char& c : ext) c = (char)std::tolower((unsigned char)c);
+  return ext;
+}
+
+SaveType StrictTypeOf(const std::string& path) {
+  const std::string ext = ExtensionOf(path);
+  if (ext == "o7" || ext == "o7prt") return SaveType::kPart;
+  if (ext == "step" || ext == "stp") return SaveType::kStep;
+  if (ext == "iges" || ext == "igs") return SaveType::kIges;
+  Fail(Fault::kUnknownFileType, (ext.empty() ? std::string("no extension") : "\"." + ext + "\"") + " in " +
+                                    path.substr(path.find_last_of('/') + 1) +
+                                    ": use .o7 (part file), .stp or .step (STEP), .igs or .iges (IGES)");
+}
+
+}  // namespace
+
+SaveType SaveTypeOf(const std::string& path) {
+  const std::string ext = ExtensionOf(path);
   if (ext == "step" || ext == "stp") return SaveType::kStep;
   if (ext == "iges" || ext == "igs") return SaveType::kIges;
   if (ext == "x_t" || ext == "x_b") return SaveType::kNotWritable;
@@ -431,6 +483,22 @@ void SaveActiveAs(const std::string& path) {
     case SaveType::kNotWritable:
       Fail(Fault::kFormatNotWritable, "X_T files cannot be written by this host: " + path);
     case SaveType::kPart: SavePartFile(path); return;
+  }
+}
+
+void SaveByExtension(const std::string& path, bool asCopy) {
+  switch (StrictTypeOf(path)) {
+    case SaveType::kStep: ExportStepFile(path); return;
+    case SaveType::kIges: ExportIgesFile(path); return;
+    default: SavePartFile(path, asCopy); return;
+  }
+}
+
+void ImportByExtension(const std::string& path) {
+  switch (StrictTypeOf(path)) {
+    case SaveType::kStep: ImportStepFile(path); return;
+    case SaveType::kIges: ImportIgesFile(path); return;
+    default: Fail(Fault::kUnknownFileType, "a part file is opened, not imported: " + path);
   }
 }
 

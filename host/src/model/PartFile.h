@@ -5,11 +5,14 @@
 
 namespace ostrel::model {
 
-// Writes the whole part (geometry as BRep text, every entity's records as JSON) atomically.
-void SavePartFile(const std::string& path);
+// Writes the whole part (geometry as BRep text without meshes, every entity's records as JSON)
+// atomically, and the part takes the file's name and folder unless it is written as a copy.
+void SavePartFile(const std::string& path, bool asCopy = false);
 // Replaces the active part by the file's; a damaged or foreign file fails and changes nothing.
 void LoadPartFile(const std::string& path);
-// Adds the solids (or else shells) of a STEP file to the active part as one operation.
+// Adds what a STEP file holds to the active part as one operation: solids, shells and faces
+// as shapes, free curves and wires edge by edge as curves, free points as points. The file is
+// read in a child process (ChildRead.h).
 void ImportStepFile(const std::string& path, int* firstId = nullptr);
 // Writes every shape and free curve of the active part to a STEP file atomically.
 void ExportStepFile(const std::string& path);
@@ -24,5 +27,10 @@ SaveType SaveTypeOf(const std::string& path);
 // Saves the active part by the extension of path (a local path). A part file renames the
 // active part; STEP and IGES are exports and leave it as it is. Fails with nothing written.
 void SaveActiveAs(const std::string& path);
+
+// The job runner's save, export and import: by the extension alone, ".o7" or ".O7PRT" the part
+// file, ".stp"/".step" STEP, ".igs"/".iges" IGES; anything else fails naming the accepted ones.
+void SaveByExtension(const std::string& path, bool asCopy);
+void ImportByExtension(const std::string& path);
 
 }  // namespace ostrel::model

@@ -92,9 +92,14 @@ EntPtr Store::Find(Id id, int cls) const {
 
 std::vector<Id> Store::OfClass(int cls) const {
   std::vector<Id> out;
+  if (cls != -1 && index_.OfClass(cls, out)) return out;
   for (const auto& [id, e] : ents_)
     if (cls == -1 || e->cls == cls) out.push_back(id);
   return out;
+}
+
+Id Store::Nearest(const gp_Pnt& p, int cls, double tie, const std::function<double(const Entity&)>& distance) const {
+  return index_.Nearest(p, cls, tie, [this](Id id) { return Find(id).get(); }, distance);
 }
 
 std::vector<Id> Store::Shapes() const { return OfClass(kShape); }
@@ -141,6 +146,7 @@ void Store::RequireScope() const {
 
 void Store::Assign(Id id, EntPtr e) {
   auto it = ents_.find(id);
+  index_.Changed(id, it != ents_.end() ? it->second.get() : nullptr, e.get());
   if (it != ents_.end()) {
     byStamp_.erase(it->second->stamp);
     if (e) {
@@ -157,17 +163,18 @@ void Store::Assign(Id id, EntPtr e) {
 
 void Store::Record(Id id) {
   RequireScope();
-  log_.push_back(Change{id, Find(id), nullptr});
+  log_.push_back(Change{Change::kEntity, id, Find(id), nullptr});
 }
 
 void Store::Rollback(size_t mark) {
   while (log_.size() > mark) {
     Change c = std::move(log_.back());
     log_.pop_back();
-    if (c.id == 0)
-      meta_ = c.metaBefore;
-    else
-      Assign(c.id, c.before);
+    switch (c.kind) {
+      case Change::kEntity: Assign(c.id, c.before); break;
+      case Change::kMeta: meta_ = c.metaBefore; break;
+      case Change::kHistory: DropLastHistory(); break;
+    }
   }
   // Steps that began at or after the mark went with their changes (steps are never empty).
   while (!steps_.empty() && steps_.back().begin >= mark) steps_.pop_back();
@@ -189,13 +196,8 @@ void Store::CloseScope() {
   if (histOn_ && openHistory_) {
     int hid = nextHistId_++;
     std::string name = openKind_ + std::to_string(hid);
-    for (int n = 1; std::any_of(meta_->history.begin(), meta_->history.end(),
-                                [&](const HistOp& h) { return h.name == name; });
-         ++n)
-      name = openKind_ + std::to_string(hid) + "_" + std::to_string(n);
-    ++depth_;  // the history entry belongs to the step it names
-    UpdateMeta([&](Meta& m) { m.history.push_back(HistOp{hid, name}); });
-    --depth_;
+    for (int n = 1; histByName_.count(name); ++n) name = openKind_ + std::to_string(hid) + "_" + std::to_string(n);
+    AppendHistory(HistOp{hid, std::move(name)});  // before the step is closed: it belongs to it
   }
   steps_.push_back(Step{openBegin_});
   openBegin_ = log_.size();
@@ -257,26 +259,43 @@ void Store::EchoEnd() {
   if (mark <= log_.size()) Rollback(mark);
 }
 
+void Store::AppendHistory(HistOp h) {
+  histByName_.emplace(h.name, h.id);
+  histById_[h.id] = hist_.size();
+  hist_.push_back(std::move(h));
+  log_.push_back(Change{Change::kHistory, 0, nullptr, nullptr});
+}
+
+void Store::DropLastHistory() {
+  if (hist_.empty()) return;
+  const HistOp& h = hist_.back();
+  auto n = histByName_.find(h.name);
+  if (n != histByName_.end() && n->second == h.id) histByName_.erase(n);
+  histById_.erase(h.id);
+  hist_.pop_back();
+}
+
+void Store::SetHistory(std::vector<HistOp> h) {
+  hist_ = std::move(h);
+  histByName_.clear();
+  histById_.clear();
+  for (size_t i = 0; i < hist_.size(); ++i) {
+    histByName_.emplace(hist_[i].name, hist_[i].id);
+    histById_[hist_[i].id] = i;
+  }
+}
+
 bool Store::RenameHistory(int opId, const std::string& name) {
-  const auto& h = meta_->history;
-  auto it = std::find_if(h.begin(), h.end(), [&](const HistOp& o) { return o.id == opId; });
-  if (it == h.end() || name.empty()) return false;
-  if (it->name == name) return true;
-  if (std::any_of(h.begin(), h.end(), [&](const HistOp& o) { return o.name == name; })) return false;
-  // A rename is no modeling step: it changes the record in place of the current state.
-  auto m = std::make_shared<Meta>(*meta_);
-  for (auto& o : m->history)
-    if (o.id == opId) o.name = name;
-  // Earlier journal entries hold older Meta versions; keep the name there too so an undo of
-  // a later step does not bring the old name back.
-  for (auto& c : log_)
-    if (c.id == 0 && c.metaBefore) {
-      auto mb = std::make_shared<Meta>(*c.metaBefore);
-      for (auto& o : mb->history)
-        if (o.id == opId) o.name = name;
-      c.metaBefore = mb;
-    }
-  meta_ = m;
+  auto at = histById_.find(opId);
+  if (at == histById_.end() || name.empty()) return false;
+  HistOp& op = hist_[at->second];
+  if (op.name == name) return true;
+  if (histByName_.count(name)) return false;
+  // A rename is no modeling step: the operation keeps its new name through undo of later steps.
+  auto old = histByName_.find(op.name);
+  if (old != histByName_.end() && old->second == opId) histByName_.erase(old);
+  op.name = name;
+  histByName_.emplace(name, opId);
   return true;
 }
 
@@ -302,7 +321,7 @@ void Store::UpdateMeta(const std::function<void(Meta&)>& change) {
   RequireScope();
   auto m = std::make_shared<Meta>(*meta_);
   change(*m);
-  log_.push_back(Change{0, nullptr, meta_});
+  log_.push_back(Change{Change::kMeta, 0, nullptr, meta_});
   meta_ = std::move(m);
 }
 
@@ -598,7 +617,9 @@ void Store::Reset(bool restartIds) {
   }
   ents_.clear();
   byStamp_.clear();
+  index_.Clear();
   meta_ = std::make_shared<Meta>();
+  SetHistory({});
   log_.clear();
   steps_.clear();
   depth_ = 0;
@@ -608,11 +629,17 @@ void Store::Reset(bool restartIds) {
   histOn_ = true;
 }
 
-void Store::Load(std::map<Id, EntPtr> ents, MetaPtr meta, Id nextId, Stamp clock, int nextHistId) {
+void Store::Load(std::map<Id, EntPtr> ents, MetaPtr meta, std::vector<HistOp> history, Id nextId, Stamp clock,
+                 int nextHistId) {
   Reset(false);
   ents_ = std::move(ents);
-  for (const auto& [id, e] : ents_) byStamp_[e->stamp] = id;
+  for (const auto& [id, e] : ents_) {
+    byStamp_[e->stamp] = id;
+    index_.Changed(id, nullptr, e.get());
+  }
   meta_ = std::move(meta);
+  for (const HistOp& h : history) nextHistId = std::max(nextHistId, h.id + 1);
+  SetHistory(std::move(history));
   counters_->nextId = std::max(counters_->nextId, nextId);
   counters_->clock = std::max(counters_->clock, clock);
   nextHistId_ = std::max(nextHistId_, nextHistId);

@@ -1,6 +1,7 @@
 // The part model: entities with ids, their records and geometry, undo, echo and history.
 // Every record is immutable once stored and shared by pointer, so undo and echo keep only
-// the records an operation replaced (a journal), never a copy of the whole store.
+// the records an operation replaced (a journal), never a copy of the whole store. The
+// history operations are a list of their own that steps only append to, so no step copies it.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <BRepTools_History.hxx>
@@ -19,6 +21,8 @@
 #include <gp_Ax3.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Trsf.hxx>
+
+#include "model/EntityIndex.h"
 
 namespace ostrel::model {
 
@@ -109,7 +113,6 @@ struct Meta {
   std::vector<Layer> layers{Layer{"0", 1, 0}};
   int activeLayer = 0;
   std::vector<AtItem> partItems;
-  std::vector<HistOp> history;   // newest last
   int LayerIndex(const std::string& layerName) const;  // -1 when absent
 };
 using MetaPtr = std::shared_ptr<const Meta>;
@@ -135,6 +138,10 @@ class Store {
   const std::map<Id, EntPtr>& All() const { return ents_; }  // id order = creation order of ids
   std::vector<Id> Shapes() const;                    // every class-42 entity, id order
   std::vector<Id> OfClass(int cls) const;            // every entity of the class, id order
+  // The entity of the class (-1 any) nearest to p by `distance` (negative: passed over), found
+  // through boxes of the geometry; among those within `tie` of the nearest the smallest id.
+  // 0 when none.
+  Id Nearest(const gp_Pnt& p, int cls, double tie, const std::function<double(const Entity&)>& distance) const;
   Stamp Clock() const { return counters_->clock; }
   Id LastId() const { return counters_->nextId - 1; }
   // Entities of the class (-1 any) stamped after `since`, in creation order, that still exist.
@@ -208,14 +215,19 @@ class Store {
   size_t UndoSteps() const { return steps_.size(); }
   void SetHistoryEnabled(bool on) { histOn_ = on; }
   bool HistoryEnabled() const { return histOn_; }
-  // Renames a history operation; false when the name is taken or the operation is unknown.
+  // The history operations, newest last. Each one belongs to the step that made it: undoing
+  // or rolling back the step drops it.
+  const std::vector<HistOp>& History() const { return hist_; }
+  // Renames a history operation in place (no step); false when the name is taken or the
+  // operation is unknown.
   bool RenameHistory(int opId, const std::string& name);
 
   // ---- whole-model ----
   // Empty part, default layer, no undo. Ids keep counting unless restartIds (a new session).
   void Reset(bool restartIds = false);
   // Replaces everything by loaded records (no undo step); ids continue above nextId.
-  void Load(std::map<Id, EntPtr> ents, MetaPtr meta, Id nextId, Stamp clock, int nextHistId);
+  void Load(std::map<Id, EntPtr> ents, MetaPtr meta, std::vector<HistOp> history, Id nextId, Stamp clock,
+            int nextHistId);
   int NextHistId() const { return nextHistId_; }
 
   // ---- several parts of one session ----
@@ -228,7 +240,9 @@ class Store {
 
  private:
   struct Change {
-    Id id;          // 0: a meta change
+    enum Kind : char { kEntity, kMeta, kHistory };  // kHistory: one history operation appended
+    Kind kind;
+    Id id;
     EntPtr before;
     MetaPtr metaBefore;
   };
@@ -246,11 +260,15 @@ class Store {
   Id NextId() { return counters_->nextId++; }
   Stamp NextStamp() { return ++counters_->clock; }
   void EraseRaw(Id id);
+  void AppendHistory(HistOp h);      // journaled, so a rollback drops it
+  void DropLastHistory();
+  void SetHistory(std::vector<HistOp> h);
   // New entities for the pieces of map whose ids are still 0 (layer -1: the active one).
   void AddPieces(Id owner, int cls, const TopTools_IndexedMapOfShape& map, std::vector<Id>& ids, int layer);
 
   std::map<Id, EntPtr> ents_;
   std::map<Stamp, Id> byStamp_;
+  mutable EntityIndex index_;        // boxes are made by the first pick that needs them
   MetaPtr meta_;
   struct Counters {
     Id nextId = 1;
@@ -258,6 +276,9 @@ class Store {
   };
   std::shared_ptr<Counters> counters_;
   int nextHistId_ = 1;
+  std::vector<HistOp> hist_;
+  std::unordered_map<std::string, int> histByName_;  // name -> operation id
+  std::unordered_map<int, size_t> histById_;         // operation id -> place in hist_
   std::vector<Change> log_;
   std::vector<Step> steps_;
   int depth_ = 0;                    // open scopes, bundles included

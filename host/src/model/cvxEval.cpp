@@ -99,7 +99,7 @@ int cvxEntPnt(int id, svxPoint* pnt) {
       }
       default: {
         svxBndBox b;
-        ToSvxBox(FacetBox(*e), &b);
+        ToSvxBox(ExactBox(e->shape), &b);
         *pnt = svxPoint{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, (b.zMin + b.zMax) / 2};
       }
     }
@@ -136,7 +136,7 @@ int cvxEntBndBox(int id, svxBndBox* box) {
       cvxBndBoxAdd(box, &p);
       return 0;
     }
-    ToSvxBox(FacetBox(*e), box);
+    ToSvxBox(ExactBox(e->shape), box);
     return 0;
   });
 }
@@ -146,7 +146,7 @@ int cvxPartInqShapeBox(int shape, int reserved, svxBndBox* box) {
   return Guard("cvxPartInqShapeBox", 1, [&] {
     if (!box) Fail(Fault::kBadArgument, "box");
     EntPtr e = NeedEntity(shape, kShape);
-    ToSvxBox(FacetBox(*e), box);
+    ToSvxBox(ExactBox(e->shape), box);
     return 0;
   });
 }

@@ -80,7 +80,7 @@ int cvxPartBox(const svxBoxRec* rec, int* id) {
     BRepPrimAPI_MakeBox mk(gp_Ax2(corner, zDir, xDir), rec->len[0], rec->len[1], rec->len[2]);
     mk.Build();
     if (!mk.IsDone()) Fail(Fault::kNotDone, "box");
-    TopoDS_Shape body = Validated(mk.Shape(), Rule::kSolid);
+    TopoDS_Shape body = Built(mk.Shape(), Rule::kSolid);
     std::string kind(rec->name, strnlen(rec->name, sizeof rec->name));
     Store& s = TheStore();
     Store::Op op(s, kind.empty() ? "Block" : kind);

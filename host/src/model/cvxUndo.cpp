@@ -44,7 +44,7 @@ int cvxPartHistList(int reserved, int* count, int** ops) {
   ClearOut(count, ops);
   return Guard("cvxPartHistList", 1, [&] {
     std::vector<int> ids;
-    for (const auto& h : TheStore().meta().history) ids.push_back(h.id);
+    for (const auto& h : TheStore().History()) ids.push_back(h.id);
     HandOut(ids, count, ops);
     return 0;
   });

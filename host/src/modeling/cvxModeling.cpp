@@ -79,7 +79,7 @@ int cvxPartExtrude(const svxExtrudeRec* rec, int* id) {
     BRepPrimAPI_MakePrism mk(profile, gp_Vec(dir) * (rec->end - rec->start), true);
     mk.Build();
     if (!mk.IsDone()) Fail(Fault::kNotDone, "extrusion");
-    TopoDS_Shape body = Validated(mk.Shape(), Rule::kSolid);
+    TopoDS_Shape body = Built(mk.Shape(), Rule::kSolid);
     std::string kind(rec->name, strnlen(rec->name, sizeof rec->name));
     Store& s = TheStore();
     Store::Op op(s, kind.empty() ? "extrude" : kind);
@@ -153,6 +153,24 @@ int cvxGlobalGet(int item, void* value) {
 }
 
 }  // extern "C"
+
+namespace ostrel::model {
+
+bool ActiveFrame(gp_Ax3& out) {
+  EntPtr e = gActiveFrameEntity > 0 ? TheStore().Find(gActiveFrameEntity) : nullptr;
+  if (!e) return false;
+  if (e->cls == kDatum) {
+    out = e->frame;
+    return true;
+  }
+  if (e->cls == kFace && BRepAdaptor_Surface(TopoDS::Face(e->shape)).GetType() == GeomAbs_Plane) {
+    out = PlaneFrame(TopoDS::Face(e->shape));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace ostrel::model
 
 namespace ostrel {
 void SetActiveFrameEntity(int id) { gActiveFrameEntity = id > 0 ? id : -1; }

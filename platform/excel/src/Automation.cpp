@@ -29,6 +29,9 @@ namespace {
 
 std::string g_lastError;
 
+// The cells one Range.Value2 hands out as an array at most (a few hundred megabytes).
+constexpr unsigned long long kMaxArrayCells = 1ull << 22;
+
 void Fail(const std::string& text) {
   g_lastError = text;
   ostrelLog("excel", text.c_str());
@@ -614,16 +617,28 @@ COleVariant CRange::get_Value2() {
   const xlsx::Area& a = r->area;
   xlsx::Book& book = r->book->book;
   if (a.r1 == a.r2 && a.c1 == a.c2) return FromCell(book.Get(r->sheet, a.r1, a.c1));
-  SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(a.r2 - a.r1 + 1), 1}, {static_cast<ULONG>(a.c2 - a.c1 + 1), 1}};
+  // A sheet with one cell far out makes a used range of billions of cells: refused, as the
+  // array would not fit in memory.
+  const unsigned long long rows = static_cast<unsigned long long>(a.r2 - a.r1 + 1);
+  const unsigned long long cols = static_cast<unsigned long long>(a.c2 - a.c1 + 1);
+  if (rows * cols > kMaxArrayCells) {
+    Fail("Range.Value2: " + xlsx::CellName(a.r1, a.c1) + ":" + xlsx::CellName(a.r2, a.c2) + " holds " +
+         std::to_string(rows * cols) + " cells, more than one read takes (" + std::to_string(kMaxArrayCells) + ")");
+    return COleVariant();
+  }
+  SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(rows), 1}, {static_cast<ULONG>(cols), 1}};
   COleVariant out;
   out.vt = VT_ARRAY | VT_VARIANT;
   out.parray = SafeArrayCreate(VT_VARIANT, 2, bounds);
-  for (int row = a.r1; row <= a.r2; ++row) {
-    for (int col = a.c1; col <= a.c2; ++col) {
-      xlsx::CellValue c = book.Get(r->sheet, row, col);
+  // Only the cells the sheet holds can have a value.
+  const auto& sheetRows = r->sheet->rows;
+  for (auto row = sheetRows.lower_bound(a.r1); row != sheetRows.end() && row->first <= a.r2; ++row) {
+    const auto& cells = row->second.cells;
+    for (auto cell = cells.lower_bound(a.c1); cell != cells.end() && cell->first <= a.c2; ++cell) {
+      xlsx::CellValue c = book.Get(r->sheet, row->first, cell->first);
       if (c.kind == xlsx::CellValue::Empty) continue;
       COleVariant v = FromCell(c);
-      LONG idx[2] = {row - a.r1 + 1, col - a.c1 + 1};
+      LONG idx[2] = {row->first - a.r1 + 1, cell->first - a.c1 + 1};
       SafeArrayPutElement(out.parray, idx, &v);
     }
   }

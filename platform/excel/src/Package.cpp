@@ -1,17 +1,59 @@
 #include "Package.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <cstdio>
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "FileWrite.h"
+
 namespace xlsx {
 
 bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
+
+namespace {
+
+// No part of a workbook this suite reads comes near these; a larger claim is a damaged or
+// hostile archive, refused before anything is allocated for it.
+constexpr zip_uint64_t kMaxPartBytes = 256ull << 20;
+constexpr zip_uint64_t kMaxBookBytes = 1ull << 30;
+// Deflate packs at most about 1032 bytes into one.
+constexpr zip_uint64_t kMaxDeflateRatio = 1032;
+
+std::string Size(zip_uint64_t bytes) {
+  char buf[32];
+  if (bytes >= (1ull << 30))
+    std::snprintf(buf, sizeof buf, "%.1f GB", double(bytes) / double(1ull << 30));
+  else if (bytes >= (1ull << 20))
+    std::snprintf(buf, sizeof buf, "%.1f MB", double(bytes) / double(1ull << 20));
+  else
+    std::snprintf(buf, sizeof buf, "%llu bytes", static_cast<unsigned long long>(bytes));
+  return buf;
+}
+
+// Why the size an entry claims cannot be true, "" when it can.
+std::string ImplausibleSize(const zip_stat_t& st, zip_uint64_t archiveBytes, zip_uint64_t bookSoFar) {
+  const std::string part = std::string("part ") + st.name;
+  if (!(st.valid & ZIP_STAT_SIZE)) return part + " has no size";
+  if (st.size > kMaxPartBytes)
+    return part + " claims " + Size(st.size) + ", more than a workbook part may hold (" +
+           Size(kMaxPartBytes) + ")";
+  if (bookSoFar + st.size > kMaxBookBytes)
+    return "the parts claim more than a workbook may hold (" + Size(kMaxBookBytes) + ")";
+  if (!(st.valid & ZIP_STAT_COMP_SIZE) || !(st.valid & ZIP_STAT_COMP_METHOD)) return "";
+  const std::string damaged = part + " claims " + Size(st.size) + " from " + Size(st.comp_size) +
+                              " of a " + Size(archiveBytes) + " archive: the archive is damaged";
+  if (st.comp_size > archiveBytes) return damaged;
+  if (st.comp_method == ZIP_CM_STORE && st.size != st.comp_size) return damaged;
+  if (st.comp_method == ZIP_CM_DEFLATE && st.size > st.comp_size * kMaxDeflateRatio + 64) return damaged;
+  return "";
+}
+
+}  // namespace
 
 bool Package::Load(const std::string& localPath, std::string* err) {
   int code = 0;
@@ -27,15 +69,24 @@ bool Package::Load(const std::string& localPath, std::string* err) {
     }
     return false;
   }
+  struct stat file {};
+  const zip_uint64_t archiveBytes = stat(localPath.c_str(), &file) == 0 ? zip_uint64_t(file.st_size) : 0;
   order_.clear();
   parts_.clear();
   bool ok = true;
+  zip_uint64_t bookBytes = 0;
   zip_int64_t n = zip_get_num_entries(z, 0);
   for (zip_int64_t i = 0; i < n && ok; ++i) {
     zip_stat_t st;
     if (zip_stat_index(z, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
     std::string name = st.name;
     if (name.empty() || name.back() == '/') continue;
+    if (std::string why = ImplausibleSize(st, archiveBytes, bookBytes); !why.empty()) {
+      *err = why;
+      ok = false;
+      break;
+    }
+    bookBytes += st.size;
     std::string bytes(static_cast<size_t>(st.size), '\0');
     zip_file_t* f = zip_fopen_index(z, i, 0);
     if (!f || zip_fread(f, bytes.data(), st.size) != static_cast<zip_int64_t>(st.size)) {
@@ -50,17 +101,19 @@ bool Package::Load(const std::string& localPath, std::string* err) {
   return ok;
 }
 
-bool Package::SaveAtomically(const std::string& localPath, std::string* err) const {
-  size_t slash = localPath.rfind('/');
-  std::string dir = slash == std::string::npos ? "" : localPath.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? localPath : localPath.substr(slash + 1);
-  std::string tmp = dir + ".~" + base + "." + std::to_string(getpid()) + ".tmp";
-  int code = 0;
-  zip_t* z = zip_open(tmp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+bool Package::Pack(std::string* out, std::string* err) const {
+  zip_error_t ze;
+  zip_error_init(&ze);
+  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &ze);
+  zip_t* z = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &ze) : nullptr;
   if (!z) {
-    *err = "cannot write in the folder of " + localPath;
+    *err = std::string("cannot be packed: ") + zip_error_strerror(&ze);
+    if (buffer) zip_source_free(buffer);
+    zip_error_fini(&ze);
     return false;
   }
+  zip_error_fini(&ze);
+  zip_source_keep(buffer);  // the archive is read back from it once closed
   for (const std::string& name : order_) {
     const std::string& bytes = parts_.at(name);
     zip_source_t* src = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
@@ -68,22 +121,31 @@ bool Package::SaveAtomically(const std::string& localPath, std::string* err) con
       if (src) zip_source_free(src);
       *err = std::string("cannot add ") + name + ": " + zip_strerror(z);
       zip_discard(z);
-      std::remove(tmp.c_str());
+      zip_source_free(buffer);
       return false;
     }
   }
   if (zip_close(z) != 0) {
-    *err = std::string("cannot write ") + localPath + ": " + zip_strerror(z);
+    *err = std::string("cannot be packed: ") + zip_strerror(z);
     zip_discard(z);
-    std::remove(tmp.c_str());
+    zip_source_free(buffer);
     return false;
   }
-  if (std::rename(tmp.c_str(), localPath.c_str()) != 0) {
-    *err = "cannot replace " + localPath;
-    std::remove(tmp.c_str());
-    return false;
+  zip_stat_t st;
+  bool ok = zip_source_stat(buffer, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(buffer) == 0;
+  if (ok) {
+    out->assign(static_cast<size_t>(st.size), '\0');
+    ok = zip_source_read(buffer, out->data(), st.size) == static_cast<zip_int64_t>(st.size);
+    zip_source_close(buffer);
   }
-  return true;
+  zip_source_free(buffer);
+  if (!ok) *err = "cannot be packed";
+  return ok;
+}
+
+bool Package::SaveAtomically(const std::string& localPath, std::string* err) const {
+  std::string bytes;
+  return Pack(&bytes, err) && ReplaceFile(localPath, bytes, err);
 }
 
 const std::string* Package::Find(const std::string& name) const {

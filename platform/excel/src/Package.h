@@ -9,9 +9,10 @@ namespace xlsx {
 
 class Package {
  public:
-  // False with a reason when the file cannot be read or is not a zip archive.
+  // False with a reason when the file cannot be read, is not a zip archive, or an entry claims
+  // a size no workbook part has or the archive cannot hold (checked before it is read).
   bool Load(const std::string& localPath, std::string* err);
-  // Writes a temporary file beside the target and renames it over the target.
+  // The archive in memory, then written durably over the target (see ReplaceFile).
   bool SaveAtomically(const std::string& localPath, std::string* err) const;
 
   const std::string* Find(const std::string& name) const;
@@ -21,6 +22,8 @@ class Package {
   std::string FreshName(const std::string& stem, const std::string& ext) const;
 
  private:
+  bool Pack(std::string* out, std::string* err) const;
+
   std::vector<std::string> order_;  // zip order, kept so untouched files stay in place
   std::unordered_map<std::string, std::string> parts_;
 };

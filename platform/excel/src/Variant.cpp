@@ -1,6 +1,7 @@
 // VARIANT, BSTR and SAFEARRAY of this system: UTF-8 strings, arrays of VARIANT.
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "oleauto.h"
@@ -82,13 +83,17 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src) {
 
 SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, const SAFEARRAYBOUND* bounds) {
   if (vt != VT_VARIANT || cDims == 0 || !bounds) return nullptr;
-  auto* psa = new SAFEARRAY;
   size_t count = 1;
-  for (UINT d = 0; d < cDims; ++d) {
-    psa->bounds.push_back(bounds[d]);
-    count *= bounds[d].cElements;
+  for (UINT d = 0; d < cDims; ++d)
+    if (__builtin_mul_overflow(count, size_t(bounds[d].cElements), &count)) return nullptr;
+  auto* psa = new SAFEARRAY;
+  psa->bounds.assign(bounds, bounds + cDims);
+  try {
+    psa->data.resize(count);
+  } catch (const std::exception&) {  // more than memory holds: no array, as on Windows
+    delete psa;
+    return nullptr;
   }
-  psa->data.resize(count);
   for (VARIANT& v : psa->data) VariantInit(&v);
   return psa;
 }

@@ -1,0 +1,154 @@
+// The host's form definitions, as far as they tie a plug-in form's field to a form variable,
+// and the reading and writing of a bound field through its variable.
+#include "form/bindings.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "session/host_internal.h"
+
+namespace ostrel {
+
+namespace {
+
+struct Binding {
+  std::string variable;
+  FieldKind kind;
+  int textSize = 0;
+};
+
+using Definitions = std::map<std::string, std::map<int, Binding>>;
+
+Definitions HostForms() {
+  using K = FieldKind;
+  return {
+      {"KvElecBox2",
+       {{11, {"VgKvBoxXYGap1", K::Number}},  // margin and height of a one-block blank
+        {12, {"VgKvBoxHeight1", K::Number}},
+        {33, {"VgKvElecBoxMatIdx", K::List}},
+        {42, {"VgKvElecBoxIntCheck", K::Check}},
+        {52, {"VgKvBoxOriX", K::Number}},  // the blank's origin, in the electrode's axis order
+        {53, {"VgKvBoxOriY", K::Number}},
+        {54, {"VgKvBoxOriZ", K::Number}},
+        {55, {"VgKvBoxCustomOriCheck", K::Check}}}},
+      {"KvBoxBoolean",
+       {{2, {"VgKvBoolDir", K::List}},
+        {5, {"VfKvBoolOffset", K::Number}},  // the common offset
+        {6, {"VgKvBoolXMinus", K::Number}},  // the offsets of the box's sides
+        {7, {"VgKvBoolYMinus", K::Number}},
+        {8, {"VgKvBoolZMinus", K::Number}},
+        {9, {"VgKvBoolZPlus", K::Number}},
+        {10, {"VgKvBoolXPlus", K::Number}},
+        {11, {"VgKvBoolYPlus", K::Number}}}},
+  };
+}
+
+Definitions& Forms() {
+  static Definitions d = HostForms();
+  return d;
+}
+
+// The shortest "%g" text that reads back as the same double.
+std::string FormatNumber(double v) {
+  if (v == 0) return "0";  // never "-0"
+  char text[40];
+  for (int precision = 6; precision <= 17; ++precision) {
+    std::snprintf(text, sizeof text, "%.*g", precision, v);
+    if (std::strtod(text, nullptr) == v) break;
+  }
+  return text;
+}
+
+bool ParseNumber(const std::string& text, double* out) {
+  const char* s = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(s, &end);
+  if (end == s) return false;
+  while (*end == ' ' || *end == '\t') ++end;
+  if (*end != '\0' || errno == ERANGE || !std::isfinite(v)) return false;
+  *out = v;
+  return true;
+}
+
+}  // namespace
+
+std::string BoundField::Text() const {
+  if (kind == FieldKind::Text) {
+    const char* s = static_cast<const char*>(address);
+    return std::string(s, strnlen(s, static_cast<size_t>(textSize)));
+  }
+  return FormatNumber(Number());
+}
+
+bool BoundField::SetText(const std::string& text, std::string* why) const {
+  const std::string where = "field " + std::to_string(field) + " of " + form + " (" + variable + ")";
+  if (kind == FieldKind::Text) {
+    if (static_cast<int>(text.size()) >= textSize) {
+      if (why)
+        *why = where + ": a text of " + std::to_string(text.size()) + " bytes does not fit in " +
+               std::to_string(textSize);
+      return false;
+    }
+    std::memcpy(address, text.c_str(), text.size() + 1);
+    AppendLog("var", variable + " = " + text);
+    return true;
+  }
+  double v = 0;
+  if (kind != FieldKind::Number || !ParseNumber(text, &v)) {
+    if (why) *why = where + ": not a number: \"" + text + "\"";
+    return false;
+  }
+  SetNumber(v);
+  return true;
+}
+
+int BoundField::Int() const { return *static_cast<const int32_t*>(address); }
+
+void BoundField::SetInt(int value) const {
+  *static_cast<int32_t*>(address) = value;
+  AppendLog("var", variable + " = " + std::to_string(value));
+}
+
+double BoundField::Number() const { return *static_cast<const double*>(address); }
+
+void BoundField::SetNumber(double value) const {
+  *static_cast<double*>(address) = value;
+  AppendLog("var", variable + " = " + FormatNumber(value));
+}
+
+std::optional<BoundField> FindBinding(const std::string& form, int field) {
+  auto f = Forms().find(form);
+  if (f == Forms().end()) return std::nullopt;
+  auto b = f->second.find(field);
+  if (b == f->second.end()) return std::nullopt;
+  void* address = VariableAddress(b->second.variable);
+  if (!address) return std::nullopt;
+  return BoundField{form, field, b->second.kind, b->second.variable, address, b->second.textSize};
+}
+
+void ResetBindings() { Forms() = HostForms(); }
+
+int BindFormField(const std::string& form, int field, const std::string& variable, FieldKind kind,
+                  int textSize, std::string* err) {
+  std::string why;
+  if (form.empty() || variable.empty() || field < 1)
+    why = "bind: a form, a field from 1 and a variable are needed";
+  else if (kind == FieldKind::Text && (textSize < 1 || textSize > 4096))
+    why = "bind: bad text size " + std::to_string(textSize);
+  if (!why.empty()) {
+    AppendLog("error", why);
+    if (err) *err = why;
+    return 1;
+  }
+  Forms()[form][field] = Binding{variable, kind, kind == FieldKind::Text ? textSize : 0};
+  return 0;
+}
+
+}  // namespace ostrel

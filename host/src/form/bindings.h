@@ -1,0 +1,38 @@
+// Fields that the host's form definitions bind to form variables. A bound field and its
+// variable are one value: the field is read and written through the variable.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "ostrel/hostctl.h"
+
+namespace ostrel {
+
+// A bound field whose variable is registered.
+struct BoundField {
+  std::string form;
+  int field = 0;
+  FieldKind kind = FieldKind::Number;
+  std::string variable;
+  void* address = nullptr;
+  int textSize = 0;  // Text: the size of the variable's char array
+
+  // Item 1 of a Number or Text field as the field shows it.
+  std::string Text() const;
+  // Takes a text as the field's value; false, with the reason, when it is no number (Number)
+  // or does not fit (Text). The variable is left as it was then.
+  bool SetText(const std::string& text, std::string* why) const;
+  int Int() const;  // List: 0-based index (-1 none); Check: the state
+  void SetInt(int value) const;
+  double Number() const;
+  void SetNumber(double value) const;
+};
+
+// Empty when the field is not bound or its variable is not registered (then it is a plain
+// field of the form).
+std::optional<BoundField> FindBinding(const std::string& form, int field);
+
+void ResetBindings();  // drops the bindings added with BindFormField
+
+}  // namespace ostrel

@@ -1,0 +1,30 @@
+// Geometry from outside files is read in a child process: the kernel's readers can crash or
+// hang on damaged input, and neither may take the session, its open parts or unsaved work down.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <TopoDS_Shape.hxx>
+
+#include "model/Guard.h"
+
+namespace ostrel::model {
+
+// Runs read in a forked child under the time limit and returns the shape it gave, handed back
+// as binary BRep through a pipe. A failure that read reports comes back as it was thrown; a
+// crash fails with `fault` and "the <kind> is damaged"; an overrun kills the child and fails
+// with "reading took longer than N s". The session is never touched by the child.
+TopoDS_Shape ReadInChild(const std::string& kind, const std::string& path, Fault fault,
+                         const std::function<TopoDS_Shape()>& read);
+
+// The same for a reader whose result this process can then make itself: the child only tries
+// it, and returns when it ended well. The kernel's readers are deterministic, so reading the
+// same text here afterwards cannot crash or hang where the child's did not, and costs less
+// than carrying the shapes back.
+void TryInChild(const std::string& kind, const std::string& path, Fault fault, const std::function<void()>& read);
+
+// Seconds a read may take: the setting OSTREL_READ_TIME_LIMIT, 300 when unset or not a number > 0.
+double ReadTimeLimit();
+
+}  // namespace ostrel::model

@@ -1,0 +1,189 @@
+// Reading outside files: damaged part, STEP and IGES files that crash or hang the kernel's
+// readers fail with a reason and leave the session as it was; what a good file holds arrives,
+// free curves and points included.
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include "model_helpers.h"
+#include "FileContents.h"
+#include "ModelQueries.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using file_query::Slurp;
+using model_query::ActiveName;
+
+const fs::path kCorpus = fs::path(VEMRA_SOURCE_DIR) / "tests" / "fuzz" / "corpus";
+const fs::path kData = fs::path(VEMRA_SOURCE_DIR) / "tests" / "host" / "data";
+
+enum class Reader { kPart, kStep, kIges };
+
+int Read(Reader r, const fs::path& file, std::string* err) {
+  switch (r) {
+    case Reader::kPart: return ostrel::OpenPart(file.string(), err);
+    case Reader::kStep: return ostrel::ImportStep(file.string(), err);
+    case Reader::kIges: return ostrel::ImportIges(file.string(), err);
+  }
+  return -1;
+}
+
+struct Reproducer {
+  const char* label;
+  Reader reader;
+  const char* file;       // below the corpus folder
+  const char* timeLimit;  // OSTREL_READ_TIME_LIMIT for the case, null: the default
+  const char* reason;     // part of the error
+};
+
+class DamagedInput : public ModelTest, public ::testing::WithParamInterface<Reproducer> {
+ protected:
+  void TearDown() override {
+    unsetenv("OSTREL_READ_TIME_LIMIT");
+    ModelTest::TearDown();
+  }
+};
+
+// The session before the damaged read: a part saved and opened, with an unsaved block added.
+TEST_P(DamagedInput, FailsWithAReasonAndTheSessionGoesOn) {
+  const Reproducer& c = GetParam();
+  const int saved = Box({0, 0, 0}, {10, 10, 10});
+  const fs::path kept = tmp / "kept.o7", good = tmp / "good.stp";
+  ASSERT_EQ(ostrel::SavePart(kept.string()), 0);
+  ASSERT_EQ(ostrel::ExportStep(good.string()), 0);
+  ASSERT_EQ(ostrel::OpenPart(kept.string()), 0);
+  const int unsaved = Box({20, 0, 0}, {22, 2, 2});
+  if (c.timeLimit) setenv("OSTREL_READ_TIME_LIMIT", c.timeLimit, 1);
+
+  const fs::path bad = kCorpus / c.file;
+  ASSERT_TRUE(fs::exists(bad)) << bad;
+  const auto start = std::chrono::steady_clock::now();
+  std::string err;
+  EXPECT_NE(Read(c.reader, bad, &err), 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  unsetenv("OSTREL_READ_TIME_LIMIT");
+  EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+  EXPECT_NE(err.find(bad.string()), std::string::npos) << "the message names the file: " << err;
+  EXPECT_LT(seconds, 30.0);
+  int status = 0;
+  EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << "no reader process is left behind";
+
+  EXPECT_EQ(Shapes(), (std::vector<int>{saved, unsaved}));
+  EXPECT_EQ(ActiveName(), "kept.o7");
+  EXPECT_NEAR(Volume(unsaved), 8.0, 1e-9);
+  ASSERT_EQ(ostrel::ImportStep(good.string(), &err), 0) << err;
+  EXPECT_EQ(Shapes().size(), 3u) << "a later good import works";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, DamagedInput,
+    ::testing::Values(
+        Reproducer{"part_offset_curve_without_base", Reader::kPart, "part/offset-curve-without-base.o7", nullptr,
+                   "the part file is damaged"},
+        Reproducer{"part_endless_location_count", Reader::kPart, "part/endless-location-count.o7", "1",
+                   "reading took longer than 1 s"},
+        Reproducer{"step_missing_references", Reader::kStep, "step/missing-references.stp", nullptr,
+                   "the STEP file is damaged"},
+        Reproducer{"iges_shell_with_null_face", Reader::kIges, "iges/shell-with-null-face.igs", nullptr,
+                   "the IGES file is damaged"},
+        Reproducer{"step_read_over_its_time_limit", Reader::kStep, "step/missing-references.stp", "0.000001",
+                   "reading took longer than 1e-06 s"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Entities made since a count, by class.
+std::map<int, int> ClassesSince(int count) {
+  std::map<int, int> out;
+  int n = 0, *ids = nullptr;
+  EXPECT_EQ(cvxEntNewList(count, VX_CLASS_ANY, &n, &ids), 0);
+  for (int i = 0; i < n; ++i) ++out[cvxEntClassNum(ids[i])];
+  cvxMemFree(ids);
+  out.erase(VX_CLASS_FACE);
+  out.erase(VX_CLASS_EDGE);
+  return out;
+}
+
+class CurvesFile : public ModelTest, public ::testing::WithParamInterface<Reader> {};
+
+// A file of another system's making: a block, a wire of three lines, a circle, a spline, a line
+// and a point. Every edge of the wire and every free curve becomes a curve of its kind.
+TEST_P(CurvesFile, FreeCurvesWiresAndPointsAreKept) {
+  const fs::path file = kData / (GetParam() == Reader::kStep ? "curves.stp" : "curves.igs");
+  const int count = cvxOpCount();
+  std::string err;
+  ASSERT_EQ(Read(GetParam(), file, &err), 0) << err;
+  const std::map<int, int> want = {{VX_CLASS_SHAPE, 1},        {VX_CLASS_CURVE_LINE, 4}, {VX_CLASS_CURVE_CIRCLE, 1},
+                                   {VX_CLASS_CURVE_SPLINE, 1}, {VX_CLASS_POINT, 1}};
+  EXPECT_EQ(ClassesSince(count), want);
+  const int line = Pick(25, 0, 0, VX_CLASS_ANY);
+  EXPECT_EQ(cvxEntClassNum(line), VX_CLASS_CURVE_LINE);
+  EXPECT_NEAR(Volume(Shapes().at(0)), 1000.0, 1e-6);
+  EXPECT_EQ(cvxUndoRedo(1), 0);
+  EXPECT_TRUE(ClassesSince(count).empty()) << "the import is one undo step";
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, CurvesFile, ::testing::Values(Reader::kStep, Reader::kIges),
+                         [](const auto& info) { return info.param == Reader::kStep ? "step" : "iges"; });
+
+// Curves drawn into a part go out with its export and come back as curves.
+TEST_F(ModelTest, CurvesOfAPartComeBackFromItsStepAndIgesExports) {
+  Box({0, 0, 0}, {5, 5, 5});
+  svxPoint a{10, 0, 0}, b{20, 0, 0};
+  int line = 0, circle = 0;
+  ASSERT_EQ(cvxPartLine2pt(&a, &b, &line), 0);
+  svxMatrix at;
+  cvxMatInit(&at);
+  at.xx[0][3] = 40;
+  ASSERT_EQ(cvxPartCirRad(&at, 3.0, &circle), 0);
+  std::string err;
+  for (const char* name : {"out.stp", "out.igs"})
+    ASSERT_EQ(ostrel::SaveByExtension((tmp / name).string(), true, &err), 0) << err;
+  for (const char* name : {"out.stp", "out.igs"}) {
+    ostrel::NewPart("Back");
+    const int count = cvxOpCount();
+    ASSERT_EQ(ostrel::ImportByExtension((tmp / name).string(), &err), 0) << err;
+    const std::map<int, int> want = {{VX_CLASS_SHAPE, 1}, {VX_CLASS_CURVE_LINE, 1}, {VX_CLASS_CURVE_CIRCLE, 1}};
+    EXPECT_EQ(ClassesSince(count), want) << name;
+  }
+}
+
+// Meshes are made when facets or pictures need them and are not kept in the part file, which
+// stays no bigger than the part's STEP export; they are made again after a reopen.
+TEST_F(ModelTest, APartFileHoldsNoMeshAndIsNoBiggerThanItsStepExport) {
+  const int block = Box({0, 0, 0}, {100, 80, 30});
+  for (int i = 0; i < 12; ++i) {
+    svxCylRec c{};
+    c.centre = svxPoint{10.0 + 7 * i, 40, -1};
+    c.radius = 2.5;
+    c.height = 32;
+    c.axis = svxPoint{0, 0, 1};
+    int hole = 0;
+    ASSERT_EQ(cvxPartCyl(&c, &hole), 0);
+    ASSERT_EQ(cvxPartBool(2, block, 1, &hole, 0), 0);
+  }
+  const int wall = Pick(12.5, 40, 15, VX_CLASS_FACE);
+  int n = 0;
+  svxFacet* facets = nullptr;
+  ASSERT_EQ(cvxPartInqFaceFacets(wall, &n, &facets), 0);
+  cvxMemFree(facets);
+  ASSERT_GT(n, 0);
+
+  const fs::path part = tmp / "holes.o7", step = tmp / "holes.stp";
+  ASSERT_EQ(ostrel::SavePart(part.string()), 0);
+  ASSERT_EQ(ostrel::ExportStep(step.string()), 0);
+  EXPECT_LE(fs::file_size(part), fs::file_size(step));
+  EXPECT_NE(Slurp(part).find("Triangulations 0"), std::string::npos);
+
+  ostrel::NewPart();
+  ASSERT_EQ(ostrel::OpenPart(part.string()), 0);
+  facets = nullptr;
+  int again = 0;
+  ASSERT_EQ(cvxPartInqFaceFacets(wall, &again, &facets), 0);
+  cvxMemFree(facets);
+  EXPECT_EQ(again, n) << "the same mesh is made again";
+}
+
+}  // namespace

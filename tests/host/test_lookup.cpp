@@ -1,0 +1,152 @@
+// Listings by class and picks by point: they must see the part exactly as it is after every
+// kind of change, undo and preview included.
+#include <algorithm>
+#include <limits>
+#include <random>
+
+#include "model_helpers.h"
+
+namespace {
+
+struct Placed {
+  int id;
+  svxPoint lo, hi;
+};
+
+// Distance from p to an axis-parallel box: the distance to the solid when p lies outside.
+double BoxDistance(const svxPoint& p, const Placed& b) {
+  auto axis = [](double v, double lo, double hi) { return v < lo ? lo - v : (v > hi ? v - hi : 0.0); };
+  const double dx = axis(p.x, b.lo.x, b.hi.x), dy = axis(p.y, b.lo.y, b.hi.y), dz = axis(p.z, b.lo.z, b.hi.z);
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// Many boxes moved, erased, previewed and undone at random (a fixed seed): after each step a
+// pick at a random point above them finds the box nearest by construction, and the shape
+// listing holds exactly the boxes there are.
+TEST_F(ModelTest, PicksAndListingsFollowMovesErasesPreviewsAndUndo) {
+  std::mt19937 rng(20240611);
+  std::uniform_real_distribution<double> at(0.0, 1000.0), size(1.0, 30.0);
+  std::vector<Placed> live;
+  auto add = [&] {
+    Placed b;
+    b.lo = {at(rng), at(rng), at(rng) / 20};
+    b.hi = {b.lo.x + size(rng), b.lo.y + size(rng), b.lo.z + size(rng)};
+    b.id = Box(b.lo, b.hi);
+    live.push_back(b);
+  };
+  for (int i = 0; i < 300; ++i) add();
+  std::vector<std::vector<Placed>> undo;  // the boxes as they were before each step
+
+  auto check = [&](const char* after) {
+    SCOPED_TRACE(after);
+    for (int k = 0; k < 5; ++k) {
+      const svxPoint p{at(rng), at(rng), 120.0};
+      const Placed* nearest = nullptr;
+      for (const Placed& b : live)
+        if (!nearest || BoxDistance(p, b) < BoxDistance(p, *nearest)) nearest = &b;
+      ASSERT_EQ(Pick(p.x, p.y, p.z, VX_CLASS_SHAPE), nearest->id) << p.x << " " << p.y;
+    }
+    std::vector<int> ids;
+    for (const Placed& b : live) ids.push_back(b.id);
+    std::sort(ids.begin(), ids.end());
+    ASSERT_EQ(Shapes(), ids);
+  };
+
+  std::uniform_int_distribution<int> action(0, 5);
+  for (int step = 0; step < 120; ++step) {
+    std::uniform_int_distribution<size_t> any(0, live.size() - 1);
+    switch (action(rng)) {
+      case 0:
+      case 1: {  // a move
+        undo.push_back(live);
+        Placed& b = live[any(rng)];
+        const double dx = at(rng) - b.lo.x, dy = at(rng) - b.lo.y;
+        svxMatrix m = Translation(dx, dy, 0);
+        ASSERT_EQ(cvxPartMoveTransform(b.id, &m), 0);
+        b.lo.x += dx, b.hi.x += dx, b.lo.y += dy, b.hi.y += dy;
+        check("a move");
+        break;
+      }
+      case 2: {  // an erase
+        undo.push_back(live);
+        const size_t k = any(rng);
+        ASSERT_EQ(cvxPartErase(1, &live[k].id), 0);
+        live.erase(live.begin() + (std::ptrdiff_t)k);
+        check("an erase");
+        break;
+      }
+      case 3:  // a new box
+        undo.push_back(live);
+        add();
+        check("a new box");
+        break;
+      case 4:  // an undo
+        if (undo.empty()) break;
+        ASSERT_EQ(cvxUndoRedo(1), 0);
+        live = undo.back();
+        undo.pop_back();
+        check("an undo");
+        break;
+      case 5: {  // a preview that moves, erases and adds, then goes away
+        const std::vector<Placed> before = live;
+        cvxEchoStart();
+        Placed& b = live[any(rng)];
+        svxMatrix m = Translation(0, 0, 200);
+        ASSERT_EQ(cvxPartMoveTransform(b.id, &m), 0);
+        b.lo.z += 200, b.hi.z += 200;
+        const size_t k = any(rng);
+        ASSERT_EQ(cvxPartErase(1, &live[k].id), 0);
+        live.erase(live.begin() + (std::ptrdiff_t)k);
+        add();
+        check("inside a preview");
+        cvxEchoEnd();
+        live = before;
+        check("after a preview");
+        break;
+      }
+    }
+  }
+}
+
+TEST_F(ModelTest, PicksTakeTheClassAskedForAndGiveTiesToTheOlderEntity) {
+  const int right = Box({10, 0, 0}, {20, 10, 10});
+  const int left = Box({0, 0, 0}, {10, 10, 10});
+  const int point = Point({10, 5, 10.5});
+
+  EXPECT_EQ(Pick(10, 5, 5, VX_CLASS_SHAPE), right) << "both touch the point";
+  EXPECT_EQ(Pick(10, 5, 12, VX_CLASS_SHAPE), right);
+  EXPECT_EQ(Pick(10, 5, 11, VX_CLASS_POINT), point);
+  EXPECT_EQ(Pick(10, 5, 11, -1), point);
+  EXPECT_EQ(Pick(2, 5, 5, -1), left) << "the shape before its faces and edges";
+  const int top = Pick(2, 5, 11, VX_CLASS_FACE);
+  int owner = 0;
+  ASSERT_EQ(cvxPartInqFaceShape(top, &owner), 0);
+  EXPECT_EQ(owner, left);
+
+  // Hidden entities are passed over for the next nearest.
+  ASSERT_EQ(cvxEntBlank(0, 1, &right), 0);
+  EXPECT_EQ(Pick(10, 5, 5, VX_CLASS_SHAPE), left);
+  ASSERT_EQ(cvxLayerAdd("hidden"), 0);
+  ASSERT_EQ(cvxLayerAssign("hidden", 1, &left), 0);
+  ASSERT_EQ(cvxLayerStateSet("hidden", 0, 0), 0);
+  int none = 0;
+  EXPECT_NE(ostrel::PickNearest(svxPoint{10, 5, 5}, VX_CLASS_SHAPE, &none), 0);
+  EXPECT_EQ(none, 0);
+}
+
+TEST_F(ModelTest, ListingsAndPicksComeBackWithAPartFile) {
+  const int a = Box({0, 0, 0}, {10, 10, 10});
+  const int b = Box({50, 0, 0}, {60, 10, 10});
+  const int point = Point({100, 0, 0});
+  EXPECT_EQ(Pick(55, 5, 20, VX_CLASS_SHAPE), b);
+  SaveAndReopen("lookup.o7");
+  EXPECT_EQ(Shapes(), (std::vector<int>{a, b}));
+  int n = 0, *ids = nullptr;
+  ASSERT_EQ(cvxPartInqPoints(&n, &ids), 0);
+  EXPECT_EQ(Take(n, ids), std::vector<int>{point});
+  EXPECT_EQ(Pick(55, 5, 20, VX_CLASS_SHAPE), b);
+  EXPECT_EQ(Pick(5, 5, 20, VX_CLASS_SHAPE), a);
+  EXPECT_EQ(Pick(90, 0, 0, -1), point);
+}
+
+}  // namespace
