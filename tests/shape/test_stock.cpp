@@ -372,6 +372,26 @@ TEST_F(StockTest, BarStockOfRoundFaces) {
   EXPECT_NEAR(d, std::sqrt(20.0 * 20 + 10 * 10), 0.05);
 }
 
+TEST_F(StockTest, TheFormsChoicesAreItsVariables) {
+  StartCommand("KvStockBlock");
+  for (int i = 1; i <= 3; ++i) FillItem(3, "orientation " + std::to_string(i), i);
+  Select(3, 2);
+  EXPECT_EQ(Var<int32_t>("VgKvStockDir"), 1);
+  Callback(3);
+  EXPECT_TRUE(ostrel::FormEnabled(kForm, 4)) << "a picked face is asked for";
+  EXPECT_EQ(ostrel::FormFocus(kForm), 4);
+  Check(6, 1);
+  EXPECT_EQ(Var<int32_t>("VgKvStockCheck"), 1);
+  Callback(6);
+  EXPECT_TRUE(ostrel::FormEnabled(kForm, 7));
+  FillItem(20, "faces and curves", 1);
+  FillItem(20, "shapes", 2);
+  Select(20, 2);
+  EXPECT_EQ(Var<int32_t>("VgKvStockEntType"), 1);
+  Callback(20);
+  EXPECT_EQ(ostrel::FormFocus(kForm), 2);
+}
+
 TEST_F(StockTest, FormFieldsFollowTheChoices) {
   Var<int32_t>("VgKvStockDir") = 1;
   StartCommand("KvStockBlock");
