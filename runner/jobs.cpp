@@ -80,12 +80,38 @@ svxPoint PointAt(const Line& l, size_t i) {
   return {Number(l.words[i]), Number(l.words[i + 1]), Number(l.words[i + 2])};
 }
 
+// The entity kind "curve" stands for every free curve class.
+constexpr int kAnyCurve = 0;
+const int kCurveClasses[] = {54, 56, 58, 60, 61, 62, 63, 119};
+
 int ClassByName(const std::string& s) {
   if (s == "shape") return 42;
   if (s == "face") return 43;
   if (s == "edge") return 46;
+  if (s == "curve") return kAnyCurve;
   if (s == "any") return -1;
-  Bad("unknown entity kind '" + s + "' (shape, face, edge, any)");
+  Bad("unknown entity kind '" + s + "' (shape, face, edge, curve, any)");
+}
+
+// The entity of the class nearest to p, as a click takes it; for kAnyCurve the nearest free
+// curve of any class (the smaller id on a tie). 0 when there is none.
+int NearestOfKind(const svxPoint& p, int cls) {
+  int id = 0;
+  if (cls != kAnyCurve) return ostrel::PickNearest(p, cls, &id) == 0 ? id : 0;
+  double best = 0;
+  for (int c : kCurveClasses) {
+    int found = 0;
+    if (ostrel::PickNearest(p, c, &found) != 0 || found == 0) continue;
+    double t = 0;
+    svxPoint foot{};
+    if (cvxCrvPntProj(found, &p, &t, &foot) != 0) continue;
+    const double d = cvxPntDist(&p, &foot);
+    if (id == 0 || d < best || (d == best && found < id)) {
+      id = found;
+      best = d;
+    }
+  }
+  return id;
 }
 
 void Check(int rc, const std::string& what, const std::string& err) {
@@ -199,6 +225,35 @@ class Runner {
     if (ostrel::MakePoint(PointAt(l, 1), &id) != 0) Bad("the host made no point");
     out_ << "point " << id << ": " << ostrel::DescribeEntity(id) << "\n";
   }
+  void LineVerb(const Line& l) {
+    const svxPoint a = PointAt(l, 1), b = PointAt(l, 4);
+    int id = 0;
+    if (cvxPartLine2pt(&a, &b, &id) != 0 || id == 0) Bad("the host made no line: " + ostrel::MessageLine());
+    out_ << "line " << id << ": " << ostrel::DescribeEntity(id) << "\n";
+  }
+  void Arc(const Line& l) {
+    const double r = Number(l.words[4]);
+    int id = 0;
+    if (ostrel::MakeArc(PointAt(l, 1), {0, 0, 1}, r, Number(l.words[5]), Number(l.words[6]), &id) != 0 || id == 0)
+      Bad("the host made no arc from these values");
+    out_ << "arc " << id << ": " << ostrel::DescribeEntity(id) << "\n";
+  }
+  void Circle(const Line& l) {
+    svxMatrix frame;
+    cvxMatInit(&frame);
+    const svxPoint c = PointAt(l, 1);
+    frame.xx[0][3] = c.x;
+    frame.xx[1][3] = c.y;
+    frame.xx[2][3] = c.z;
+    int id = 0;
+    if (cvxPartCirRad(&frame, Number(l.words[4]), &id) != 0 || id == 0) Bad("the host made no circle from these values");
+    out_ << "circle " << id << ": " << ostrel::DescribeEntity(id) << "\n";
+  }
+  void Plan(const Line& l) {
+    const std::string name = l.Rest(1);
+    ostrel::SetActivePlan(name);
+    out_ << (name.empty() ? std::string("plan closed") : "plan " + name) << "\n";
+  }
   void Start(const Line& l) {
     std::string err;
     Check(ostrel::StartCommand(l.words[1], false, &err), "start " + l.words[1], err);
@@ -247,11 +302,11 @@ class Runner {
       Check(ostrel::AddFieldPick(field, Integer(l.words[3]), nullptr, 0.0, &err), "pick", err);
       return;
     }
-    if (l.Count() != 7 || l.words[3] != "at") Bad("usage: pick FIELD id ID | pick FIELD shape|face|edge|any at X Y Z");
+    if (l.Count() != 7 || l.words[3] != "at") Bad("usage: pick FIELD id ID | pick FIELD shape|face|edge|curve|any at X Y Z");
     int cls = ClassByName(l.words[2]);
     svxPoint p = PointAt(l, 4);
-    int id = 0;
-    if (ostrel::PickNearest(p, cls, &id) != 0)
+    const int id = NearestOfKind(p, cls);
+    if (id == 0)
       Bad("nothing of kind " + l.words[2] + " to pick at " + l.words[4] + " " + l.words[5] + " " + l.words[6]);
     Check(ostrel::AddFieldPick(field, id, &p, 0.0, &err), "pick", err);
     out_ << "picked " << id << ": " << ostrel::DescribeEntity(id) << "\n";
@@ -386,6 +441,12 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"color", 5, 0, "color INDEX X Y Z...         the shapes at the points take the palette colour INDEX",
        &Runner::Color},
       {"point", 4, 4, "point X Y Z                  point entity", &Runner::Point},
+      {"line", 7, 7, "line X1 Y1 Z1 X2 Y2 Z2       line between two points (mm)", &Runner::LineVerb},
+      {"arc", 7, 7, "arc CX CY CZ R A0 A1         arc in the XY plane, counter-clockwise from A0 to A1 (degrees)",
+       &Runner::Arc},
+      {"circle", 5, 5, "circle CX CY CZ R            full circle in the XY plane", &Runner::Circle},
+      {"plan", 1, 0, "plan [NAME]                  machining plan NAME owns the part and is active (none: the part)",
+       &Runner::Plan},
       {"start", 2, 2, "start NAME                   start a command with its form", &Runner::Start},
       {"sub", 2, 2, "sub NAME                     start a sub-command, its parent stays open", &Runner::Sub},
       {"run", 2, 2, "run NAME                     run a command without a form", &Runner::RunForm},
@@ -393,7 +454,7 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"select", 3, 3, "select FIELD POS             select list entry POS (1-based, 0 none)", &Runner::Select},
       {"check", 3, 3, "check FIELD 0|1              check state of a field", &Runner::CheckState},
       {"var", 4, 0, "var NAME int|double|text|text:N VALUE  set a form variable", &Runner::Var},
-      {"pick", 4, 7, "pick FIELD id ID | pick FIELD shape|face|edge|any at X Y Z  pick into a field",
+      {"pick", 4, 7, "pick FIELD id ID | pick FIELD shape|face|edge|curve|any at X Y Z  pick into a field",
        &Runner::Pick},
       {"fieldpoint", 5, 5, "fieldpoint FIELD X Y Z       point into a data field", &Runner::FieldPoint},
       {"number", 3, 3, "number FIELD VALUE           number into a data field", &Runner::FieldNumber},

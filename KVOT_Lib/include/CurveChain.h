@@ -18,3 +18,10 @@ int GetChainIds(int k, IdList& out, std::vector<int> sizes, const int* ids);
 bool IsChainClosed(IdList chain, svxPoint* start, svxPoint* end, double tol);
 // True unless a chain built from the first curve of ids is open.
 bool CheckClosedLoops(const IdList& ids, double tol);
+
+// The chaining that BuildCurveChains and IsChainClosed follow. A plug-in that carries a
+// ChainCurvesByEnds of its own hands it in at load and takes it back (nullptr) at unload. Such
+// a rule must take into a chain only curves whose sampled boxes lie within 1.0 of a curve
+// already in it, as the common rule does.
+using ChainCurvesFunc = bool (*)(IdList ids, std::vector<int>& used, IdList& chain, double tol);
+void SetChainCurvesFunc(ChainCurvesFunc func);

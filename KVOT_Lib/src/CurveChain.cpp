@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <unordered_map>
 
+#include "BoxPairs.h"
 #include "BoxRound.h"
+#include "ChainCommon.h"
+#include "PointGrid.h"
 
 namespace {
 
@@ -17,17 +18,17 @@ constexpr double kFarthestJoint = 100000.0;
 // candidate within tol is the same one a scan over every remaining curve would pick.
 class ChainSet {
  public:
-  ChainSet(const int* ids, int n, double tol) : ids_(ids, ids + n), tol_(tol), taken_(n, 0) {
+  ChainSet(const int* ids, int n, double tol)
+      : ids_(ids, ids + n), tol_(tol), taken_(n, 0), grid_(std::min(tol, kFarthestJoint)) {
     start_.resize(n);
     end_.resize(n);
     box_.resize(n);
-    cell_ = std::max(std::min(tol, kFarthestJoint), 1e-3);
     for (int i = 0; i < n; ++i) {
+      start_[i] = end_[i] = svxPoint{0, 0, 0};
       cvxEntEndPnt(ids_[i], &start_[i], &end_[i]);
       GetEntsBndBox(1, &ids_[i], &box_[i], nullptr);
-      grid_[Key(start_[i])].push_back(i);
-      const uint64_t ke = Key(end_[i]);
-      if (ke != Key(start_[i])) grid_[ke].push_back(i);
+      grid_.Add(start_[i], i);
+      grid_.Add(end_[i], i);
     }
   }
 
@@ -47,20 +48,14 @@ class ChainSet {
   }
 
  private:
-  int64_t Cell(double v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
-  static uint64_t Pack(int64_t x, int64_t y, int64_t z) {
-    return (static_cast<uint64_t>(x) * 73856093u) ^ (static_cast<uint64_t>(y) * 19349663u) ^
-           (static_cast<uint64_t>(z) * 83492791u);
-  }
-  uint64_t Key(const svxPoint& p) const { return Pack(Cell(p.x), Cell(p.y), Cell(p.z)); }
-
   std::vector<int> GrowSide(int seed, svxPoint free) {
     std::vector<int> side;
     int current = seed;
+    const double reach = std::min(tol_, kFarthestJoint);
     for (int round = 0; round < Size(); ++round) {
       double bestD = kFarthestJoint;
       int best = -1;
-      Visit(free, [&](int j) {
+      grid_.Visit(free, reach, [&](int j) {
         if (taken_[j] || !IsBoxOverlap(box_[current], box_[j], kBoxMargin)) return;
         const double d = std::min(cvxPntDist(&free, &start_[j]), cvxPntDist(&free, &end_[j]));
         if (d < bestD || (d == bestD && best >= 0 && j < best)) {
@@ -77,40 +72,79 @@ class ChainSet {
     return side;
   }
 
-  // Calls f once for every curve with an end in the cells around p within tol.
-  template <class F>
-  void Visit(const svxPoint& p, F&& f) {
-    if (tol_ < 0) return;
-    const double r = std::min(tol_, kFarthestJoint);
-    ++visit_;
-    if (seen_.size() < ids_.size()) seen_.assign(ids_.size(), 0);
-    for (int64_t x = Cell(p.x - r); x <= Cell(p.x + r); ++x)
-      for (int64_t y = Cell(p.y - r); y <= Cell(p.y + r); ++y)
-        for (int64_t z = Cell(p.z - r); z <= Cell(p.z + r); ++z) {
-          auto it = grid_.find(Pack(x, y, z));
-          if (it == grid_.end()) continue;
-          for (int j : it->second)
-            if (seen_[j] != visit_) {
-              seen_[j] = visit_;
-              f(j);
-            }
-        }
-  }
-
   std::vector<int> ids_;
   double tol_;
-  double cell_;
   std::vector<char> taken_;
   std::vector<svxPoint> start_, end_;
   std::vector<svxBndBox> box_;
-  std::unordered_map<uint64_t, std::vector<int>> grid_;
-  std::vector<unsigned> seen_;
-  unsigned visit_ = 0;
+  PointGrid grid_;
 };
+
+ChainCurvesFunc gPluginChainer = nullptr;
+
+// The chaining rule in force: the plug-in's when it gave one.
+bool Chain(const IdList& ids, std::vector<int>& used, IdList& chain, double tol) {
+  return gPluginChainer ? gPluginChainer(ids, used, chain, tol) : ChainByCommonRule(ids, used, chain, tol);
+}
+
+// Chains with a plug-in's rule: repeatedly from the first curve left over, as the rule is
+// defined. Each round hands the rule only the curves left over that are linked to the seed by
+// boxes within the margin (through other such curves): the rule takes no curve outside that
+// set, so the chains are the same, and a drawing of many small loops is not read once per loop.
+bool BuildChainsWithPluginRule(std::vector<int>& sizes, int count, int* ids, double tol) {
+  std::vector<svxBndBox> boxes(count);
+  for (int i = 0; i < count; ++i)
+    if (cvxEntBndBox(ids[i], &boxes[i]) != 0) cvxBndBoxInit2(&boxes[i]);
+  // The host's boxes hold the whole curve, so they hold the sampled ones the rule measures.
+  const std::vector<std::vector<int>> near = OverlapNeighbours(boxes, kBoxMargin + 1e-6);
+  std::vector<int> group(count, -1);
+  std::vector<std::vector<int>> members;
+  for (int i = 0; i < count; ++i) {
+    if (group[i] >= 0) continue;
+    const int g = static_cast<int>(members.size());
+    members.push_back({i});
+    group[i] = g;
+    for (size_t k = 0; k < members[g].size(); ++k)
+      for (int j : near[members[g][k]])
+        if (group[j] < 0) {
+          group[j] = g;
+          members[g].push_back(j);
+        }
+    std::sort(members[g].begin(), members[g].end());
+  }
+  const IdList input(ids, ids + count);
+  std::vector<char> taken(count, 0);
+  int written = 0;
+  for (int seed = 0; seed < count; ++seed) {
+    if (taken[seed]) continue;
+    std::vector<int> left;
+    for (int m : members[group[seed]])
+      if (!taken[m]) left.push_back(m);
+    IdList sub;
+    for (int m : left) sub.push_back(input[m]);
+    std::vector<int> used;
+    IdList chain;
+    Chain(sub, used, chain, tol);
+    taken[seed] = 1;
+    for (size_t k = 0; k < left.size() && k < used.size(); ++k)
+      if (used[k]) taken[left[k]] = 1;
+    if (chain.empty()) chain.push_back(input[seed]);
+    int size = 0;
+    for (int id : chain)
+      if (written < count) {
+        ids[written++] = id;
+        ++size;
+      }
+    sizes.push_back(size);
+  }
+  return !sizes.empty();
+}
 
 }  // namespace
 
-bool ChainCurvesByEnds(IdList ids, std::vector<int>& used, IdList& chain, double tol) {
+void SetChainCurvesFunc(ChainCurvesFunc func) { gPluginChainer = func; }
+
+bool ChainByCommonRule(const IdList& ids, std::vector<int>& used, IdList& chain, double tol) {
   if (ids.empty()) return false;
   ChainSet set(ids.data(), static_cast<int>(ids.size()), tol);
   const std::vector<int> order = set.Grow(0);
@@ -124,6 +158,7 @@ bool ChainCurvesByEnds(IdList ids, std::vector<int>& used, IdList& chain, double
 bool BuildCurveChains(std::vector<int>& sizes, int count, int* ids, double tol) {
   sizes.clear();
   if (count < 1) return false;
+  if (gPluginChainer) return BuildChainsWithPluginRule(sizes, count, ids, tol);
   // One set for the whole run: seeding each chain with the first curve not yet taken is the
   // same as chaining the remaining list again, without re-reading it per chain.
   ChainSet set(ids, count, tol);
@@ -152,10 +187,11 @@ bool IsChainClosed(IdList chain, svxPoint* start, svxPoint* end, double tol) {
   if (!end) end = &ignored;
   std::vector<int> used;
   IdList built;
-  ChainCurvesByEnds(chain, used, built, tol);
+  Chain(chain, used, built, tol);
   const size_t m = built.size();
   auto dist = [](svxPoint a, svxPoint b) { return cvxPntDist(&a, &b); };
-  svxPoint s0, e0;
+  // A curve whose ends cannot be read counts as one that closes on itself: nothing to mark.
+  svxPoint s0{0, 0, 0}, e0{0, 0, 0};
   cvxEntEndPnt(chain[0], &s0, &e0);
   if (m == 1) {
     if (dist(s0, e0) < tol) return true;
@@ -164,7 +200,7 @@ bool IsChainClosed(IdList chain, svxPoint* start, svxPoint* end, double tol) {
     return false;
   }
   if (m == 2) {
-    svxPoint s1, e1;
+    svxPoint s1 = s0, e1 = s0;
     cvxEntEndPnt(chain[1], &s1, &e1);
     const bool startTouches = dist(s0, s1) < tol || dist(s0, e1) < tol;
     const bool endTouches = dist(e0, s1) < tol || dist(e0, e1) < tol;
@@ -180,7 +216,7 @@ bool IsChainClosed(IdList chain, svxPoint* start, svxPoint* end, double tol) {
   }
   // The free end of a curve at a chain's end: the end that does not touch its neighbour.
   auto freeEnd = [&](int curve, int neighbour) {
-    svxPoint s, e, ns, ne;
+    svxPoint s{0, 0, 0}, e{0, 0, 0}, ns{0, 0, 0}, ne{0, 0, 0};
     cvxEntEndPnt(curve, &s, &e);
     cvxEntEndPnt(neighbour, &ns, &ne);
     return dist(s, ns) > tol && dist(s, ne) > tol ? s : e;

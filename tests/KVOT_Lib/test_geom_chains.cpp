@@ -153,3 +153,54 @@ TEST_F(ChainTest, FreeEndsOfTwoCurves) {
   EXPECT_TRUE(IsChainClosed({lower, upper}, &s, &e, 0.01));
   ExpectPoint({9, 9, 9}, s, 0, "a closed chain leaves the ends untouched");
 }
+
+// A plug-in's chaining rule, standing in for the common one: it records the lists it is handed.
+namespace {
+std::vector<size_t> gRuleCalls;
+bool RecordingRule(IdList ids, std::vector<int>& used, IdList& chain, double tol) {
+  gRuleCalls.push_back(ids.size());
+  return ChainCurvesByEnds(ids, used, chain, tol);
+}
+}  // namespace
+
+class PluginRuleTest : public GeomTest {
+ protected:
+  void TearDown() override {
+    SetChainCurvesFunc(nullptr);
+    gRuleCalls.clear();
+    GeomTest::TearDown();
+  }
+};
+
+TEST_F(PluginRuleTest, ChainFunctionsFollowThePluginRuleWithTheSameChains) {
+  // Squares in a row, an open polyline and a lone line, listed mixed.
+  IdList all;
+  for (int k = 0; k < 5; ++k) {
+    const IdList sq = Square(20.0 * k, 0, 20.0 * k + 10, 10);
+    all.insert(all.end(), sq.rbegin(), sq.rend());
+  }
+  all.push_back(Line({0, 50, 0}, {10, 50, 0}));
+  all.push_back(Line({200, 0, 0}, {210, 0, 0}));
+  all.push_back(Line({10, 50, 0}, {10, 60, 0}));
+  std::rotate(all.begin(), all.begin() + 7, all.end());
+
+  IdList common = all;
+  std::vector<int> commonSizes;
+  ASSERT_TRUE(BuildCurveChains(commonSizes, static_cast<int>(common.size()), common.data(), 0.01));
+
+  SetChainCurvesFunc(RecordingRule);
+  IdList ruled = all;
+  std::vector<int> ruledSizes;
+  ASSERT_TRUE(BuildCurveChains(ruledSizes, static_cast<int>(ruled.size()), ruled.data(), 0.01));
+  EXPECT_EQ(commonSizes, ruledSizes);
+  EXPECT_EQ(common, ruled);
+  EXPECT_EQ(ruledSizes.size(), gRuleCalls.size()) << "one call per chain";
+  for (size_t n : gRuleCalls) EXPECT_LE(n, 4u) << "each call sees only the curves near its seed";
+
+  gRuleCalls.clear();
+  IdList chain;
+  ASSERT_EQ(0, GetChainIds(0, chain, ruledSizes, ruled.data()));
+  svxPoint s, e;
+  EXPECT_TRUE(IsChainClosed(chain, &s, &e, 0.01));
+  EXPECT_EQ(1u, gRuleCalls.size()) << "IsChainClosed orders the chain by the plug-in's rule";
+}

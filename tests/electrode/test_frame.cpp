@@ -40,21 +40,8 @@ class ElecFrameTest : public HostFixture {
     test_registry::PutDword(root, kSection, name, value);
   }
 
-  // The value below the current user as text: a DWORD as "dword:<decimal>", a text as it is;
-  // "" when it is not there.
-  std::string Stored(const char* name) {
-    HKEY k = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSection, 0, KEY_READ, &k) != ERROR_SUCCESS) return "";
-    DWORD type = 0;
-    char data[512] = {};
-    DWORD size = sizeof data;
-    const LSTATUS rc =
-        RegQueryValueExA(k, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
-    RegCloseKey(k);
-    if (rc != ERROR_SUCCESS) return "";
-    if (type == REG_DWORD) return "dword:" + std::to_string(*reinterpret_cast<int32_t*>(data));
-    return data;
-  }
+  // The value below the current user as text ("dword:<n>", a text, or "" when missing).
+  std::string Stored(const char* name) { return test_registry::Stored(HKEY_CURRENT_USER, kSection, name); }
 
   // Every value name of the current user's "Elec" section in the order the store keeps them
   // (the order of their first writes), read from the store file itself.

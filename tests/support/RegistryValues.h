@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "win32.h"
@@ -23,6 +24,21 @@ inline void PutText(HKEY root, const char* key, const char* name, const std::str
 
 inline void PutDword(HKEY root, const char* key, const char* name, DWORD value) {
   PutValue(root, key, name, REG_DWORD, &value, sizeof value);
+}
+
+// The value below root as text: a DWORD as "dword:<decimal>", a text as it is; "" when the
+// value or its key is not there.
+inline std::string Stored(HKEY root, const char* key, const char* name) {
+  HKEY k = nullptr;
+  if (RegOpenKeyExA(root, key, 0, KEY_READ, &k) != ERROR_SUCCESS) return "";
+  DWORD type = 0;
+  char data[512] = {};
+  DWORD size = sizeof data - 1;
+  const LSTATUS rc = RegQueryValueExA(k, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+  RegCloseKey(k);
+  if (rc != ERROR_SUCCESS) return "";
+  if (type == REG_DWORD) return "dword:" + std::to_string(*reinterpret_cast<int32_t*>(data));
+  return data;
 }
 
 }  // namespace test_registry

@@ -101,6 +101,10 @@ OSTREL_API int cvxPartCyl(const svxCylRec* rec, int* idShape);
 // Sews the open edges (of one shape) at tol; faces keep their ids. out result: the shape id.
 OSTREL_API int cvxPartSew(double tol, int count, const int* edges, int* result);
 
+// The foot of p on a datum plane, or on a face within its boundary (orthogonal projection; the
+// nearest foot that lies on the trimmed face). Fails when no foot lies on the face.
+OSTREL_API int cvxPntProject(const svxPoint* p, int idEnt, svxPoint* out);
+
 // ---- distances and intersections ----
 // True minimum distance between two entities (faces, edges, curves, points, shapes); the
 // nearest points on a and on b when their places are given (each may be null).
@@ -159,7 +163,10 @@ OSTREL_API int MakeCylinder(const svxPoint& base, const svxPoint& axis, double r
 // A solid cone frustum: base centre, axis, base and top radii and height.
 OSTREL_API int MakeCone(const svxPoint& base, const svxPoint& axis, double r1, double r2,
                         double height, int* idShape);
-// Makes the active root a machining plan of that name (or the part again with an empty name).
+// Makes the active root a machining plan of that name that owns the active part (or the part
+// again with an empty name). While the plan is the active root nothing can be made; the plan
+// manager's event [vxSendEvt,"UiPlanMgr",910,3,4,4] followed by "~PmCompPop(5)" opens the
+// plan's part (the active root is then the part), "$CdPartCAM" returns to the plan.
 OSTREL_API void SetActivePlan(const std::string& planName);
 }  // namespace ostrel
 #endif

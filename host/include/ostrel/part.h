@@ -167,6 +167,25 @@ OSTREL_API int cvxFileOpenList(int* count, char** names);
 // only by a whole new one; a failure writes nothing and is shown on the message line.
 OSTREL_API int cvxFileSaveAs(const char* path);
 
+// ---- line attributes and highlights of entities ----
+// The line attributes of a curve (16 bytes; the plug-ins copy the record whole from one curve to
+// another). A curve that was never given any reads as all zero: a solid outline.
+typedef struct svxLineAt {
+  int kind;                // 0: line kind (plug-ins write their own numbers, 2 and 8 occur)
+  unsigned char style;     // 4: 0 solid outline or profile, 3 centre line, others dashed or hidden
+  unsigned char width;     // 5: line width class
+  unsigned char reserved[10];
+} svxLineAt;
+// out at: the record of a free curve or an edge; fails for other entities.
+OSTREL_API int cvxEntLineAtGet(int idCurve, svxLineAt* at);
+// Gives every listed curve (free curves and edges) the record; nothing changes when an id is no
+// curve. One undo step, no history operation.
+OSTREL_API int cvxEntLineAtSet(const svxLineAt* at, int count, const int* ids);
+// Highlights are display state, not model state: they stay until cvxEntUnhighlightAll and do
+// not take part in undo. Each call is logged under "display".
+OSTREL_API int cvxEntHighlight(int id);      // fails for an id that names nothing
+OSTREL_API void cvxEntUnhighlightAll(void);
+
 // ---- face attribute records ----
 // One record per face, all zero until written. It is saved with the part and stays with a face
 // that an operation keeps (a move, a boolean that leaves the face); a copy starts with zeros.
@@ -216,4 +235,13 @@ inline int cvxDispState(int on) { return cvxDispStateSet(on, 1); }
 
 static_assert(offsetof(svxFaceAt, mark) == 3);
 static_assert(sizeof(svxFaceAt) == 32);
+
+#include <vector>
+namespace ostrel {
+// The highlighted entities that still exist, in the order they were highlighted (for tests and
+// jobs).
+OSTREL_API std::vector<int> HighlightedEntities();
+// Forgets every highlight without a log line (a new session).
+OSTREL_API void ClearHighlights();
+}  // namespace ostrel
 #endif

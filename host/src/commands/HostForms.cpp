@@ -80,6 +80,11 @@ double FormValue(const std::string& form, int field, double fallback) {
   return std::atof(v->second.c_str());
 }
 
+bool TakeFormEvent(const std::string& form, int field) {
+  auto f = Forms().find(form);
+  return f != Forms().end() && f->second.fields.erase(field) > 0;
+}
+
 void ResetHostForms() { Forms().clear(); }
 
 }  // namespace ostrel::commands

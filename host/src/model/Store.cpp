@@ -1,5 +1,7 @@
 #include "model/Store.h"
 
+#include "model/CreationGate.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -418,6 +420,7 @@ std::shared_ptr<Topology> BuildTopology(const TopoDS_Shape& body) {
 
 Id Store::AddEntity(Entity e) {
   RequireScope();
+  RequireCreationAllowed();
   e.id = NextId();
   e.stamp = NextStamp();
   e.layer = meta_->activeLayer;

@@ -11,6 +11,11 @@
 extern "C" int cvxCmdSend(const char* text) {
   const std::string s = text ? text : "";
   const std::string name = (!s.empty() && (s[0] == '!' || s[0] == '~' || s[0] == '$')) ? s.substr(1) : s;
+  const int plan = ostrel::model::Guard("cvxCmdSend", 1, [&] { return ostrel::commands::RunPlanString(name); });
+  if (plan >= 0) {
+    ostrelLog("command", ("send " + s).c_str());
+    return plan;
+  }
   // The host's display commands, and its commands that open a form of their own.
   const auto hostString = [&] {
     return ostrel::commands::RunDisplayString(name) ||

@@ -15,6 +15,7 @@
 #include "ostrel/session.h"
 #include "ostrel/geom.h"
 #include "ostrel/modeling.h"
+#include "ostrel/part.h"
 #include "ostrel/view.h"
 #include "commands/HostForms.h"
 #include "session/host_internal.h"
@@ -95,6 +96,7 @@ void ResetSession(const std::string& installDir, const std::string& language) {
   commands::ResetHostForms();
   SetActiveFrameEntity(0);
   SetActivePlan("");
+  ClearHighlights();
 }
 
 void SetLanguage(const std::string& language) { State().language = language; }

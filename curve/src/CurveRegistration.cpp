@@ -1,0 +1,52 @@
+// The registration table of the curve plug-in and its empty command targets.
+#include "CurveRegistration.h"
+
+#include "CheckCurve.h"
+#include "CurveGlobals.h"
+#include "PlanTrip.h"
+
+extern "C" int ReturnZero(int) { return 0; }
+extern "C" int DoNothing(int) { return 0; }
+
+#define FN(name, fn) CurveMember{CurveMember::Function, name, reinterpret_cast<void*>(fn)}
+#define CB(name, fn) CurveMember{CurveMember::Callback, name, reinterpret_cast<void*>(fn)}
+#define INT_VAR(var, def) CurveVariable{#var, CurveVariable::Int, &var, def, nullptr, 0}
+#define DBL_VAR(var, def) CurveVariable{#var, CurveVariable::Double, &var, def, nullptr, 0}
+#define TEXT_VAR(var, def) CurveVariable{#var, CurveVariable::Text, var, 0.0, def, sizeof var}
+
+const std::vector<CurveFamily>& CurveRegistrationTable() {
+  static const std::vector<CurveFamily> table = {
+      {"KvCheckCurve",
+       {FN("KvCheckCurve", KvCheckCurve), FN("KvCheckCurveEO", KvCheckCurveEO),
+        FN("KvCheckCurveInitAft", ReturnZero)},
+       {DBL_VAR(VgKvCheckCrvTol, 0.01), INT_VAR(VgKvCheckCrvMode, 0), INT_VAR(VgKvCheckCrvAction, 0)}},
+      {"KvCrvProjection", {}, {}},
+      {"KvMakeIntCrvs", {}, {}},
+      {"KvRToolPath", {}, {}},
+      {"Kv2DTo3D",
+       {},
+       {INT_VAR(VgKv2DTo3DLayType, 0), INT_VAR(VgKv2DTo3DManualType, 0), INT_VAR(VgKv2DTo3DExtType, 0),
+        DBL_VAR(VgKv2DTo3DExtDepth, 10.0), INT_VAR(VgKv2DTo3DRotType, 0), INT_VAR(VgKv2DTo3DProjIdx, 1),
+        INT_VAR(VgKv2DTo3DColIdx, 0), INT_VAR(VgKv2DTo3DCol, 1), DBL_VAR(VgKv2DTo3DSingleDepth, 10.0),
+        INT_VAR(VgKv2DTo3DOnlyOuterCheck, 0), INT_VAR(VgKv2DTo3DPenetCheck, 0)}},
+      {"Kv2DTo3DAddPlan", {}, {}},
+      {"Kv2DTo3DSubCrvs", {}, {}},
+      {"Kv2DTo3DAddArc", {}, {}},
+      {"Kv2DTo3DRefD",
+       {},
+       {INT_VAR(VgKv2DTo3DAddArcCheck, 1), INT_VAR(VgKv2DTo3DAddArcColCheck, 1),
+        INT_VAR(VgKv2DTo3DAddArcPlaneCheck, 1), TEXT_VAR(VgKv2DTo3DAddPlanLayer, "도면1"),
+        INT_VAR(VgKvSubCrvShowIdx, 0), INT_VAR(VgKv2DTo3DRefDOpt, 0), INT_VAR(VgKv2DTo3DExtDirIdx1, 2),
+        INT_VAR(VgKv2DTo3DExtDirIdx2, 1), INT_VAR(VgKv2DTo3DExtPosIdx, 0), INT_VAR(VgKv2DTo3DExtPosIdx2, 0)}},
+      {"KvMakeOneCurve", {}, {}},
+      {"KvArcOffset", {}, {}},
+      {"KvTrimCurves", {}, {}},
+      {"KvBoltHole", {}, {}},
+      {"KvCrvTrimExtCam", {}, {}},
+      {"KvLineCam", {FN("KvLineCamInitAft", KvLineCamInitAft)}, {}},
+      {"KvCircleCam", {}, {}},
+      {"KvCrvOffsetCam", {}, {}},
+      {"KvCrvMoveCam", {}, {}},
+  };
+  return table;
+}
