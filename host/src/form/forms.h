@@ -40,7 +40,12 @@ struct RunningCommand {
   int dataId = 0;
   int serial = 0;       // tells a restarted instance from the one it replaced
   bool ending = false;  // its Term is running
+  bool hostForm = false;  // a host form opened by a command string: no plug-in functions
 };
 std::vector<RunningCommand>& Running();  // outermost first
+
+// Opens a host form of that name above the running commands, which stay open; "|FormEscape"
+// closes it again without drawing the command below it anew.
+void OpenHostForm(const std::string& name);
 
 }  // namespace ostrel
