@@ -271,19 +271,19 @@ class Runner {
     Check(ostrel::RunCommand(l.words[1], &result, &err), "run " + l.words[1], err);
     out_ << "run " << l.words[1] << " -> " << result << "\n";
   }
+  // "3" names item 1 of field 3; "42:2" item 2 of field 42.
+  static std::pair<int, int> FieldItem(const std::string& word) {
+    if (size_t colon = word.find(':'); colon != std::string::npos)
+      return {Integer(word.substr(0, colon)), Integer(word.substr(colon + 1))};
+    return {Integer(word), 1};
+  }
   void Item(const Line& l) {
-    // "item 3 text" sets item 1 of field 3; "item 42:2 text" sets item 2.
-    std::string f = l.words[1];
-    int item = 1;
-    if (size_t colon = f.find(':'); colon != std::string::npos) {
-      item = Integer(f.substr(colon + 1));
-      f = f.substr(0, colon);
-    }
+    const auto [field, item] = FieldItem(l.words[1]);
     std::string err;
     if (!shownForm_.empty())
-      Check(ostrel::SetShownItem(shownForm_, Integer(f), l.Rest(2), item, &err), "item", err);
+      Check(ostrel::SetShownItem(shownForm_, field, l.Rest(2), item, &err), "item", err);
     else
-      Check(ostrel::SetItem(Integer(f), l.Rest(2), item, &err), "item", err);
+      Check(ostrel::SetItem(field, l.Rest(2), item, &err), "item", err);
   }
   void Select(const Line& l) {
     std::string err;
@@ -439,6 +439,35 @@ class Runner {
     if (!cvxLayerExists(name.c_str()) && cvxLayerAdd(name.c_str()) != 0) Bad("the host made no layer " + name);
     if (cvxLayerActivate(name.c_str()) != 0) Bad("the host could not activate layer " + name);
   }
+  void Cylinder(const Line& l) {
+    int id = 0;
+    if (ostrel::MakeCylinder(PointAt(l, 1), PointAt(l, 4), Number(l.words[7]), Number(l.words[8]), &id) != 0)
+      Bad("the host made no cylinder");
+    out_ << "cylinder " << id << ": " << ostrel::DescribeEntity(id) << "\n";
+  }
+  // The shape at the point turned about the vertical line through it.
+  void Turn(const Line& l) {
+    const svxPoint at = PointAt(l, 2), up{0, 0, 1};
+    int id = 0;
+    svxBndBox box;
+    // The nearest shape, as a click takes it, but only one the point touches: a turn far from
+    // the point is never meant.
+    if (ostrel::PickNearest(at, 42, &id) != 0 || id == 0 || cvxPartInqShapeBox(id, 0, &box) != 0 ||
+        at.x < box.xMin || at.x > box.xMax || at.y < box.yMin || at.y > box.yMax || at.z < box.zMin ||
+        at.z > box.zMax)
+      Bad("no shape at the point");
+    svxMatrix m;
+    cvxMatInit(&m);
+    cvxMatRotate(&m, Number(l.words[1]), &at, &up);
+    if (cvxPartMoveTransform(id, &m) != 0) Bad("the host could not turn the shape");
+    out_ << "turn " << id << ": " << ostrel::DescribeEntity(id) << "\n";
+  }
+  void Text(const Line& l) {
+    const auto [field, item] = FieldItem(l.words[1]);
+    const std::string form = ostrel::ActiveCommand();
+    if (form.empty()) Bad("text: no command is active");
+    out_ << "text " << l.words[1] << ": " << ostrel::FormItem(form, field, item) << "\n";
+  }
 
   const JobOptions& options_;
   std::ostream& out_;
@@ -500,6 +529,11 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
        &Runner::Form},
       {"layer", 2, 0, "layer NAME                   make the layer (when missing) active for new geometry",
        &Runner::Layer},
+      {"cylinder", 9, 9, "cylinder X Y Z AX AY AZ R H  solid cylinder: base centre, axis, radius, height",
+       &Runner::Cylinder},
+      {"turn", 5, 5, "turn DEG X Y Z               turn the shape at the point (inside its box) about the vertical",
+       &Runner::Turn},
+      {"text", 2, 2, "text FIELD[:ITEM]            print a text item of the running command's form", &Runner::Text},
   };
   return verbs;
 }

@@ -6,6 +6,8 @@
 #include "ElecGlobals.h"
 #include "design/ElecExport.h"
 #include "design/ElecSetup.h"
+#include "modeling/ExtBoolean.h"
+#include "modeling/SupportModel.h"
 
 extern "C" int ReturnZero(int) { return 0; }
 extern "C" int ReturnZeroCb(char*, int, int) { return 0; }
@@ -260,14 +262,19 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
            INT_VAR(VgKvEMBoolCheck, 0),
        }},
       {"KvSupportModel",
-       {{"KvSupportModelInitAft", EmptyInitAft}},
+       {{"KvSupportModel", KvSupportModel},
+        {"KvSupportModelEO", KvSupportModelEO},
+        {"KvSupportModelInitAft", EmptyInitAft}},
        {},
        {
            INT_VAR(VgKvSuppModelType, 0),
        }},
       {"KvExtBoolean",
-       {{"KvExtBooleanInitAft", EmptyInitAft}},
-       {},
+       {{"KvExtBoolean", KvExtBoolean},
+        {"KvExtBooleanEO", KvExtBooleanEO},
+        {"KvExtBooleanTerm", KvExtBooleanTerm},
+        {"KvExtBooleanInitAft", EmptyInitAft}},
+       {{"KvExtBooleanCb", KvExtBooleanCb}},
        {
            DBL_VAR(VgKvExtBoolU0, 5.0),
            DBL_VAR(VgKvExtBoolU1, 5.0),

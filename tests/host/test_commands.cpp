@@ -17,6 +17,7 @@
 #include "ostrel/session.h"
 #include "ostrel/view.h"
 #include "ModelQueries.h"
+#include "host_cmd.h"
 
 namespace {
 
@@ -26,77 +27,6 @@ using model_query::BoxOf;
 using model_query::Rectangle;
 using model_query::Shapes;
 
-// Fills and runs one host command through the interface, as a plug-in does.
-struct Cmd {
-  int h = 0;
-  int start = 0;
-  int initResult = 0;
-  explicit Cmd(const char* name) { initResult = cvxDataInit(name, &h); }
-  Cmd& Ent(int field, int id) {
-    svxData d;
-    cvxDataZero(&d);
-    d.isEntity = 1;
-    d.idEntity = id;
-    cvxDataSet(h, field, &d);
-    return *this;
-  }
-  Cmd& Ents(int field, const std::vector<int>& ids) {
-    for (int id : ids) Ent(field, id);
-    return *this;
-  }
-  Cmd& Num(int field, double v, int kind = 0) {
-    svxData d;
-    cvxDataZero(&d);
-    d.isNumber = 1;
-    d.numKind = kind;
-    d.num = v;
-    cvxDataSet(h, field, &d);
-    return *this;
-  }
-  Cmd& Pnt(int field, svxPoint p) {
-    svxData d;
-    cvxDataZero(&d);
-    d.isPoint = 1;
-    d.pnt = p;
-    cvxDataSet(h, field, &d);
-    return *this;
-  }
-  Cmd& Txt(int field, const char* text) {
-    svxData d;
-    cvxDataZero(&d);
-    d.isText = 1;
-    std::strncpy(d.text, text, sizeof d.text - 1);
-    cvxDataSet(h, field, &d);
-    return *this;
-  }
-  int Exec() {
-    start = cvxOpCount();
-    return cvxCmdExec(h);
-  }
-  std::vector<int> New(int cls) const;
-};
-
-// The ids a host query hands out as a host array.
-template <class Query>
-std::vector<int> IdsFrom(Query query) {
-  int n = 0;
-  int* ids = nullptr;
-  query(&n, &ids);
-  std::vector<int> out(ids, ids + n);
-  cvxMemFree(ids);
-  return out;
-}
-
-std::vector<int> FacesOf(int shape) {
-  return IdsFrom([&](int* n, int** ids) { cvxPartInqShapeFaces(shape, n, ids); });
-}
-std::vector<int> EdgesOfFace(int face) {
-  return IdsFrom([&](int* n, int** ids) { cvxPartInqFaceEdges(face, n, ids); });
-}
-
-std::vector<int> Cmd::New(int cls) const {
-  return IdsFrom([&](int* n, int** ids) { cvxEntNewList(start, cls, n, ids); });
-}
 
 // A sheet made by the host from closed curves; returns its shape.
 int TrimmedPlane(const std::vector<int>& curves) {

@@ -33,6 +33,13 @@ class JobTest : public HostFixture {
     options.baseDir = tmp.string();
     return ostrel::jobs::RunJobText(text, "job", options, out, err);
   }
+  // One of the example jobs, its results in tmp/output.
+  int RunExample(const char* name) {
+    ostrel::jobs::JobOptions options;
+    options.outDir = (tmp / "output").string();
+    options.pluginDir = OSTREL_INSTALL_DIR;
+    return ostrel::jobs::RunJobFile(std::string(VEMRA_SOURCE_DIR "/examples/") + name, options, out, err);
+  }
   std::ostringstream out, err;
 };
 
@@ -199,11 +206,7 @@ TEST_F(JobTest, FileDialogAnswersLandInTheOutputFolder) {
 }
 
 TEST_F(JobTest, SampleJobLeavesAPartFileAndAStepFileThatReadBack) {
-  ostrel::jobs::JobOptions options;
-  options.outDir = (tmp / "output").string();
-  options.pluginDir = OSTREL_INSTALL_DIR;
-  ASSERT_EQ(ostrel::jobs::RunJobFile(VEMRA_SOURCE_DIR "/examples/sample.job", options, out, err), 0)
-      << err.str();
+  ASSERT_EQ(RunExample("sample.job"), 0) << err.str();
   EXPECT_NE(out.str().find("registered: 0 functions, 0 callbacks, 0 variables"), std::string::npos);
   for (const char* f : {"sample.o7", "sample.step"})
     EXPECT_GT(fs::file_size(tmp / "output" / f), 0u) << f;
@@ -216,6 +219,35 @@ TEST_F(JobTest, SampleJobLeavesAPartFileAndAStepFileThatReadBack) {
   ostrel::NewPart();
   ASSERT_EQ(ostrel::ImportStep((tmp / "output" / "sample.step").string(), &e), 0) << e;
   EXPECT_EQ(ostrel::PickNearest({30, 30, 55}, VX_CLASS_FACE, &id), 0);
+}
+
+TEST_F(JobTest, ElectrodeJobAddsTheSupportsAndTheExtendedFaceAndTheirPicture) {
+  ASSERT_EQ(RunExample("electrode.job"), 0) << err.str();
+  std::ifstream picture(tmp / "output" / "support_iso.bmp", std::ios::binary);
+  char magic[2] = {};
+  picture.read(magic, 2);
+  EXPECT_EQ(std::string(magic, 2), "BM");
+  std::string e;
+  ASSERT_EQ(ostrel::OpenPart((tmp / "output" / "supports.o7").string(), &e), 0) << e;
+  // E01's blank side y = 15 moved out by 3 with a support 2 beyond it; E02's side y = 25 the
+  // same with a round one; the core's front y = 0 grew a slab 5 thick.
+  struct Expect {
+    const char* name;
+    double yMin;
+  } expects[] = {{"E01", 10}, {"E02", 20}};
+  for (const Expect& x : expects) {
+    int id = 0;
+    ASSERT_NE(cvxEntByName(x.name, &id), 0) << x.name;
+    svxBndBox b;
+    ASSERT_EQ(cvxPartInqShapeBox(id, 0, &b), 0);
+    EXPECT_NEAR(b.yMin, x.yMin, 0.05) << x.name;
+  }
+  int core = 0;
+  ASSERT_EQ(ostrel::PickNearest({50, -2.5, 15}, VX_CLASS_SHAPE, &core), 0);
+  svxBndBox b;
+  ASSERT_EQ(cvxPartInqShapeBox(core, 0, &b), 0);
+  EXPECT_NEAR(b.yMin, -5, 1e-6);
+  EXPECT_NEAR(b.xMin, -5, 1e-6);
 }
 
 TEST_F(JobTest, TheProgramExitsNonZeroOnABadJobAndPrintsItsUsage) {
@@ -298,11 +330,7 @@ Tints TintsOf(const fs::path& bmp) {
 // The example electrode job: the blanks are made, every file is written, and the picture
 // tells the core from the two electrodes by their colours.
 TEST_F(JobTest, ElectrodeJobShowsTheCoreAndTheElectrodesInTheirColours) {
-  ostrel::jobs::JobOptions options;
-  options.outDir = (tmp / "output").string();
-  options.pluginDir = OSTREL_INSTALL_DIR;
-  ASSERT_EQ(ostrel::jobs::RunJobFile(VEMRA_SOURCE_DIR "/examples/electrode.job", options, out, err), 0)
-      << err.str();
+  ASSERT_EQ(RunExample("electrode.job"), 0) << err.str();
   for (const char* f : {"electrode.o7", "electrode.step", "electrode.igs", "electrode_iso.bmp"})
     EXPECT_TRUE(fs::exists(tmp / "output" / f)) << f;
   const Tints t = TintsOf(tmp / "output" / "electrode_iso.bmp");

@@ -39,6 +39,10 @@ OSTREL_API int cvxItemStateSet(const char* form, int field, int item, int state)
 OSTREL_API int cvxFormFieldVisSet(const char* form, int field, int state);
 OSTREL_API int cvxFieldEnable(const char* form, int field);
 OSTREL_API int cvxFieldDisable(const char* form, int field);
+// Shows the picture at path (a Windows or local path of a BMP or PNG file) in the field.
+// 0 done; 1 when the form or field is missing or the file is no readable picture: the field
+// then shows none (logged).
+OSTREL_API int cvxFieldImageSet(const char* form, int field, const char* path);
 // Makes the field the form's active input (as the event "@@N" does).
 OSTREL_API int cvxFieldFocusSet(const char* form, int field);
 // Refreshes the display of a field of the active form after cvxDataSet / cvxDataDelUnHi.

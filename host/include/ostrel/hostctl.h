@@ -124,6 +124,7 @@ OSTREL_API std::vector<std::string> FormItems(const std::string& form, int field
 OSTREL_API int FormSelected(const std::string& form, int field);
 OSTREL_API int FormState(const std::string& form, int field, int item = 1);
 OSTREL_API int FormVisibility(const std::string& form, int field);  // last state set, 1 at first
+OSTREL_API std::string FormImage(const std::string& form, int field);  // picture path, "" none
 OSTREL_API bool FormEnabled(const std::string& form, int field);
 OSTREL_API int FormFocus(const std::string& form);                  // active input field, 0 none
 OSTREL_API int FormDataId(const std::string& form);                 // 0 before its first start

@@ -115,12 +115,17 @@ static int EndInnermost(bool redrawParent, std::string* err) {
   Remove(done.serial);
   AppendLog("command", "end " + done.name);
   NoteFormClosed(done.name);
-  if (redrawParent)
+  if (redrawParent && !done.hostForm)
     if (RunningCommand* parent = Active()) PreviewOf(*parent, nullptr);
   return 0;
 }
 
 int EndCommand(std::string* err) { return EndInnermost(true, err); }
+
+void OpenHostForm(const std::string& name) {
+  AppendLog("command", "host form " + name);
+  Running().push_back({name, 0, nextSerial++, false, true});
+}
 
 void EndAllCommands() {
   while (!Running().empty()) EndInnermost(false, nullptr);

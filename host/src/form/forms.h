@@ -14,6 +14,7 @@ struct FormField {
   std::map<int, int> states;       // check state per item
   int visibility = 1;
   bool enabled = true;
+  std::string image;               // the picture shown in the field (its path as given), "" none
 };
 
 struct Form {
@@ -40,6 +41,7 @@ struct RunningCommand {
   int dataId = 0;
   int serial = 0;       // tells a restarted instance from the one it replaced
   bool ending = false;  // its Term is running
+  bool hostForm = false;  // a host form opened by a command string: no plug-in functions
 };
 std::vector<RunningCommand>& Running();  // outermost first
 
@@ -52,5 +54,9 @@ void NoteFormCreated(const std::string& form);
 void NoteFormClosed(const std::string& form);
 // Gives the form's list fields the entries of its definition (fields that have none yet).
 void FillFormLists(const std::string& form);
+
+// Opens a host form of that name above the running commands, which stay open; "|FormEscape"
+// closes it again without drawing the command below it anew.
+void OpenHostForm(const std::string& name);
 
 }  // namespace ostrel
