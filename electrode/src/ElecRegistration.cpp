@@ -4,6 +4,10 @@
 #include "BoxBoolean.h"
 #include "ElecBox.h"
 #include "ElecGlobals.h"
+#include "design/ElecExport.h"
+#include "design/ElecSetup.h"
+#include "modeling/ExtBoolean.h"
+#include "modeling/SupportModel.h"
 
 extern "C" int ReturnZero(int) { return 0; }
 extern "C" int ReturnZeroCb(char*, int, int) { return 0; }
@@ -31,19 +35,19 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
       {"ElecUtilTest", {}, {}, {}},
       {"ElecPartList", {}, {}, {}},
       {"ElecOrderList", {}, {}, {}},
-      {"ElecSetupByLayer", {}, {}, {}},
+      {"ElecSetupByLayer", {{"ElecSetupByLayer", ElecSetupByLayer}}, {}, {}},
       {"KvElecSheet",
        {{"KvElecSheet", ReturnZero}, {"KvElecSheetEO", ReturnZero}},
        {{"KvElecSheetCb", ReturnZeroCb}},
        {}},
       {"KvElecSetup",
-       {{"KvElecSetupInitAft", EmptyInitAft}},
-       {},
+       {{"KvElecSetup", KvElecSetup}, {"KvElecSetupInitAft", EmptyInitAft}},
+       {{"KvElecSetupCb", KvElecSetupCb}},
        {
            INT_VAR(VgKvElecSetupCheck, 0),
        }},
       {"KvElecUtil",
-       {{"KvElecUtil", ReturnZero}},
+       {{"KvElecUtil", ReturnZero}, {"KvElecUtilInitAft", KvElecUtilInitAft}},
        {},
        {}},
       {"KvElecJig",
@@ -108,7 +112,7 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
            INT_VAR(VgKvElecSimulDirIdx, 0),
        }},
       {"KvElecTable", {}, {}, {}},
-      {"KvExportElec", {}, {}, {}},
+      {"KvExportElec", {{"KvExportElec", KvExportElec}}, {{"KvExportElecCb", KvExportElecCb}}, {}},
       {"KvElecTemplate",
        {},
        {},
@@ -258,14 +262,19 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
            INT_VAR(VgKvEMBoolCheck, 0),
        }},
       {"KvSupportModel",
-       {{"KvSupportModelInitAft", EmptyInitAft}},
+       {{"KvSupportModel", KvSupportModel},
+        {"KvSupportModelEO", KvSupportModelEO},
+        {"KvSupportModelInitAft", EmptyInitAft}},
        {},
        {
            INT_VAR(VgKvSuppModelType, 0),
        }},
       {"KvExtBoolean",
-       {{"KvExtBooleanInitAft", EmptyInitAft}},
-       {},
+       {{"KvExtBoolean", KvExtBoolean},
+        {"KvExtBooleanEO", KvExtBooleanEO},
+        {"KvExtBooleanTerm", KvExtBooleanTerm},
+        {"KvExtBooleanInitAft", EmptyInitAft}},
+       {{"KvExtBooleanCb", KvExtBooleanCb}},
        {
            DBL_VAR(VgKvExtBoolU0, 5.0),
            DBL_VAR(VgKvExtBoolU1, 5.0),

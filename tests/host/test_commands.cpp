@@ -17,7 +17,7 @@
 #include "ostrel/session.h"
 #include "ostrel/view.h"
 #include "ModelQueries.h"
-#include "cmd_helpers.h"
+#include "host_cmd.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "HostFixture.h"
 #include "ModelQueries.h"
-#include "cmd_helpers.h"
+#include "host_cmd.h"
 #include "ostrel/geom.h"
 
 #define EXPECT_BOX_NEAR(box, x0, x1, y0, y1, z0, z1) \

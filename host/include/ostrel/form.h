@@ -39,6 +39,10 @@ OSTREL_API int cvxItemStateSet(const char* form, int field, int item, int state)
 OSTREL_API int cvxFormFieldVisSet(const char* form, int field, int state);
 OSTREL_API int cvxFieldEnable(const char* form, int field);
 OSTREL_API int cvxFieldDisable(const char* form, int field);
+// Shows the picture at path (a Windows or local path of a BMP or PNG file) in the field.
+// 0 done; 1 when the form or field is missing or the file is no readable picture: the field
+// then shows none (logged).
+OSTREL_API int cvxFieldImageSet(const char* form, int field, const char* path);
 // Makes the field the form's active input (as the event "@@N" does).
 OSTREL_API int cvxFieldFocusSet(const char* form, int field);
 // Refreshes the display of a field of the active form after cvxDataSet / cvxDataDelUnHi.
@@ -87,6 +91,19 @@ OSTREL_API int cvxDataGetPnt(int idData, int field, svxPoint* pnt);
 OSTREL_API int cvxDataGetPnts(int idData, int field, int* count, svxPoint** pnts);
 // out num: the first number of the field (isNumber).
 OSTREL_API int cvxDataGetNum(int idData, int field, double* num);
+
+// --- Forms a command opens and leaves open ---------------------------------------------------
+// A plug-in form made with cvxFormCreate and shown with cvxFormShow stays open after the command
+// that showed it has returned, beside whatever runs next; its field events reach its callback
+// ("<form>Cb") with the form's name, the field number and a third value: the form's data record
+// id, or for KvExportElec the field's new value (its selected entry or check state). It closes
+// with cvxFormKill or its closing event [vxSendEvt,"<form>",-1,0,-3].
+
+// Shows a created form (a shown one stays as it is). 0 shown; 1 when it was never created
+// or has been closed since.
+OSTREL_API int cvxFormShow(const char* form);
+// → 0 not created, 1 created and not shown, 2 shown.
+OSTREL_API int cvxFormState(const char* form);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -169,10 +169,15 @@ OSTREL_API int MakeCylinder(const svxPoint& base, const svxPoint& axis, double r
 // A solid cone frustum: base centre, axis, base and top radii and height.
 OSTREL_API int MakeCone(const svxPoint& base, const svxPoint& axis, double r1, double r2,
                         double height, int* idShape);
+// A sheet of one free-form (B-spline) face through a grid of points: rows along u, each row
+// along v, at least 2 x 2 points.
+OSTREL_API int MakeSplineSheet(const std::vector<std::vector<svxPoint>>& rows, int* idShape);
 // Makes the active root a machining plan of that name that owns the active part (or the part
 // again with an empty name). While the plan is the active root nothing can be made; the plan
 // manager's event [vxSendEvt,"UiPlanMgr",910,3,4,4] followed by "~PmCompPop(5)" opens the
 // plan's part (the active root is then the part), "$CdPartCAM" returns to the plan.
 OSTREL_API void SetActivePlan(const std::string& planName);
+// A solid sphere about the centre: a body without any planar face.
+OSTREL_API int MakeSphere(const svxPoint& centre, double radius, int* idShape);
 }  // namespace ostrel
 #endif

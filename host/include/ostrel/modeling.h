@@ -1,4 +1,4 @@
-// Modeling family of the cvx interface beyond the part header: extrusion of a face, datum
+// Modeling family of the cvx interface beyond the part header: profiles and extrusion, datum
 // frames, frames of entities, the second face evaluation, host globals and command strings
 // sent by name.
 // Lengths in mm; results 0 for success unless a function says otherwise.
@@ -11,23 +11,46 @@ extern "C" {
 #endif
 
 // Extrusion record of cvxPartExtrude, in the order callers fill it.
+// combine: how the swept body meets the target.
+enum {
+  VX_EXTRUDE_NEW = 0,     // a new shape; a target is left as it is
+  VX_EXTRUDE_JOIN = 1,    // united with the target
+  VX_EXTRUDE_CUT = 2,     // cut away from the target
+  VX_EXTRUDE_COMMON = 3   // only what the target and the body share is kept
+};
 typedef struct svxExtrudeRec {
-  int combine;       // in: 0 a new shape (the only method this host builds)
-  int profile;       // in: a face id
+  int combine;       // in: VX_EXTRUDE_...; a method other than NEW needs a target
+  int profile;       // in: a face, a profile of cvxPartCrvList (used up by the extrusion), or a
+                     //     curve (an open curve sweeps a sheet)
   double start;      // in: start distance along the direction, mm
-  double end;        // in: end distance, mm (end > start)
-  double next;       // in: unused (0.0)
-  int dirFlag;       // in: 1 = dir is given; else the face's outward normal
+  double end;        // in: end distance, mm (either side of start, not equal to it)
+  double next;       // in: draft angle, degrees: the side faces lean in by it from the start
+                     //     towards the end, so a positive angle makes the far end smaller;
+                     //     0.0 extrudes straight (faces and profiles only)
+  int dirFlag;       // in: 1 = dir is given; else the profile's normal (a face: outward)
   int pad;
   svxPoint dir;      // in: extrusion direction (need not be unit)
-  int targetCount;   // in: unused (0)
-  int target;        // in: unused (0)
+  int targetCount;   // in: 0 or 1
+  int target;        // in: the target shape (a face or edge stands for its shape)
   char name[32];     // in: history name, at most 31 characters ("extrude" when empty)
 } svxExtrudeRec;
 
-// The face swept along the direction from start to end as a new solid on the active layer.
-// out id (may be null): the new shape, 0 on failure. The profile face is left as it was.
+// The profile swept along the direction from start to end. Without a target, or with
+// combine NEW, the body is a new shape on the active layer and out id (may be null) is it.
+// Otherwise the body is combined with the solid target, which keeps its id (out id is the
+// target; it is listed by cvxEntNewList as made by the extrusion) and so do its faces and
+// edges that the combination leaves as they were or only trims; faces the body brings are new.
+// Pieces beyond the first that a combination leaves become new shapes carrying the target's
+// layer, items and colour. A failure changes nothing; out id is 0 then.
 OSTREL_API int cvxPartExtrude(const svxExtrudeRec* rec, int* id);
+
+// The class of a profile entity of cvxPartCrvList: it has no geometry of its own and is not
+// drawn; an extrusion of it, or the erasure of one of its curves, erases it.
+enum { VX_CLASS_PROFILE = 120 };
+// One profile from closed loops of curves (free curves or edges): every loop must close
+// within the working tolerance and lie in a plane; loops inside loops are holes (islands in
+// holes faces again). out id: the profile, 0 on failure (open or non-planar curves, no curve).
+OSTREL_API int cvxPartCrvList(int count, const int* curves, int* id);
 
 // A datum plane (class 95) through the frame's origin with the frame's axes (Z its normal).
 // out id: the datum, 0 on failure.

@@ -6,20 +6,15 @@
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepClass_FaceClassifier.hxx>
-#include <BRepGProp.hxx>
 #include <BRepTools.hxx>
 #include <ElSLib.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
-#include <GProp_GProps.hxx>
 #include <Geom_Plane.hxx>
-#include <ShapeAnalysis_FreeBounds.hxx>
 #include <ShapeFix_Face.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
-#include <TopTools_HSequenceOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Wire.hxx>
@@ -27,6 +22,7 @@
 
 #include "commands/CmdKernel.h"
 #include "commands/FaceGrow.h"
+#include "geom/Loops.h"
 
 namespace ostrel::commands {
 namespace {
@@ -37,78 +33,20 @@ using model::TheStore;
 // Curves within this gap of each other count as joined (mm).
 constexpr double kJoinTol = 1e-3;
 
-double PlaneArea(const TopoDS_Face& f) {
-  GProp_GProps props;
-  BRepGProp::SurfaceProperties(f, props);
-  return props.Mass();
-}
-
 int RunTrimPlane(const CmdInput& in) {
   std::vector<Id> curves = in.Entities(1);
   in.NumberOr(6, 0.0);
-  Handle(TopTools_HSequenceOfShape) edges = new TopTools_HSequenceOfShape;
-  for (Id id : curves) edges->Append(EdgeOfEntity(id));
-  Handle(TopTools_HSequenceOfShape) wires;
-  ShapeAnalysis_FreeBounds::ConnectEdgesToWires(edges, kJoinTol, false, wires);
-
-  struct Loop {
-    TopoDS_Wire wire;
-    TopoDS_Face plain;  // the loop's own face, to size and nest loops
-    double area;
-  };
-  std::vector<Loop> loops;
-  for (int i = 1; i <= wires->Length(); ++i) {
-    TopoDS_Wire w = TopoDS::Wire(wires->Value(i));
-    if (!BRep_Tool::IsClosed(w)) Fail(Reason::kBadValue, "the curves do not close");
-    BRepBuilderAPI_MakeFace mk(w, true);
-    if (!mk.IsDone()) Fail(Reason::kBadValue, "the curves do not lie in one plane");
-    loops.push_back({w, mk.Face(), PlaneArea(mk.Face())});
-  }
-  if (loops.empty()) Fail(Reason::kNothingMade, "no closed curves");
-  std::stable_sort(loops.begin(), loops.end(),
-                   [](const Loop& a, const Loop& b) { return a.area > b.area; });
-
-  // The largest loops bound faces; a loop inside one of them is a hole of it.
-  struct Made {
-    size_t outer;
-    std::vector<size_t> holes;
-  };
-  std::vector<Made> faces;
-  for (size_t i = 0; i < loops.size(); ++i) {
-    bool placed = false;
-    for (Made& m : faces) {
-      gp_Pnt p = BRep_Tool::Pnt(TopExp::FirstVertex(TopoDS::Edge(
-          TopExp_Explorer(loops[i].wire, TopAbs_EDGE).Current())));
-      const TopoDS_Face& outer = loops[m.outer].plain;
-      Handle(Geom_Surface) s = BRep_Tool::Surface(outer);
-      Handle(Geom_Plane) pl = Handle(Geom_Plane)::DownCast(s);
-      if (pl.IsNull()) continue;
-      double u, v;
-      ElSLib::Parameters(pl->Pln(), p, u, v);
-      BRepClass_FaceClassifier cls(outer, gp_Pnt2d(u, v), kJoinTol);
-      if (cls.State() == TopAbs_IN) {
-        m.holes.push_back(i);
-        placed = true;
-        break;
-      }
-    }
-    if (!placed) faces.push_back({i, {}});
-  }
+  std::vector<TopoDS_Edge> edges;
+  for (Id id : curves) edges.push_back(EdgeOfEntity(id));
+  geom::LoopFault fault;
+  std::vector<TopoDS_Face> faces = geom::FacesFromLoops(edges, kJoinTol, &fault);
+  if (faces.empty())
+    Fail(fault == geom::LoopFault::kNoCurve ? Reason::kNothingMade
+         : fault == geom::LoopFault::kBuild ? Reason::kKernelFailure
+                                            : Reason::kBadValue,
+         geom::LoopFaultText(fault));
   model::Store& store = TheStore();
-  for (const Made& m : faces) {
-    TopoDS_Face made = loops[m.outer].plain;
-    if (!m.holes.empty()) {
-      BRepBuilderAPI_MakeFace mk(made);
-      for (size_t h : m.holes) mk.Add(TopoDS::Wire(loops[h].wire.Reversed()));
-      if (!mk.IsDone()) Fail(Reason::kKernelFailure, "trimmed plane");
-      made = mk.Face();
-    }
-    ShapeFix_Face fix(made);
-    fix.FixOrientation();
-    fix.Perform();
-    TopoDS_Shape face = CheckedShape(fix.Face(), "trimmed plane");
-    store.AddShape(face);
-  }
+  for (const TopoDS_Face& f : faces) store.AddShape(CheckedShape(f, "trimmed plane"));
   return VX_CMD_OK;
 }
 

@@ -9,6 +9,7 @@
 
 #include "ostrel/bridge.h"
 #include "ostrel/command.h"
+#include "form/forms.h"
 #include "ostrel/hostctl.h"
 #include "session/host_internal.h"
 
@@ -68,6 +69,7 @@ void CloseForm(const std::string& form) {
   while (running())
     if (ostrel::EndCommand() != 0) break;
   Forms().erase(form);
+  ostrel::NoteFormClosed(form);
 }
 
 }  // namespace
@@ -97,6 +99,7 @@ int cvxFormCreate(const char* form, int mode) {
   return ostrel::Guarded("cvxFormCreate", 1, [&]() -> int {
     if (!form || !*form) return 1;
     Forms()[form].mode = mode;
+    ostrel::NoteFormCreated(form);
     ostrelLog("form", (std::string("create ") + form + " " + std::to_string(mode)).c_str());
     return 0;
   });

@@ -37,6 +37,10 @@ Definitions HostForms() {
         {53, {"VgKvBoxOriY", K::Number}},
         {54, {"VgKvBoxOriZ", K::Number}},
         {55, {"VgKvBoxCustomOriCheck", K::Check}}}},
+      {"KvStockBlock",
+       {{3, {"VgKvStockDir", K::List}},  // orientation: active frame, picked face, turned about Z
+        {6, {"VgKvStockCheck", K::Check}},  // snap to a picked point
+        {20, {"VgKvStockEntType", K::List}}}},  // which pick field holds the entities
       {"KvBoxBoolean",
        {{2, {"VgKvBoolDir", K::List}},
         {5, {"VfKvBoolOffset", K::Number}},  // the common offset
@@ -46,6 +50,12 @@ Definitions HostForms() {
         {9, {"VgKvBoolZPlus", K::Number}},
         {10, {"VgKvBoolXPlus", K::Number}},
         {11, {"VgKvBoolYPlus", K::Number}}}},
+      {"KvExtBoolean",
+       {{11, {"VgKvExtBoolU0", K::Number}},  // the drag handles: each shows its distance
+        {12, {"VgKvExtBoolU1", K::Number}},
+        {13, {"VgKvExtBoolV0", K::Number}},
+        {14, {"VgKvExtBoolV1", K::Number}},
+        {15, {"VgKvExtBoolT", K::Number}}}},
   };
 }
 

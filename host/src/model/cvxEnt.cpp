@@ -3,6 +3,7 @@
 
 #include "model/Guard.h"
 #include "model/Kernel.h"
+#include "modeling/Profile.h"
 #include "ostrel/part.h"
 
 using namespace ostrel::model;
@@ -37,6 +38,7 @@ int cvxPartErase(int count, const int* ids) {
     Store& s = TheStore();
     Store::Op op(s, "Erase");
     int missing = 0;
+    bool curves = false;
     std::vector<Id> faces;  // taken out of their shapes after the whole entities
     for (Id id : IdsOf(count, ids)) {
       EntPtr e = s.Find(id);
@@ -45,6 +47,7 @@ int cvxPartErase(int count, const int* ids) {
         continue;
       }
       if (e->cls == kEdge) Fail(Fault::kWrongClass, "an edge is erased with its face or shape");
+      curves = curves || IsCurveClass(e->cls);
       if (e->cls == kFace)
         faces.push_back(id);
       else
@@ -52,6 +55,8 @@ int cvxPartErase(int count, const int* ids) {
     }
     std::erase_if(faces, [&](Id f) { return !s.Find(f); });
     s.EraseFaces(faces);
+    // A profile lives only as long as its curves.
+    if (curves) DropOrphanProfiles(s);
     op.Commit();
     return missing ? FaultResult(Fault::kNoEntity) : 0;
   });

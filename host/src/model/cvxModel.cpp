@@ -16,6 +16,7 @@
 
 #include "model/Guard.h"
 #include "model/Kernel.h"
+#include "model/Pieces.h"
 #include "ostrel/part.h"
 
 using namespace ostrel::model;
@@ -114,61 +115,11 @@ std::vector<Id> CopyList(const std::vector<Id>& ids, const gp_Trsf& t) {
   return out;
 }
 
-// The solids of a boolean's result, or the result itself when it holds none.
-std::vector<TopoDS_Shape> Pieces(const TopoDS_Shape& r) {
-  std::vector<TopoDS_Shape> out;
-  for (TopExp_Explorer ex(r, TopAbs_SOLID); ex.More(); ex.Next()) out.push_back(ex.Current());
-  if (out.empty()) {
-    for (TopExp_Explorer ex(r, TopAbs_SHELL, TopAbs_SOLID); ex.More(); ex.Next()) out.push_back(ex.Current());
-  }
-  return out;
-}
-
-// The pieces as one body: a single piece as it is, several in one compound.
-TopoDS_Shape OneBody(const std::vector<TopoDS_Shape>& pieces) {
-  if (pieces.size() == 1) return pieces[0];
-  BRep_Builder b;
-  TopoDS_Compound c;
-  b.MakeCompound(c);
-  for (const auto& p : pieces) b.Add(c, p);
-  return c;
-}
-
-// The piece that carries the base on: the one holding most faces the base kept or modified
-// (the first of equals), so a split target keeps its id on its main piece whatever order the
-// kernel lists the pieces in.
-size_t Successor(const std::vector<TopoDS_Shape>& pieces, const Topology& base,
-                 const Handle(BRepTools_History)& hist) {
-  if (pieces.size() < 2) return 0;
-  TopTools_IndexedMapOfShape descended;
-  for (int i = 1; i <= base.faces.Extent(); ++i) {
-    const TopoDS_Shape& f = base.faces(i);
-    if (hist.IsNull() || hist->Modified(f).IsEmpty()) {
-      if (hist.IsNull() || !hist->IsRemoved(f)) descended.Add(f);
-      continue;
-    }
-    for (TopTools_ListIteratorOfListOfShape it(hist->Modified(f)); it.More(); it.Next()) descended.Add(it.Value());
-  }
-  size_t best = 0;
-  int bestCount = -1;
-  for (size_t k = 0; k < pieces.size(); ++k) {
-    int n = 0;
-    for (TopExp_Explorer ex(pieces[k], TopAbs_FACE); ex.More(); ex.Next())
-      if (descended.Contains(ex.Current())) ++n;
-    if (n > bestCount) {
-      best = k;
-      bestCount = n;
-    }
-  }
-  return best;
-}
-
 // keepTools: the tools stay as they are (a core that an electrode blank is cut by); otherwise
 // they go into the result and disappear. A union is one shape, also where its solids stay
 // apart (tools that only touch the base); a cut or common that leaves several pieces gives
 // the base's id to its successor and new shapes to the rest.
 std::vector<Id> Boolean(int code, Id base, const std::vector<Id>& tools, bool keepTools) {
-  Store& s = TheStore();
   EntPtr b = NeedEntity(base, kShape);
   if (tools.empty()) Fail(Fault::kBadArgument, "no tool");
   TopTools_ListOfShape args, toolShapes;
@@ -193,23 +144,7 @@ std::vector<Id> Boolean(int code, Id base, const std::vector<Id>& tools, bool ke
   if (!op->IsDone() || op->HasErrors()) Fail(Fault::kNotDone, "boolean");
   bool solidBase = TopExp_Explorer(b->shape, TopAbs_SOLID).More();
   TopoDS_Shape result = Validated(op->Shape(), solidBase ? Rule::kSolid : Rule::kAny);
-  std::vector<TopoDS_Shape> pieces = Pieces(result);
-  if (pieces.empty()) Fail(Fault::kNoSolid, "the boolean left nothing");
-  Handle(BRepTools_History) hist = op->History();
-  if (code == 1) return {s.Replace(inputs, OneBody(pieces), hist)};
-  const size_t main = Successor(pieces, *b->topo, hist);
-  std::vector<Id> out{s.Replace(inputs, pieces[main], hist)};
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    if (i == main) continue;
-    Id nid = s.AddShape(pieces[i]);
-    s.Update(nid, [&](Entity& e) {
-      e.layer = b->layer;
-      e.items = b->items;
-      e.color = b->color;
-    });
-    out.push_back(nid);
-  }
-  return out;
+  return PlaceResult(inputs, *b, result, op->History(), code == 1);
 }
 
 // Edges of one shape, for a fillet or chamfer.

@@ -1,11 +1,8 @@
-// Extrusion of a face, datums, entity frames, the second face evaluation and host globals.
+// Datums, entity frames, the second face evaluation and host globals.
 #include <cstring>
 #include <string>
 
 #include <BRepAdaptor_Surface.hxx>
-#include <BRepBuilderAPI_Copy.hxx>
-#include <BRepPrimAPI_MakePrism.hxx>
-#include <BRepTools.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax3.hxx>
 
@@ -22,16 +19,6 @@ int gActiveFrameEntity = -1;
 
 // The working tolerance that commands take as their least distance.
 constexpr double kTolerance = 0.01;
-
-// The outward normal at the middle of the face's parameter box.
-gp_Dir OutwardNormal(const TopoDS_Face& f) {
-  double u0, u1, v0, v1;
-  BRepTools::UVBounds(f, u0, u1, v0, v1);
-  gp_Pnt p;
-  gp_Vec du, dv, n;
-  EvalFace(f, (u0 + u1) / 2, (v0 + v1) / 2, p, du, dv, n);
-  return gp_Dir(n);
-}
 
 gp_Ax3 FrameOf(const svxMatrix& m) {
   gp_Trsf t = ToTrsf(m);
@@ -54,41 +41,6 @@ void ToMatrix(const gp_Ax3& a, svxMatrix* m) {
 }  // namespace
 
 extern "C" {
-
-int cvxPartExtrude(const svxExtrudeRec* rec, int* id) {
-  if (id) *id = 0;
-  return Guard("cvxPartExtrude", 1, [&] {
-    if (!rec) Fail(Fault::kBadArgument, "extrusion record");
-    if (rec->combine != 0) Fail(Fault::kBadArgument, "only extrusion into a new shape is built");
-    if (!(rec->end > rec->start)) Fail(Fault::kBadArgument, "end distance not beyond start");
-    TopoDS_Face face = NeedFace(rec->profile);
-    gp_Dir dir = OutwardNormal(face);
-    if (rec->dirFlag == 1) {
-      gp_Vec d = ToVec(rec->dir);
-      if (d.Magnitude() < 1e-12) Fail(Fault::kBadArgument, "extrusion direction is zero");
-      dir = gp_Dir(d);
-    }
-    // A copy, so the new solid shares no sub-shape with the face's own shape.
-    TopoDS_Face profile = TopoDS::Face(BRepBuilderAPI_Copy(face).Shape());
-    profile.Orientation(TopAbs_FORWARD);
-    if (rec->start != 0.0) {
-      gp_Trsf t;
-      t.SetTranslation(gp_Vec(dir) * rec->start);
-      profile = TopoDS::Face(profile.Moved(TopLoc_Location(t)));
-    }
-    BRepPrimAPI_MakePrism mk(profile, gp_Vec(dir) * (rec->end - rec->start), true);
-    mk.Build();
-    if (!mk.IsDone()) Fail(Fault::kNotDone, "extrusion");
-    TopoDS_Shape body = Built(mk.Shape(), Rule::kSolid);
-    std::string kind(rec->name, strnlen(rec->name, sizeof rec->name));
-    Store& s = TheStore();
-    Store::Op op(s, kind.empty() ? "extrude" : kind);
-    Id sid = s.AddShape(body);
-    op.Commit();
-    if (id) *id = sid;
-    return 0;
-  });
-}
 
 int cvxPartDatum(const svxMatrix* frame, int* id) {
   if (id) *id = 0;

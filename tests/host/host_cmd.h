@@ -1,16 +1,12 @@
-// Host commands filled and run through the interface as a plug-in does, and small readers of
-// the lists the host hands out.
+// A host command filled and run through the interface, as a plug-in does, and the ids a host
+// query hands out.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "ostrel.h"
 #include "ostrel/command.h"
-
-namespace {
 
 // Fills and runs one host command through the interface, as a plug-in does.
 struct Cmd {
@@ -73,24 +69,23 @@ std::vector<int> IdsFrom(Query query) {
   return out;
 }
 
-std::vector<int> FacesOf(int shape) {
-  return IdsFrom([&](int* n, int** ids) { cvxPartInqShapeFaces(shape, n, ids); });
-}
-std::vector<int> EdgesOfFace(int face) {
-  return IdsFrom([&](int* n, int** ids) { cvxPartInqFaceEdges(face, n, ids); });
-}
-
-std::vector<int> Cmd::New(int cls) const {
+inline std::vector<int> Cmd::New(int cls) const {
   return IdsFrom([&](int* n, int** ids) { cvxEntNewList(start, cls, n, ids); });
 }
 
-// The outward normal at the middle of the face's parameter ranges.
-svxPoint FaceNormal(int face) {
-  double u[2], v[2];
-  EXPECT_EQ(cvxFaceParam(face, u, v), 0);
-  svxPoint p, n;
-  EXPECT_EQ(cvxFaceEval(face, (u[0] + u[1]) / 2, (v[0] + v[1]) / 2, &p, &n), 0);
-  return n;
+
+inline std::vector<int> FacesOf(int shape) {
+  return IdsFrom([&](int* n, int** ids) { cvxPartInqShapeFaces(shape, n, ids); });
+}
+inline std::vector<int> EdgesOfFace(int face) {
+  return IdsFrom([&](int* n, int** ids) { cvxPartInqFaceEdges(face, n, ids); });
 }
 
-}  // namespace
+// The outward normal at the middle of the face's parameter ranges.
+inline svxPoint FaceNormal(int face) {
+  double u[2], v[2];
+  cvxFaceParam(face, u, v);
+  svxPoint p{}, n{};
+  cvxFaceEval(face, (u[0] + u[1]) / 2, (v[0] + v[1]) / 2, &p, &n);
+  return n;
+}
