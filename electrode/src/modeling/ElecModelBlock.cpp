@@ -99,7 +99,7 @@ class Block {
   int Fail(int* body);
 
   // Branch B's rules on the sheet S; true when one of them extended it.
-  bool PairRule(int sheet, const IdList& hits, const std::vector<svxPoint>& points, const IdList& boundary);
+  bool PairRule(int sheet, const IdList& hits, const std::vector<svxPoint>& points);
   bool LooseRule(const IdList& hits, const std::vector<svxPoint>& points, const IdList& boundary);
   bool FaceRule(int sheet);
   bool Hit(const IdList& boundary, IdList* hits, std::vector<svxPoint>* points) const {
@@ -359,7 +359,7 @@ int Block::BranchB() {
     hit = Hit(boundary, &hits, &points);
   };
   if (hit) {
-    const bool paired = PairRule(sheet, hits, points, boundary);
+    const bool paired = PairRule(sheet, hits, points);
     const bool loose = LooseRule(hits, points, boundary);
     if (paired || loose) again();
   }
@@ -374,8 +374,7 @@ int Block::BranchB() {
   return 1;
 }
 
-bool Block::PairRule(int sheet, const IdList& hits, const std::vector<svxPoint>& points, const IdList& boundary) {
-  (void)boundary;
+bool Block::PairRule(int sheet, const IdList& hits, const std::vector<svxPoint>& points) {
   IdList inner;
   GetSharedIds(FacesOfShape(sheet), &inner);
   bool extended = false;

@@ -57,16 +57,15 @@ TopoDS_Shape SheetOf(Id owner) {
   return body;
 }
 
-// The sheet's own faces and edges of the listed edges, by face index; fails unless each is an
-// open edge of the sheet (bounding one face) or, with any, an edge of the face.
-std::map<int, std::vector<TopoDS_Edge>> EdgesByFace(const model::Entity& sheet, const std::vector<Id>& ids,
-                                                    bool openOnly) {
+// The listed edges by the index of the sheet's face they bound; fails unless each is an open
+// edge of the sheet (bounding one face).
+std::map<int, std::vector<TopoDS_Edge>> EdgesByFace(const model::Entity& sheet, const std::vector<Id>& ids) {
   std::map<int, std::vector<TopoDS_Edge>> byFace;
   for (Id e : ids) {
     TopoDS_Edge edge = EdgeOfEntity(e);
     const int k = sheet.topo->edgeFaces.FindIndex(edge);
     if (k <= 0) Fail(Reason::kBadValue, "edge " + std::to_string(e) + " is not on the sheet");
-    if (openOnly && sheet.topo->edgeFaces(k).Extent() != 1)
+    if (sheet.topo->edgeFaces(k).Extent() != 1)
       Fail(Reason::kBadValue, "edge " + std::to_string(e) + " is no open edge");
     auto& list = byFace[sheet.topo->faces.FindIndex(sheet.topo->edgeFaces(k).First())];
     if (std::none_of(list.begin(), list.end(), [&](const TopoDS_Edge& x) { return x.IsSame(edge); }))
@@ -126,7 +125,7 @@ int RunShellExt(const CmdInput& in) {
   for (const auto& [owner, ids] : GroupByOwner(edgeIds)) {
     SheetOf(owner);
     model::EntPtr ent = store.Find(owner);
-    const auto byFace = EdgesByFace(*ent, ids, true);
+    const auto byFace = EdgesByFace(*ent, ids);
     std::map<int, FaceImage> replaced;
     for (const auto& [index, edges] : byFace)
       replaced[index] = GrowFace(TopoDS::Face(ent->topo->faces(index)), edges, length);
@@ -188,9 +187,11 @@ int RunIsectCrvs(const CmdInput& in) {
 
 const bool kRows = RegisterCommands({
     {"FtCrTrimPln", "surface", RunTrimPlane, "1 ent closed curves (free curves or edges); 6 num"},
-    {"FtSfUntrim", "surface", RunSfUntrim, "1 ent face of a sheet; 2 ent its boundary edges; 10 num; 11 num"},
+    {"FtSfUntrim", "surface", RunSfUntrim,
+     "1 ent face of a sheet; 2 ent its edges whose trims go (in place); 10 num; 11 num"},
     {"CdShellExt", "surface", RunShellExt,
-     "2 ent open edges of a sheet; 3 num distance (kind 2); 20 num; 6 num"},
+     "2 ent open edges of a sheet (grown in place, or as new sheets where the sheet would tear); "
+     "3 num distance (kind 2); 20 num; 6 num"},
     {"CdCvSSi", "surface", RunIsectCrvs, "1 ent faces, shapes or datums; 2 ent the same; 4 num"},
 });
 
