@@ -68,6 +68,36 @@ TEST_F(BlockTest, ChannelWithItsEdgesAsBoxEntitiesGivesBlock1FromTheNewSheets) {
   EXPECT_TRUE(Exists(core));
 }
 
+TEST_F(BlockTest, TurnedChannelGivesBlock1InTheSmallestBoxFrame) {
+  // The channel turned 30 degrees about Z: the smallest box about Z finds the turn, and block1
+  // stands in the channel along it as it does unturned.
+  const int core = ChannelCore();
+  const double a = 30 * 3.14159265358979323846 / 180;
+  svxMatrix turn;
+  cvxMatInit(&turn);
+  const svxPoint origin{0, 0, 0}, zAxis{0, 0, 1};
+  cvxMatRotate(&turn, 30, &origin, &zAxis);
+  ASSERT_EQ(cvxPartMoveTransform(core, &turn), 0);
+  auto at = [&](double x, double y, double z) {
+    return svxPoint{x * std::cos(a) - y * std::sin(a), x * std::sin(a) + y * std::cos(a), z};
+  };
+  const std::vector<int> edges = {PickAt(at(20, 10, 20), VX_CLASS_EDGE), PickAt(at(20, 10, 10), VX_CLASS_EDGE),
+                                  PickAt(at(20, 20, 10), VX_CLASS_EDGE), PickAt(at(20, 20, 20), VX_CLASS_EDGE)};
+  const std::vector<int> sheet = CopyAsSheet({at(20, 10, 15), at(20, 15, 10), at(20, 20, 15)});
+  int body = 0;
+  ASSERT_EQ(Block(edges, sheet, 0.5, true, false, &body), 1);
+  EXPECT_EQ(Name(body), "block1");
+  EXPECT_NEAR(Volume(body), 39 * 9 * 9.5, 1e-4);
+  // Its centre is the unturned one's, turned.
+  svxMassProp m{};
+  ASSERT_EQ(cvxPartInqShapeMass(body, 1.0, &m), 0);
+  const svxPoint c = at(20, 15, 14.75);
+  EXPECT_NEAR(m.centre.x, c.x, 1e-4);
+  EXPECT_NEAR(m.centre.y, c.y, 1e-4);
+  EXPECT_NEAR(m.centre.z, c.z, 1e-4);
+  EXPECT_EQ(NewSince(0, 95).size(), 0u) << "the datum is gone";
+}
+
 TEST_F(BlockTest, PreviewDrawsOnlyAndGivesZero) {
   PocketCore();
   const std::vector<int> sheet = CopyAsSheet({{20, 20, 10}, {10, 20, 15}});

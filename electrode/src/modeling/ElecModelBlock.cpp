@@ -73,7 +73,7 @@ class Block {
         int transparent)
       : boxCount_(boxCount),
         boxIds_(boxIds),
-        sheet_(faceIds, faceIds + faceCount),
+        sheet_(faceIds, faceIds + (faceIds && faceCount > 0 ? faceCount : 0)),
         offset_(offset),
         autoDirection_(autoDirection),
         transparent_(transparent) {}
@@ -86,7 +86,8 @@ class Block {
 
  private:
   bool Size() {
-    return offset_ > 0 && std::isfinite(offset_) && IsOneSheet(static_cast<int>(sheet_.size()), sheet_.data()) &&
+    return offset_ > 0 && std::isfinite(offset_) && (boxCount_ <= 0 || boxIds_) &&
+           IsOneSheet(static_cast<int>(sheet_.size()), sheet_.data()) &&
            SizeElecBlank(boxCount_, boxIds_, static_cast<int>(sheet_.size()), sheet_.data(), offset_,
                          autoDirection_, &blank_);
   }
@@ -128,7 +129,8 @@ class Block {
 int Block::Preview() {
   if (!Size()) return 0;
   cvxEchoStart();
-  if (blank_.framed) {
+  // A box in a turned active frame would need a datum: it is drawn as lines too.
+  if (autoDirection_ || blank_.framed) {
     const double b[6] = {blank_.box.xMin, blank_.box.xMax, blank_.box.yMin,
                          blank_.box.yMax, blank_.box.zMin, blank_.box.zMax};
     DrawBoxLines(b, &blank_.inverse, nullptr);
