@@ -128,6 +128,17 @@ TEST_F(BlockTest, SideFacesSizeTheBlankUpToTheSlopeLimit) {
   }
 }
 
+TEST_F(BlockTest, SheetOfTopFacesOnlyIsSizedByAllItsFaces) {
+  int sheetShape = 0;
+  ASSERT_EQ(ostrel::MakePlanarSheet({{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}},
+                                     {{10, 0, 0}, {20, 0, 0}, {20, 10, 0}, {10, 10, 0}}},
+                                    &sheetShape),
+            0);
+  int body = 0;
+  ASSERT_EQ(Block({}, FacesOf(sheetShape), 0.5, false, false, &body), 1);
+  EXPECT_BOX(ShapeBox(body), -0.5, 20.5, -0.5, 10.5, 0, 0.5);
+}
+
 TEST_F(BlockTest, SpecialRuleTakesOnlyStripsOfThreeOrFiveFaces) {
   // Chains of faces along X whose two end faces have one inner edge each: three and five faces
   // are grown face by face into new sheets (block1); four faces, or three around a corner, are
