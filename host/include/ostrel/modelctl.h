@@ -31,6 +31,11 @@ OSTREL_API int OpenPartBeside(const std::string& path, std::string* err = nullpt
 // Simple geometry for samples and tests.
 OSTREL_API int MakeBox(const svxPoint& corner1, const svxPoint& corner2, int* idShape);
 OSTREL_API int MakePoint(const svxPoint& p, int* idPoint);
+// A block that the part variables drive: its bounds "xmin;xmax;ymin;ymax;zmin;zmax", each an
+// expression over the variables (+ - * /, parentheses), worked out now and again whenever
+// cvxPartVarSet changes them. Named `name` when given. Fails, making nothing, with the reason.
+OSTREL_API int MakeDrivenBlock(const std::string& name, const std::string& bounds, int* idShape,
+                               std::string* err = nullptr);
 
 // The entity a user's click at p would take: the nearest entity of the class
 // (42 shape, 43 face, 46 edge, -1 any) to p. 0 on success.

@@ -219,6 +219,22 @@ OSTREL_API int cvxPartVarGet(const char* name, svxPartVar* var);
 // 1, nothing written, for a record without a name.
 OSTREL_API int cvxPartVarSet(int count, const svxPartVar* vars, int flag);
 
+// ---- inserting a part of a part file ----
+typedef struct svxPartInsRec {
+  char dir[256];               // in: the folder (Windows form; a doubled separator is taken)
+  char file[256];              // in: the part file's name in it
+  char part[256];              // in: the root: the name the part file keeps for its part
+  svxMatrix frame;             // in: where the part's origin and axes land; all 0: the world
+  int option[3];               // in: (1, 1, 1) or (1, 1, 2); not read
+  int reserved[8];
+} svxPartInsRec;
+// Inserts every entity of the root into the active part as one operation, with names,
+// layers (made when missing), colours and items, and the root's part variables (replacing
+// those of the same name); the blocks they drive follow the active part's variables then.
+// out count, ids: the new shapes, curves and points, a host array the caller frees. 1, nothing
+// inserted, when the file cannot be read or holds no such root.
+OSTREL_API int cvxPartIns(const svxPartInsRec* rec, int* count, int** ids);
+
 #ifdef __cplusplus
 }  // extern "C"
 

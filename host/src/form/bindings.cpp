@@ -64,7 +64,8 @@ Definitions& Forms() {
   return d;
 }
 
-// The shortest "%g" text that reads back as the same double.
+}  // namespace
+
 std::string FormatNumber(double v) {
   if (v == 0) return "0";  // never "-0"
   char text[40];
@@ -86,8 +87,6 @@ bool ParseNumber(const std::string& text, double* out) {
   *out = v;
   return true;
 }
-
-}  // namespace
 
 std::string BoundField::Text() const {
   if (kind == FieldKind::Text) {
