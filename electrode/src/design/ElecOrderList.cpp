@@ -5,7 +5,6 @@
 #include <set>
 
 #include "ElecSettings.h"
-#include "MessageTable.h"
 #include "design/ElecDirFrame.h"
 #include "design/ElecWorkbook.h"
 #include "ostrel.h"
@@ -43,12 +42,6 @@ bool ColumnValue(const std::string& key, const ElecInfo& e, int j, const MoldDat
 }
 
 }  // namespace
-
-std::string ProductTemplate(const char* fileName) {
-  char install[256] = "";
-  cvxPathInstall(install);
-  return Format("%sVemra\\db\\%s", install, fileName);
-}
 
 void FillOrderListSheet(CSheets& sheets, CWorksheet& sheet, std::vector<ElecInfo> records, int page) {
   const MoldData mold = ReadMoldData();
@@ -90,13 +83,8 @@ int WriteOrderListBook(std::vector<ElecInfo> records, const char* templatePath, 
 }
 
 int CreateOrderList() {
-  if (!ExcelStarts()) return 0;
-  std::string templatePath = RegGetSettingString("elec", "OrderTemplate", ProductTemplate("ElecMaterial.xlsx").c_str());
-  if (!TemplateExists(templatePath)) return 0;
-  std::string folder;
-  if (!MakeSheetFolder(&folder)) return 0;
-  const std::string output = WorkbookOutputPath(folder, "orderList");
-  if (!ReplaceOutput(output, GetMsg(gMessageTable, 4))) return 0;
+  std::string templatePath, output;
+  if (!PrepareListRun("OrderTemplate", "ElecMaterial.xlsx", "orderList", &templatePath, &output)) return 0;
   QuietHost quiet;
   WorkbookTimer timer;
   std::vector<ElecInfo> list;

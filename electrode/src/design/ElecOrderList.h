@@ -19,6 +19,3 @@ OSTREL_API int WriteOrderListBook(std::vector<ElecInfo> records, const char* tem
 
 // Fills sheet page + 1 with the records of that page.
 void FillOrderListSheet(CSheets& sheets, CWorksheet& sheet, std::vector<ElecInfo> records, int page);
-
-// The path of a product template in Vemra\db below the install folder.
-std::string ProductTemplate(const char* fileName);

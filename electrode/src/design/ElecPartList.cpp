@@ -9,9 +9,7 @@
 #include "ElecBlankSize.h"
 #include "ElecSettings.h"
 #include "HostCmd.h"
-#include "MessageTable.h"
 #include "design/ElecDirFrame.h"
-#include "design/ElecOrderList.h"
 #include "design/ElecWorkbook.h"
 #include "ostrel.h"
 #include "win32.h"
@@ -208,13 +206,8 @@ int WritePartListBook(std::vector<ElecInfo> records, const char* templatePath, c
 }
 
 int CreatePartList() {
-  if (!ExcelStarts()) return 0;
-  std::string templatePath = RegGetSettingString("elec", "PartTemplate", ProductTemplate("ElecPartList.xlsx").c_str());
-  if (!TemplateExists(templatePath)) return 0;
-  std::string folder;
-  if (!MakeSheetFolder(&folder)) return 0;
-  const std::string output = WorkbookOutputPath(folder, "partList");
-  if (!ReplaceOutput(output, GetMsg(gMessageTable, 4))) return 0;
+  std::string templatePath, output;
+  if (!PrepareListRun("PartTemplate", "ElecPartList.xlsx", "partList", &templatePath, &output)) return 0;
   WorkbookTimer timer;
   QuietHost quiet;
   const bool shownOnly = RegGetSetting("tableShowIdx", 1) != 1;

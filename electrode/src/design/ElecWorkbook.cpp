@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "ElecSettings.h"
+#include "MessageTable.h"
 #include "ostrel.h"
 #include "win32.h"
 
@@ -85,6 +86,23 @@ bool ReplaceOutput(const std::string& output, const std::string& busyText) {
   if (GetFileAttributesA(output.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
   cvxGetResponse(1, busyText.c_str());
   return false;
+}
+
+std::string ProductTemplate(const char* fileName) {
+  char install[256] = "";
+  cvxPathInstall(install);
+  return Format("%sVemra\\db\\%s", install, fileName);
+}
+
+bool PrepareListRun(const char* setting, const char* productFile, const char* suffix, std::string* templatePath,
+                    std::string* output) {
+  if (!ExcelStarts()) return false;
+  *templatePath = RegGetSettingString("elec", setting, ProductTemplate(productFile).c_str());
+  if (!TemplateExists(*templatePath)) return false;
+  std::string folder;
+  if (!MakeSheetFolder(&folder)) return false;
+  *output = WorkbookOutputPath(folder, suffix);
+  return ReplaceOutput(*output, GetMsg(gMessageTable, 4));
 }
 
 QuietHost::QuietHost() {

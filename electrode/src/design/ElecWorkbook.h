@@ -27,6 +27,15 @@ std::string WorkbookOutputPath(const std::string& folder, const char* suffix);
 // response prompt and returns false.
 bool ReplaceOutput(const std::string& output, const std::string& busyText);
 
+// Steps 1 to 4 of a list writer: Excel starts, the template in the setting (section "elec",
+// default the product template of that file name) exists, the folder Sheet is there and the
+// output "<name>_<suffix>.xlsx" in it is free (message 4 when it is open). False, nothing
+// written, when one fails.
+bool PrepareListRun(const char* setting, const char* productFile, const char* suffix, std::string* templatePath,
+                    std::string* output);
+// The path of a product template in Vemra\db below the install folder.
+std::string ProductTemplate(const char* fileName);
+
 // Reads "gTest" (stored back as 0 when missing) and, while it is 0, keeps the host's error
 // reports, messages and prompts off for the object's life.
 class QuietHost {
