@@ -81,6 +81,8 @@ OSTREL_API int cvxPartInqEdgeFaces(int edge, int* count, int** ids);    // 1 ope
 OSTREL_API int cvxPartInqFaceShape(int face, int* shape);
 OSTREL_API int cvxPartInqEntShape(int ent, int* shape);      // owner shape of a face or edge (a shape: itself)
 OSTREL_API int cvxPartInqPoints(int* count, int** ids);
+OSTREL_API int cvxPartInqCurves(int* count, int** ids);     // free curves (54..63, 119), blanked too
+OSTREL_API int cvxPartInqAnnoTexts(int* count, int** ids);  // texts and annotations (76, 83, 84), blanked too
 OSTREL_API int cvxPartInqShapeMass(int shape, double density, svxMassProp* props);
 
 // ---- evaluation ----
