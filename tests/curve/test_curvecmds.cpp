@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MakeOneCurve.h"
+#include "ostrel/modeling.h"
 #include "curve_support.h"
 
 namespace {
@@ -238,6 +239,45 @@ TEST_F(CurveCmdTest, ChainsCloserThanTheGapStayApart) {
   PickIdsInto(1, two);
   EXPECT_EQ(0, Apply());
   EXPECT_EQ(two, Curves());
+}
+
+TEST_F(CurveCmdTest, ProjectionOntoADatumDropsDuplicates) {
+  // Two curves one above the other project onto one place: one of them stays.
+  const int a = Line({0, 0, 5}, {10, 0, 5}), b = Line({0, 0, 9}, {10, 0, 9});
+  svxMatrix m;
+  cvxMatInit(&m);
+  int datum = 0;
+  ASSERT_EQ(0, cvxPartDatum(&m, &datum));
+  StartCommand("KvCrvProjection");
+  Var<int>("VgKvChkKeepOriCrvs") = 0;
+  PickIdsInto(1, {a, b});
+  PickIdsInto(2, {datum});
+  EXPECT_EQ(0, Apply());
+  const IdList left = Curves();
+  ASSERT_EQ(1u, left.size());
+  svxPoint s{}, e{};
+  cvxEntEndPnt(left[0], &s, &e);
+  EXPECT_NEAR(0.0, s.z, 1e-9);
+  EXPECT_NEAR(0.0, e.z, 1e-9);
+}
+
+TEST_F(CurveCmdTest, ToolPathRefusesAStepOfTooManyLevels) {
+  const int box = Box({0, 0, 0}, {10, 10, 20});
+  int n = 0;
+  int* faces = nullptr;
+  cvxPartInqShapeFaces(box, &n, &faces);
+  const IdList all = Take(n, faces);
+  const int since = cvxOpCount();
+  StartCommand("KvRToolPath");
+  PickIdsInto(1, {all[0]});
+  FillItem(2, "2");
+  FillItem(3, "0.001");
+  EXPECT_EQ(0, Apply());
+  EXPECT_NE(std::string::npos, MessageLine().find("10000 levels"));
+  int m = 0;
+  int* made = nullptr;
+  cvxEntNewList(since, VX_CLASS_ANY, &m, &made);
+  EXPECT_TRUE(Take(m, made).empty()) << "nothing is made";
 }
 
 }  // namespace
