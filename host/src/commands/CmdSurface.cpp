@@ -177,8 +177,9 @@ int RunIsectCrvs(const CmdInput& in) {
       if (!sec.IsDone() || sec.HasErrors()) Fail(Reason::kKernelFailure, "intersection");
       TopTools_IndexedMapOfShape edges;
       TopExp::MapShapes(sec.Shape(), TopAbs_EDGE, edges);
+      // Section curves are one class (56) whatever their shape: callers collect them by it.
       for (int i = 1; i <= edges.Extent(); ++i) {
-        store.AddCurve(TopoDS::Edge(edges(i)));
+        store.AddCurve(TopoDS::Edge(edges(i)), model::kArc);
         ++made;
       }
     }
