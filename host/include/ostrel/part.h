@@ -219,6 +219,28 @@ OSTREL_API int cvxPartVarGet(const char* name, svxPartVar* var);
 // 1, nothing written, for a record without a name.
 OSTREL_API int cvxPartVarSet(int count, const svxPartVar* vars, int flag);
 
+// ---- inserting a part of a part file ----
+// Part-insert record of cvxPartIns.
+typedef struct svxPartInsert {
+  char dir[256];     // in: folder of the part file (a Windows or local path, no trailing separator needed)
+  char file[256];    // in: file name in that folder, with its extension
+  char part[256];    // in: name of the part (the root) inside the file
+  svxMatrix frame;   // in: where the part's origin and axes land in the active part
+  int option[3];     // in: the plug-ins pass 1, 1, 1 or 1, 1, 2; not read by this host
+} svxPartInsert;
+// Copies every entity of the file's part into the active part through rec->frame, with new ids
+// in the file's order and the entities' names, items, colours and layers (a layer missing here
+// is added). out: the new shapes, curves and other entities (faces and edges come with their
+// shapes) as a HIA. A missing, damaged or foreign file, or a part of another name, inserts
+// nothing, fails and says so on the message line. Inside echo the insertion is preview only.
+OSTREL_API int cvxPartIns(const svxPartInsert* rec, int* count, int** ids);
+
+// ---- host settings (kept while the host runs) ----
+// 1 when the yes/no setting is on ("O7.AutoScaleDim": on until switched off), else 0.
+OSTREL_API int cvxConfigGetYesNo(const char* name);
+// Sets a setting (a yes/no setting: 0 off, any other value on). 1 for an empty name.
+OSTREL_API int cvxConfigSetInteger(const char* name, int value);
+
 #ifdef __cplusplus
 }  // extern "C"
 

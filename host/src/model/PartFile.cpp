@@ -192,7 +192,7 @@ void SavePartFile(const std::string& path, bool asCopy) {
   ThePart().partName = Stem(path);
 }
 
-void LoadPartFile(const std::string& path) {
+PartFileContents ReadPartFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) Fail(Fault::kFileOpen, platform::FileErrorText(errno) + ": " + path);
   json doc;
@@ -287,20 +287,27 @@ void LoadPartFile(const std::string& path) {
         for (Id g : e.topo->edgeIds)
           if (!g) Fail(Fault::kFileFormat, "an edge of shape " + std::to_string(id) + " has no record");
       }
-    std::map<Id, EntPtr> done;
-    for (auto& [id, e] : ents) done.emplace(id, std::make_shared<const Entity>(std::move(e)));
-    Id nextId = std::max(doc.at("nextId").get<int>(), maxId + 1);
-    std::string name = Text(doc.at("name"));
-    TheStore().Load(std::move(done), meta, std::move(history), nextId, doc.at("clock").get<int>(),
-                    doc.at("nextHistId").get<int>());
-    ThePart().path = path;
-    ThePart().partName = Stem(path);
-    (void)name;
+    PartFileContents out;
+    for (auto& [id, e] : ents) out.ents.emplace(id, std::make_shared<const Entity>(std::move(e)));
+    out.meta = meta;
+    out.history = std::move(history);
+    out.nextId = std::max(doc.at("nextId").get<int>(), maxId + 1);
+    out.clock = doc.at("clock").get<int>();
+    out.nextHistId = doc.at("nextHistId").get<int>();
+    out.name = Text(doc.at("name"));
+    return out;
   } catch (const json::exception& e) {
     Fail(Fault::kFileFormat, std::string(e.what()) + ": " + path);
   } catch (const Standard_Failure& e) {
     Fail(Fault::kFileFormat, std::string(e.DynamicType()->Name()) + ": " + path);
   }
+}
+
+void LoadPartFile(const std::string& path) {
+  PartFileContents c = ReadPartFile(path);
+  TheStore().Load(std::move(c.ents), c.meta, std::move(c.history), c.nextId, c.clock, c.nextHistId);
+  ThePart().path = path;
+  ThePart().partName = Stem(path);
 }
 
 namespace {

@@ -1,9 +1,26 @@
 // The host's own part file and STEP exchange of the active part.
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
+
+#include "model/Store.h"
 
 namespace ostrel::model {
+
+// What a part file holds, read and checked but not yet part of any store.
+struct PartFileContents {
+  std::string name;  // the part's own name (the root an insertion asks for)
+  std::map<Id, EntPtr> ents;
+  MetaPtr meta;
+  std::vector<HistOp> history;
+  Id nextId = 1;
+  Stamp clock = 0;
+  int nextHistId = 1;
+};
+// Reads a part file; a damaged or foreign file fails (the geometry is tried in a child first).
+PartFileContents ReadPartFile(const std::string& path);
 
 // Writes the whole part (geometry as BRep text without meshes, every entity's records as JSON)
 // atomically, and the part takes the file's name and folder unless it is written as a copy.
