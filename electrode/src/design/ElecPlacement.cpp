@@ -145,6 +145,8 @@ int KvElecPlacementCb(char*, int field, int idData) {
   cvxDataZero(&d);
   d.isPoint = 1;
   d.pnt = from;
+  // The host keeps every value set on a field; the from point is one value.
+  cvxDataDel(idData, 3);
   cvxDataSet(idData, 3, &d);
   cvxFormUpdate(3);
   return 0;

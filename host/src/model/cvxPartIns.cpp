@@ -75,6 +75,8 @@ extern "C" int cvxPartIns(const svxPartInsert* rec, int* count, int** ids) {
       Store::Op op(s, "Insert");
       std::vector<Id> out = InsertContents(file, t);
       op.Commit();
+      ostrel::AppendLog("model", "insert " + given + " part " + part + ": " + std::to_string(out.size()) +
+                                     (s.EchoDepth() > 0 ? " entities (preview)" : " entities"));
       HandOut(out, count, ids);
       return 0;
     } catch (const std::exception& e) {
