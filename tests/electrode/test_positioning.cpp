@@ -337,3 +337,81 @@ TEST_F(PositioningTest, MoveUtilityShowsTheFieldsOfItsMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------- repositioning
+
+class ReposTest : public PositioningTest {
+ protected:
+  // Lays out the ids from (200, 0) and returns the copies in creation order.
+  std::vector<int> Layout(const std::vector<int>& ids, int order, const char* classSize = "10") {
+    StartCommand("KvElecRepos");
+    Var<int32_t>("VgElecReposOrderIdx") = order;
+    FillItem(7, classSize);
+    PickIdsInto(1, ids);
+    PointInto(2, {200, 0, 5});
+    const int since = cvxOpCount();
+    EXPECT_EQ(Apply(), 0);
+    std::vector<int> copies;
+    for (int s : NewShapes(since))
+      if (ItemNum(s, "elecSetting") == -1) copies.push_back(s);
+    return copies;
+  }
+  static int Labels() {
+    int n = 0, *ids = nullptr;
+    cvxEntNewList(0, VX_CLASS_PMI, &n, &ids);
+    cvxMemFree(ids);
+    return n;
+  }
+};
+
+TEST_F(ReposTest, CopiesStandOnTheFloorInRowsAndAreNoElectrodes) {
+  const int a = Electrode("E01", {0, 0, 0}, {20, 10, 12});
+  const int b = Electrode("E02", {50, 0, 0}, {80, 10, 18});
+  const int c = Electrode("E03", {100, 0, 0}, {110, 10, 25});
+  const int flat = Box({0, 50, 0}, {10, 60, 0.001});  // dropped by the volume filter
+  Var<int32_t>("VgElecReposRotYCheck") = 0;  // upright, so the rows read as built
+  const auto copies = Layout({c, flat, a, b}, 1);
+  ASSERT_EQ(copies.size(), 3u);
+  // Heights 12 and 18 share class 1, 25 opens the next row.
+  const svxBndBox e1 = ShapeBox(copies[0]), e2 = ShapeBox(copies[1]), e3 = ShapeBox(copies[2]);
+  for (const svxBndBox& bx : {e1, e2, e3}) EXPECT_NEAR(bx.zMin, 0, 1e-6);
+  EXPECT_NEAR(e1.xMin, 200, 1e-6);
+  EXPECT_NEAR(e2.xMin, 230, 1e-6);  // 20 wide, gap 10
+  EXPECT_NEAR(e1.yMax, 0, 1e-6);
+  EXPECT_NEAR(e3.yMax, -10 - 20, 1e-6);  // one row depth and gap Y lower
+  char name[32] = "";
+  cvxEntName(copies[1], name);
+  EXPECT_STREQ(name, "E02");
+  std::vector<ElecInfo> list;
+  Fn<InfoListFn>("GetElecInfoList")(list, false, false);
+  EXPECT_EQ(list.size(), 3u);  // the sources only
+  EXPECT_EQ(Labels(), 6);      // sources and copies
+  EXPECT_TRUE(cvxEntIsBlanked(a));  // the sources stay hidden, the copies are shown
+  EXPECT_FALSE(cvxEntIsBlanked(copies[0]));
+}
+
+TEST_F(ReposTest, AJigPickedWithItsElectrodeTravelsWithIt) {
+  const int e = Electrode("E01", {0, 0, 0}, {20, 10, 12});
+  const int jig = Box({0, 0, 12}, {20, 10, 22});
+  SetItem(e, "jigId", VX_ITEM_INT, jig);
+  const auto copies = Layout({e, jig}, 4);
+  EXPECT_EQ(copies.size(), 1u);
+  EXPECT_EQ(Labels(), 2);
+}
+
+TEST_F(ReposTest, RunningNamesContinueAndTheAutoScaleComesBack) {
+  Var<int32_t>("VgElecReposNameIdx") = 2;
+  const std::vector<int> ids = {Electrode("A", {0, 0, 0}, {10, 10, 10}), Electrode("B", {20, 0, 0}, {30, 10, 10}),
+                                Electrode("C", {40, 0, 0}, {50, 10, 10})};
+  StartCommand("KvElecRepos");
+  EXPECT_EQ(ostrel::FormItem("KvElecRepos", 14), "E01");
+  EndCommand();
+  ASSERT_EQ(Layout(ids, 3).size(), 3u);
+  EXPECT_EQ(ostrel::FormItem("KvElecRepos", 14), "E04");
+  EXPECT_EQ(cvxConfigGetYesNo("O7.AutoScaleDim"), 1);
+  EXPECT_TRUE(LogHas("O7.AutoScaleDim = 0"));
+}
+
+}  // namespace

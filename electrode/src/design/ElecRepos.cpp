@@ -135,7 +135,8 @@ std::vector<IdList> Rows(IdList k) {
       svxBndBox b = BoxOf(id);
       int dir = 0;
       if (GetElecItemInt(id, "dir", dir)) b = Remapped(b, dir);
-      heights.push_back(b.zMax - b.zMin);
+      // The remapped box of a downward electrode runs from its top to its bottom.
+      heights.push_back(std::fabs(b.zMax - b.zMin));
       keys.push_back(VgElecReposOrderIdx == 0 ? GetShapeBoxVolume(id) : heights.back());
     }
     std::vector<int> order;
