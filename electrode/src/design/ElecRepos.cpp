@@ -174,14 +174,6 @@ std::vector<IdList> Rows(IdList k) {
   return {k};
 }
 
-svxMatrix Rotation(double angle, svxPoint axis) {
-  svxMatrix m;
-  cvxMatInit(&m);
-  const svxPoint origin{0, 0, 0};
-  cvxMatRotate(&m, angle, &origin, &axis);
-  return m;
-}
-
 void MoveAll(const IdList& ids, const svxMatrix& m) {
   cvxPartMoveTransformList(static_cast<int>(ids.size()), ids.data(), &m);
 }
@@ -214,7 +206,7 @@ IdList CopyUpright(Entry& e) {
 // Long copies turned to lie along X, all turned upside down when asked; the reference follows.
 void Turn(Entry& e, const IdList& copy) {
   const bool isLong = IsLong(BoxOf(copy[0]));
-  const svxMatrix h = Rotation(180, {0, 1, 0}), q = Rotation(90, {0, 0, 1});
+  const svxMatrix h = AxisRotation(180, {0, 1, 0}), q = AxisRotation(90, {0, 0, 1});
   svxMatrix m;
   if (VgElecReposRotYCheck == 1) {
     if (isLong)
