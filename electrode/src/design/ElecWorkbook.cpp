@@ -5,12 +5,11 @@
 #include <cstdio>
 #include <ctime>
 
+#include "ElecGlobals.h"
 #include "ElecSettings.h"
 #include "MessageTable.h"
 #include "ostrel.h"
 #include "win32.h"
-
-int gTest = 0;
 
 namespace {
 

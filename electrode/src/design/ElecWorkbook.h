@@ -10,8 +10,6 @@
 
 #include "excel.h"
 
-// "gTest" as the last writer read it: 0 keeps the host quiet while a workbook is written.
-extern int gTest;
 
 // Creates Excel once to see that it starts; "Couldn't start Excel." in a message box when not.
 bool ExcelStarts();

@@ -237,6 +237,12 @@ typedef struct svxPartInsRec {
 // inserted, when the file cannot be read or holds no such root.
 OSTREL_API int cvxPartIns(const svxPartInsRec* rec, int* count, int** ids);
 
+// ---- host settings (kept while the host runs) ----
+// 1 when the yes/no setting is on ("O7.AutoScaleDim": on until switched off), else 0.
+OSTREL_API int cvxConfigGetYesNo(const char* name);
+// Sets a setting (a yes/no setting: 0 off, any other value on). 1 for an empty name.
+OSTREL_API int cvxConfigSetInteger(const char* name, int value);
+
 #ifdef __cplusplus
 }  // extern "C"
 

@@ -50,6 +50,11 @@ Definitions HostForms() {
         {9, {"VgKvBoolZPlus", K::Number}},
         {10, {"VgKvBoolXPlus", K::Number}},
         {11, {"VgKvBoolYPlus", K::Number}}}},
+      {"KvElecJig", {{3, {"VgKvElecJigRotCheck", K::Check}}}},  // the jig turned
+      {"KvElecRepos",
+       {{3, {"VgElecReposOrderIdx", K::List}},  // volume, height, layer, name, as picked
+        {4, {"VgElecReposGapIdx", K::List}},    // gaps between boxes, pitch of references
+        {13, {"VgElecReposNameIdx", K::List}}}},  // label: name, layer, running name
       {"KvExtBoolean",
        {{11, {"VgKvExtBoolU0", K::Number}},  // the drag handles: each shows its distance
         {12, {"VgKvExtBoolU1", K::Number}},

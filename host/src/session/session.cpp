@@ -91,6 +91,7 @@ void ResetSession(const std::string& installDir, const std::string& language) {
   s.errOff = s.msgOff = s.promptOff = 0;
   ResetForms();
   ResetDataRecords();
+  ResetConfig();
   GuardedVoid("ResetModel", [] { ResetModel(); });
   ResetView();
   commands::ResetHostForms();
