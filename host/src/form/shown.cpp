@@ -121,6 +121,19 @@ int cvxFormShow(const char* form) {
   });
 }
 
+int cvxFormHide(const char* form) {
+  return Guarded("cvxFormHide", 1, [&] {
+    if (!form || !*form || !FindForm(form) || FormOf(form).openState == kNotCreated) {
+      AppendLog("error", std::string("cvxFormHide: form ") + (form ? form : "") + " was not created");
+      return 1;
+    }
+    Form& f = FormOf(form);
+    if (f.openState == kShown) AppendLog("form", std::string("hide ") + form);
+    f.openState = kCreated;
+    return 0;
+  });
+}
+
 int cvxFormState(const char* form) {
   if (!form || !*form) return kNotCreated;
   const Form* f = FindForm(form);
