@@ -118,6 +118,20 @@ enum class FieldKind { List, Check, Number, Text };
 OSTREL_API int BindFormField(const std::string& form, int field, const std::string& variable,
                              FieldKind kind, int textSize = 32, std::string* err = nullptr);
 
+// --- Tables of forms ----------------------------------------------------------------------
+OSTREL_API int TableRows(const std::string& form, int field);
+OSTREL_API std::string TableCell(const std::string& form, int field, int row, int col);
+OSTREL_API int TableCellState(const std::string& form, int field, int row, int col);  // 0 none
+OSTREL_API int TableComboOption(const std::string& form, int field, int row, int col); // 0 none
+// The user's selection: ranges of rows (first, last), in the order selected.
+OSTREL_API int SelectTableRows(const std::string& form, int field,
+                               const std::vector<std::pair<int, int>>& ranges,
+                               std::string* err = nullptr);
+// A table event of the active form: the event record (code, row) is kept for
+// cvxTableCallBackParamGet, then the form's callback (default "<name>Cb") gets the field.
+OSTREL_API int TableEvent(int field, int code, int row, const std::string& callback = "",
+                          int* result = nullptr, std::string* err = nullptr);
+
 // --- Reading forms back -------------------------------------------------------------------
 OSTREL_API std::string FormItem(const std::string& form, int field, int item = 1);
 OSTREL_API std::vector<std::string> FormItems(const std::string& form, int field);

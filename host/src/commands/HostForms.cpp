@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "form/forms.h"
 #include "ostrel/bridge.h"
 #include "ostrel/command.h"
 #include "ostrel/hostctl.h"
@@ -97,6 +98,8 @@ int cvxFormCreate(const char* form, int mode) {
   return ostrel::Guarded("cvxFormCreate", 1, [&]() -> int {
     if (!form || !*form) return 1;
     Forms()[form].mode = mode;
+    ostrel::Form& shown = ostrel::FormOf(form);
+    if (shown.state == 0) shown.state = 1;
     ostrelLog("form", (std::string("create ") + form + " " + std::to_string(mode)).c_str());
     return 0;
   });

@@ -8,6 +8,21 @@
 
 namespace ostrel {
 
+struct TableCellData {
+  std::string text;
+  int enable = 2;                    // 1 read-only, 2 editable
+  bool combo = false;
+  std::vector<std::string> options;  // a combo cell's list
+  int option = 0;                    // 1-based, 0 none
+};
+
+struct FormTable {
+  std::vector<std::vector<TableCellData>> rows;
+  std::vector<std::pair<int, int>> selection;  // first and last row of each selected range
+  int eventCode = 0;
+  int eventRow = -1;
+};
+
 struct FormField {
   std::vector<std::string> items;  // item 1 at index 0
   int selected = 0;                // 1-based, 0 none
@@ -15,12 +30,14 @@ struct FormField {
   int visibility = 1;
   bool enabled = true;
   std::string image;               // the picture shown in the field (its path as given), "" none
+  FormTable table;
 };
 
 struct Form {
   std::string name;
   int dataId = 0;  // its data record, made at the first start and kept across restarts
   int focus = 0;
+  int state = 0;  // 0 not created, 1 created and hidden, 2 shown
   std::map<int, FormField> fields;
 };
 
