@@ -1,6 +1,7 @@
 // The job language: a table of verbs, each with its usage line and its step.
 #include "jobs.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -256,10 +257,12 @@ class Runner {
   }
   void Start(const Line& l) {
     std::string err;
+    shownForm_.clear();
     Check(ostrel::StartCommand(l.words[1], false, &err), "start " + l.words[1], err);
   }
   void Sub(const Line& l) {
     std::string err;
+    shownForm_.clear();
     Check(ostrel::StartCommand(l.words[1], true, &err), "sub " + l.words[1], err);
   }
   void RunForm(const Line& l) {
@@ -268,24 +271,33 @@ class Runner {
     Check(ostrel::RunCommand(l.words[1], &result, &err), "run " + l.words[1], err);
     out_ << "run " << l.words[1] << " -> " << result << "\n";
   }
+  // "3" names item 1 of field 3; "42:2" item 2 of field 42.
+  static std::pair<int, int> FieldItem(const std::string& word) {
+    if (size_t colon = word.find(':'); colon != std::string::npos)
+      return {Integer(word.substr(0, colon)), Integer(word.substr(colon + 1))};
+    return {Integer(word), 1};
+  }
   void Item(const Line& l) {
-    // "item 3 text" sets item 1 of field 3; "item 42:2 text" sets item 2.
-    std::string f = l.words[1];
-    int item = 1;
-    if (size_t colon = f.find(':'); colon != std::string::npos) {
-      item = Integer(f.substr(colon + 1));
-      f = f.substr(0, colon);
-    }
+    const auto [field, item] = FieldItem(l.words[1]);
     std::string err;
-    Check(ostrel::SetItem(Integer(f), l.Rest(2), item, &err), "item", err);
+    if (!shownForm_.empty())
+      Check(ostrel::SetShownItem(shownForm_, field, l.Rest(2), item, &err), "item", err);
+    else
+      Check(ostrel::SetItem(field, l.Rest(2), item, &err), "item", err);
   }
   void Select(const Line& l) {
     std::string err;
-    Check(ostrel::SelectItem(Integer(l.words[1]), Integer(l.words[2]), &err), "select", err);
+    if (!shownForm_.empty())
+      Check(ostrel::SelectShownItem(shownForm_, Integer(l.words[1]), Integer(l.words[2]), &err), "select", err);
+    else
+      Check(ostrel::SelectItem(Integer(l.words[1]), Integer(l.words[2]), &err), "select", err);
   }
   void CheckState(const Line& l) {
     std::string err;
-    Check(ostrel::SetCheck(Integer(l.words[1]), Integer(l.words[2]), 1, &err), "check", err);
+    if (!shownForm_.empty())
+      Check(ostrel::SetShownCheck(shownForm_, Integer(l.words[1]), Integer(l.words[2]), 1, &err), "check", err);
+    else
+      Check(ostrel::SetCheck(Integer(l.words[1]), Integer(l.words[2]), 1, &err), "check", err);
   }
   void Var(const Line& l) {
     const std::string& type = l.words[2];
@@ -323,11 +335,31 @@ class Runner {
     std::string err;
     Check(ostrel::ClearField(Integer(l.words[1]), &err), "clear", err);
   }
+  // "callback FIELD [NAME] [VALUE]": a word that is a number is the value, any other the name.
   void Callback(const Line& l) {
-    std::string err;
+    std::string err, name;
+    bool hasValue = false;
+    int value = 0;
+    for (size_t i = 2; i < l.Count(); ++i) {
+      const std::string& w = l.words[i];
+      const bool numeric = !w.empty() && (std::isdigit(static_cast<unsigned char>(w[0])) || w[0] == '-');
+      if (numeric && !hasValue) {
+        value = Integer(w), hasValue = true;
+      } else if (!numeric && name.empty() && !hasValue) {
+        name = w;
+      } else {
+        Bad("usage: callback FIELD [NAME] [VALUE]");
+      }
+    }
+    const int field = Integer(l.words[1]);
     int result = 0;
-    Check(ostrel::FireCallback(Integer(l.words[1]), l.Count() > 2 ? l.words[2] : "", &result, &err),
-          "callback", err);
+    if (!shownForm_.empty())
+      Check(ostrel::FireShownCallback(shownForm_, field, name, hasValue ? &value : nullptr, &result, &err),
+            "callback", err);
+    else if (hasValue)
+      Check(ostrel::FireCallbackValue(field, value, name, &result, &err), "callback", err);
+    else
+      Check(ostrel::FireCallback(field, name, &result, &err), "callback", err);
   }
   void Preview(const Line&) {
     std::string err;
@@ -390,8 +422,56 @@ class Runner {
          << ostrel::RegisteredVariables().size() << " variables\n";
   }
 
+  // "form NAME": the following item, select, check and callback lines go to that shown form;
+  // "form" alone sends them to the running command's form again.
+  void Form(const Line& l) {
+    if (l.Count() == 1) {
+      shownForm_.clear();
+      return;
+    }
+    if (!ostrel::FormShown(l.words[1])) Bad("form " + l.words[1] + " is not shown");
+    shownForm_ = l.words[1];
+  }
+  // "layer NAME": made when missing and active, so that later geometry lands on it.
+  void Layer(const Line& l) {
+    const std::string name = l.Rest(1);
+    if (name.size() > 31) Bad("a layer name has at most 31 characters");
+    if (!cvxLayerExists(name.c_str()) && cvxLayerAdd(name.c_str()) != 0) Bad("the host made no layer " + name);
+    if (cvxLayerActivate(name.c_str()) != 0) Bad("the host could not activate layer " + name);
+  }
+  void Cylinder(const Line& l) {
+    int id = 0;
+    if (ostrel::MakeCylinder(PointAt(l, 1), PointAt(l, 4), Number(l.words[7]), Number(l.words[8]), &id) != 0)
+      Bad("the host made no cylinder");
+    out_ << "cylinder " << id << ": " << ostrel::DescribeEntity(id) << "\n";
+  }
+  // The shape at the point turned about the vertical line through it.
+  void Turn(const Line& l) {
+    const svxPoint at = PointAt(l, 2), up{0, 0, 1};
+    int id = 0;
+    svxBndBox box;
+    // The nearest shape, as a click takes it, but only one the point touches: a turn far from
+    // the point is never meant.
+    if (ostrel::PickNearest(at, 42, &id) != 0 || id == 0 || cvxPartInqShapeBox(id, 0, &box) != 0 ||
+        at.x < box.xMin || at.x > box.xMax || at.y < box.yMin || at.y > box.yMax || at.z < box.zMin ||
+        at.z > box.zMax)
+      Bad("no shape at the point");
+    svxMatrix m;
+    cvxMatInit(&m);
+    cvxMatRotate(&m, Number(l.words[1]), &at, &up);
+    if (cvxPartMoveTransform(id, &m) != 0) Bad("the host could not turn the shape");
+    out_ << "turn " << id << ": " << ostrel::DescribeEntity(id) << "\n";
+  }
+  void Text(const Line& l) {
+    const auto [field, item] = FieldItem(l.words[1]);
+    const std::string form = ostrel::ActiveCommand();
+    if (form.empty()) Bad("text: no command is active");
+    out_ << "text " << l.words[1] << ": " << ostrel::FormItem(form, field, item) << "\n";
+  }
+
   const JobOptions& options_;
   std::ostream& out_;
+  std::string shownForm_;  // the shown form that field lines address; empty: the running command's
 };
 
 const std::vector<Runner::Verb>& Runner::Verbs() {
@@ -429,7 +509,8 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"fieldpoint", 5, 5, "fieldpoint FIELD X Y Z       point into a data field", &Runner::FieldPoint},
       {"number", 3, 3, "number FIELD VALUE           number into a data field", &Runner::FieldNumber},
       {"clear", 2, 2, "clear FIELD                  empty a data field", &Runner::Clear},
-      {"callback", 2, 3, "callback FIELD [NAME]        field callback (default <command>Cb)", &Runner::Callback},
+      {"callback", 2, 4, "callback FIELD [NAME] [VALUE]  field callback (default <command>Cb; value: the form's own)",
+       &Runner::Callback},
       {"preview", 1, 1, "preview                      the command's preview (EO)", &Runner::Preview},
       {"apply", 1, 1, "apply                        apply the form", &Runner::Apply},
       {"end", 1, 1, "end                          end the command (Term)", &Runner::End},
@@ -444,6 +525,15 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"print", 1, 1, "print                        print the message line", &Runner::Print},
       {"echo", 1, 0, "echo TEXT                    print TEXT", &Runner::Echo},
       {"registered", 1, 1, "registered                   print the counts of registered names", &Runner::Registered},
+      {"form", 1, 2, "form [NAME]                  field lines go to the shown form NAME (alone: the command's)",
+       &Runner::Form},
+      {"layer", 2, 0, "layer NAME                   make the layer (when missing) active for new geometry",
+       &Runner::Layer},
+      {"cylinder", 9, 9, "cylinder X Y Z AX AY AZ R H  solid cylinder: base centre, axis, radius, height",
+       &Runner::Cylinder},
+      {"turn", 5, 5, "turn DEG X Y Z               turn the shape at the point (inside its box) about the vertical",
+       &Runner::Turn},
+      {"text", 2, 2, "text FIELD[:ITEM]            print a text item of the running command's form", &Runner::Text},
   };
   return verbs;
 }

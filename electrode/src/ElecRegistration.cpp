@@ -4,6 +4,8 @@
 #include "BoxBoolean.h"
 #include "ElecBox.h"
 #include "ElecGlobals.h"
+#include "design/ElecExport.h"
+#include "design/ElecSetup.h"
 #include "modeling/ExtBoolean.h"
 #include "modeling/SupportModel.h"
 
@@ -33,19 +35,19 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
       {"ElecUtilTest", {}, {}, {}},
       {"ElecPartList", {}, {}, {}},
       {"ElecOrderList", {}, {}, {}},
-      {"ElecSetupByLayer", {}, {}, {}},
+      {"ElecSetupByLayer", {{"ElecSetupByLayer", ElecSetupByLayer}}, {}, {}},
       {"KvElecSheet",
        {{"KvElecSheet", ReturnZero}, {"KvElecSheetEO", ReturnZero}},
        {{"KvElecSheetCb", ReturnZeroCb}},
        {}},
       {"KvElecSetup",
-       {{"KvElecSetupInitAft", EmptyInitAft}},
-       {},
+       {{"KvElecSetup", KvElecSetup}, {"KvElecSetupInitAft", EmptyInitAft}},
+       {{"KvElecSetupCb", KvElecSetupCb}},
        {
            INT_VAR(VgKvElecSetupCheck, 0),
        }},
       {"KvElecUtil",
-       {{"KvElecUtil", ReturnZero}},
+       {{"KvElecUtil", ReturnZero}, {"KvElecUtilInitAft", KvElecUtilInitAft}},
        {},
        {}},
       {"KvElecJig",
@@ -110,7 +112,7 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
            INT_VAR(VgKvElecSimulDirIdx, 0),
        }},
       {"KvElecTable", {}, {}, {}},
-      {"KvExportElec", {}, {}, {}},
+      {"KvExportElec", {{"KvExportElec", KvExportElec}}, {{"KvExportElecCb", KvExportElecCb}}, {}},
       {"KvElecTemplate",
        {},
        {},

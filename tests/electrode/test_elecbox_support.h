@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "HostFixture.h"
+#include "ModelQueries.h"
 #include "ostrel.h"
 
 class ElecPluginTest : public HostFixture {
@@ -82,12 +83,4 @@ class ElecPluginTest : public HostFixture {
   }
 };
 
-#define EXPECT_BOX(box, x0, x1, y0, y1, z0, z1)          \
-  do {                                                   \
-    EXPECT_NEAR((box).xMin, x0, 1e-6);                   \
-    EXPECT_NEAR((box).xMax, x1, 1e-6);                   \
-    EXPECT_NEAR((box).yMin, y0, 1e-6);                   \
-    EXPECT_NEAR((box).yMax, y1, 1e-6);                   \
-    EXPECT_NEAR((box).zMin, z0, 1e-6);                   \
-    EXPECT_NEAR((box).zMax, z1, 1e-6);                   \
-  } while (0)
+#define EXPECT_BOX(box, x0, x1, y0, y1, z0, z1) EXPECT_BOX_WITHIN(box, 1e-6, x0, x1, y0, y1, z0, z1)

@@ -1,11 +1,14 @@
 // The job language: steps against the host, errors that name their line, and the example jobs.
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 
 #include "FileContents.h"
 #include "HostFixture.h"
+#include "ModelQueries.h"
 #include "jobs.h"
 
 namespace fs = std::filesystem;
@@ -67,6 +70,9 @@ TEST_F(JobTest, ABadLineStopsTheJobWithItsNumberAndReason) {
       {"import x.dwg", "\".dwg\" in x.dwg"},
       {"color 4 1 2 3 4", "a palette index and points of three numbers each"},
       {"color 4 500 500 500", "no shape at point 1"},
+      {"form KvNothing", "form KvNothing is not shown"},
+      {"callback 3 KvTestCb 4 5", "usage: callback FIELD [NAME] [VALUE]"},
+      {"layer " + std::string(32, 'L'), "at most 31 characters"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run("# first line\n\n" + c.line + "\necho after\n"), 1) << c.line;
@@ -107,6 +113,53 @@ TEST_F(JobTest, ACommandRunsThroughItsFormFromAJob) {
             "registered: 0 functions, 0 callbacks, 0 variables\n");
   EXPECT_EQ(ostrel::FormSelected("KvTest", 4), 2);
   EXPECT_EQ(ostrel::FormItem("KvTest", 42, 2), "notepad");
+}
+
+namespace {
+std::vector<std::string> shownEvents;
+int ShownCb(char* form, int field, int value) {
+  char text[256] = "";
+  cvxItemGet(form, field, 1, text);
+  shownEvents.push_back(std::string(form) + " " + std::to_string(field) + " " + std::to_string(value) + " " +
+                        text + " sel " + std::to_string(cvxItemSelected(form, 2)));
+  return 0;
+}
+}  // namespace
+
+TEST_F(JobTest, FieldLinesReachAShownFormWhileACommandRunsAndLayersTakeNewGeometry) {
+  LoadPlugin("KV_TestPlug");
+  shownEvents.clear();
+  ASSERT_EQ(cvxCmdCallback("KvShownCb", reinterpret_cast<void*>(&ShownCb)), 0);
+  ASSERT_EQ(cvxFormCreate("KvShown", 0), 0);
+  ASSERT_EQ(cvxFormShow("KvShown"), 0);
+  cvxItemAdd("KvShown", 2, "a");
+  cvxItemAdd("KvShown", 2, "b");
+  ASSERT_EQ(Run("start KvTest\n"
+                "form KvShown\n"
+                "item 1 ELEC\n"
+                "select 2 2\n"
+                "check 3 1\n"
+                "callback 1\n"
+                "callback 1 12\n"
+                "form\n"
+                "callback 3 -4\n"
+                "print\n"
+                "layer 7\n"
+                "box 0 0 0 1 1 1\n"),
+            0)
+      << err.str();
+  const std::string d = std::to_string(ostrel::FormDataId("KvShown"));
+  EXPECT_EQ(shownEvents, (std::vector<std::string>{"KvShown 1 " + d + " ELEC sel 2", "KvShown 1 12 ELEC sel 2"}));
+  EXPECT_EQ(ostrel::FormState("KvShown", 3), 1);
+  EXPECT_EQ(ostrel::FormItem("KvTest", 1), "") << "the running command's form was left alone";
+  EXPECT_EQ(MessageLine().rfind("Cb KvTest 3 -4", 0), 0u) << "form alone goes back to the command: " << MessageLine();
+  char layer[32] = "";
+  int n = 0, *ids = nullptr;
+  ASSERT_EQ(cvxPartInqShapes(0, 0, &n, &ids), 0);
+  ASSERT_EQ(n, 1);
+  cvxEntLayer(ids[0], layer);
+  cvxMemFree(ids);
+  EXPECT_STREQ(layer, "7");
 }
 
 TEST_F(JobTest, PickByPointTakesTheEntityAUserWouldClick) {
@@ -296,6 +349,93 @@ TEST_F(JobTest, ElectrodeJobShowsTheCoreAndTheElectrodesInTheirColours) {
   EXPECT_STREQ(name, "E02");
   EXPECT_NE(cvxEntColorGet(core, nullptr), cvxEntColorGet(e01, nullptr));
   EXPECT_NE(cvxEntColorGet(e01, nullptr), cvxEntColorGet(e02, nullptr));
+}
+
+namespace {
+
+svxBndBox BoxOfShape(int id) {
+  svxBndBox b{};
+  cvxPartInqShapeBox(id, 0, &b);
+  return b;
+}
+
+std::vector<int> PartShapes() {
+  int n = 0, *ids = nullptr;
+  cvxPartInqShapes(0, 0, &n, &ids);
+  std::vector<int> out(ids, ids + n);
+  cvxMemFree(ids);
+  return out;
+}
+
+double RealItem(int shell, const char* name) {
+  svxAtItem it{};
+  std::snprintf(it.name, sizeof it.name, "%s", name);
+  cvxShellAtItemGet(shell, 0, &it);
+  return it.num;
+}
+
+#define EXPECT_BOX_NEAR(b, x0, x1, y0, y1, z0, z1) EXPECT_BOX_WITHIN(b, 1e-3, x0, x1, y0, y1, z0, z1)
+
+}  // namespace
+
+// E01 (+Z) and E02 (+X, its position kept by the blank box command as (Y, Z, X)) each stand on
+// their reference plane in their files, half turned about X.
+TEST_F(JobTest, ElectrodeJobExportsEachElectrodeIntoItsFrame) {
+  ostrel::jobs::JobOptions options;
+  options.outDir = (tmp / "output").string();
+  options.pluginDir = OSTREL_INSTALL_DIR;
+  ASSERT_EQ(ostrel::jobs::RunJobFile(VEMRA_SOURCE_DIR "/examples/electrode.job", options, out, err), 0)
+      << err.str();
+  std::string e;
+  ASSERT_EQ(ostrel::OpenPart((tmp / "output" / "electrode.o7").string(), &e), 0) << e;
+  svxBndBox expected[2];
+  int found = 0;
+  for (int s : PartShapes()) {
+    svxAtItem it{};
+    std::strcpy(it.name, "elecName");
+    if (cvxShellAtItemGet(s, 0, &it) != 0) continue;
+    const svxBndBox w = BoxOfShape(s);
+    const double x = RealItem(s, "x"), y = RealItem(s, "y"), z = RealItem(s, "z");
+    if (std::string(it.text) == "E01") {
+      expected[0] = {w.xMin - x, w.xMax - x, y - w.yMax, y - w.yMin, z - w.zMax, z - w.zMin};
+      ++found;
+    } else if (std::string(it.text) == "E02") {
+      expected[1] = {y - w.zMax, y - w.zMin, x - w.yMax, x - w.yMin, z - w.xMax, z - w.xMin};
+      ++found;
+    }
+  }
+  ASSERT_EQ(found, 2);
+  const char* files[] = {"E01.STEP", "E02.STEP"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(files[i]);
+    ostrel::NewPart();
+    ASSERT_EQ(ostrel::ImportStep((tmp / "output" / "ELEC" / files[i]).string(), &e), 0) << e;
+    const std::vector<int> shapes = PartShapes();
+    ASSERT_EQ(shapes.size(), 1u);
+    const svxBndBox& x = expected[i];
+    EXPECT_BOX_NEAR(BoxOfShape(shapes[0]), x.xMin, x.xMax, x.yMin, x.yMax, x.zMin, x.zMax);
+  }
+}
+
+TEST_F(JobTest, RecognizeJobSetsUpEachElectrodeLayerInAFileOfItsOwn) {
+  ostrel::jobs::JobOptions options;
+  options.outDir = (tmp / "output").string();
+  options.pluginDir = OSTREL_INSTALL_DIR;
+  ASSERT_EQ(ostrel::jobs::RunJobFile(VEMRA_SOURCE_DIR "/examples/recognize.job", options, out, err), 0)
+      << err.str();
+  const fs::path dir = tmp / "output" / "recognize_Export";
+  std::string e;
+  // Layer 7, +Z with its holder: not turned, the reference plane 15 below the body's top.
+  ASSERT_EQ(ostrel::OpenPart((dir / "7.o7").string(), &e), 0) << e;
+  std::vector<int> shapes = PartShapes();
+  ASSERT_EQ(shapes.size(), 2u);
+  EXPECT_BOX_NEAR(BoxOfShape(shapes[0]), -20, 20, -25, 25, -10, 15);
+  EXPECT_BOX_NEAR(BoxOfShape(shapes[1]), -10, 10, -10, 10, 15, 40);
+  // Layer 12, +X: a quarter turn back about Y at its plate face.
+  ASSERT_EQ(ostrel::OpenPart((dir / "12.o7").string(), &e), 0) << e;
+  shapes = PartShapes();
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_BOX_NEAR(BoxOfShape(shapes[0]), -15, 15, -20, 20, 0, 20);
 }
 
 TEST_F(JobTest, LinesArcsCirclesAndCurvePicks) {

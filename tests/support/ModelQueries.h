@@ -10,6 +10,17 @@
 #include "ostrel.h"
 #include "ostrel/command.h"
 
+// Each bound of the box within tol of the one expected.
+#define EXPECT_BOX_WITHIN(box, tol, x0, x1, y0, y1, z0, z1) \
+  do {                                                     \
+    EXPECT_NEAR((box).xMin, x0, tol);                      \
+    EXPECT_NEAR((box).xMax, x1, tol);                      \
+    EXPECT_NEAR((box).yMin, y0, tol);                      \
+    EXPECT_NEAR((box).yMax, y1, tol);                      \
+    EXPECT_NEAR((box).zMin, z0, tol);                      \
+    EXPECT_NEAR((box).zMax, z1, tol);                      \
+  } while (0)
+
 namespace model_query {
 
 // Every shape of the active part, blanked ones too.

@@ -69,13 +69,6 @@ OSTREL_API void cvxEchoDraw(void);
 // none runs. At most 31 characters are written.
 OSTREL_API void cvxCmdInqActive(char* name);
 
-// --- Form display ----------------------------------------------------------------------------
-// → 0 not created, 1 created and hidden, 2 shown. cvxFormCreate makes a form (state 1).
-OSTREL_API int cvxFormState(const char* form);
-// Shows a created form (2); hides a shown one (1). 1 for a form never created, else 0.
-OSTREL_API int cvxFormShow(const char* form);
-OSTREL_API int cvxFormHide(const char* form);
-
 // --- Tables ----------------------------------------------------------------------------------
 // A table field holds rows of text cells; rows and columns are 0-based and a row grows to the
 // column written. Cell states: 1 enabled and selectable but read-only for the user, 2 editable;
@@ -147,6 +140,22 @@ OSTREL_API int cvxDataGetPnt(int idData, int field, svxPoint* pnt);
 OSTREL_API int cvxDataGetPnts(int idData, int field, int* count, svxPoint** pnts);
 // out num: the first number of the field (isNumber).
 OSTREL_API int cvxDataGetNum(int idData, int field, double* num);
+
+// --- Forms a command opens and leaves open ---------------------------------------------------
+// A plug-in form made with cvxFormCreate and shown with cvxFormShow stays open after the command
+// that showed it has returned, beside whatever runs next; its field events reach its callback
+// ("<form>Cb") with the form's name, the field number and a third value: the form's data record
+// id, or for KvExportElec the field's new value (its selected entry or check state). It closes
+// with cvxFormKill or its closing event [vxSendEvt,"<form>",-1,0,-3].
+
+// Shows a created form (a shown one stays as it is). 0 shown; 1 when it was never created
+// or has been closed since.
+OSTREL_API int cvxFormShow(const char* form);
+// → 0 not created, 1 created and not shown, 2 shown.
+OSTREL_API int cvxFormState(const char* form);
+// Hides a shown form (state 1); it keeps its fields and data record and comes back with
+// cvxFormShow or its command's "~" string. 1 when it was never created or has been closed.
+OSTREL_API int cvxFormHide(const char* form);
 
 #ifdef __cplusplus
 }  // extern "C"

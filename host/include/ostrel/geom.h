@@ -171,5 +171,7 @@ OSTREL_API int MakeSplineSheet(const std::vector<std::vector<svxPoint>>& rows, i
 // manager's event [vxSendEvt,"UiPlanMgr",910,3,4,4] followed by "~PmCompPop(5)" opens the
 // plan's part (the active root is then the part), "$CdPartCAM" returns to the plan.
 OSTREL_API void SetActivePlan(const std::string& planName);
+// A solid sphere about the centre: a body without any planar face.
+OSTREL_API int MakeSphere(const svxPoint& centre, double radius, int* idShape);
 }  // namespace ostrel
 #endif

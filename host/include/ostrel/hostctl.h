@@ -144,4 +144,19 @@ OSTREL_API int FormFocus(const std::string& form);                  // active in
 OSTREL_API int FormDataId(const std::string& form);                 // 0 before its first start
 OSTREL_API std::vector<svxData> DataValues(int idData, int field);
 
+// --- Forms a command left open (cvxFormShow) --------------------------------------------------
+// The user's field events on a shown form while other commands run. Each fails (1, err) when
+// the form is not shown.
+OSTREL_API bool FormShown(const std::string& form);
+OSTREL_API int SetShownItem(const std::string& form, int field, const std::string& text, int item = 1,
+                            std::string* err = nullptr);
+OSTREL_API int SelectShownItem(const std::string& form, int field, int pos, std::string* err = nullptr);
+OSTREL_API int SetShownCheck(const std::string& form, int field, int state, int item = 1,
+                             std::string* err = nullptr);
+// The form's field callback (default "<form>Cb") with the form name, the field number and the
+// given value, else the value the form passes (see cvxFormShow).
+OSTREL_API int FireShownCallback(const std::string& form, int field, const std::string& callback = "",
+                                 const int* value = nullptr, int* result = nullptr,
+                                 std::string* err = nullptr);
+
 }  // namespace ostrel

@@ -68,7 +68,7 @@ OSTREL_API int cvxPartAtItemGet(int reserved, svxAtItem* item);  // missing: emp
 OSTREL_API int cvxPartAtItemSet(int reserved, const svxAtItem* item);
 
 // ---- creation (new entities land on the active layer) ----
-OSTREL_API int cvxPartBox(const svxBoxRec* rec, int* id);    // out: shape id (0 on failure)
+OSTREL_API int cvxPartBox(const svxBoxRec* rec, int* id);    // out: shape id (0 on failure); name tag: the record's name
 OSTREL_API int cvxPartPnt(const svxPoint* p, int* id);       // out: point id
 OSTREL_API int cvxPartLine2pt(const svxPoint* a, const svxPoint* b, int* id);  // out: line id
 
@@ -190,6 +190,35 @@ OSTREL_API int cvxEntLineAtSet(const svxLineAt* at, int count, const int* ids);
 OSTREL_API int cvxEntHighlight(int id);      // fails for an id that names nothing
 OSTREL_API void cvxEntUnhighlightAll(void);
 
+// ---- face attribute records ----
+// One record per face, all zero until written. It is saved with the part and stays with a face
+// that an operation keeps (a move, a boolean that leaves the face); a copy starts with zeros.
+typedef struct svxFaceAt {
+  unsigned char kind;          // 0: the host's face kind (0: an ordinary face)
+  unsigned char reserved0[2];  // 1
+  unsigned char mark;          // 3: in/out: the mark a command leaves on the face (75: an input
+                               //    face of an undercut search that made blocks; 80: a face of
+                               //    a stock block)
+  int reserved1[7];            // 4
+} svxFaceAt;
+// out at: the face's record. 1 when the id is no face.
+OSTREL_API int cvxPartInqFaceAt(int face, svxFaceAt* at);
+// Writes the record to every listed face, as one undo step (no history operation). 1, nothing
+// written, when an id is no face.
+OSTREL_API int cvxPartSetFaceAt(int count, const int* faces, const svxFaceAt* at);
+
+// ---- part variables (saved with the part) ----
+typedef struct svxPartVar {
+  char name[32];               // in: at most 31 characters
+  double value;                // in/out
+  char expr[256];              // in/out: its expression text, at most 255 characters
+} svxPartVar;
+// out var: the variable of that name (name, value, expression). 1 when the part has none.
+OSTREL_API int cvxPartVarGet(const char* name, svxPartVar* var);
+// Creates or replaces count variables at once, as one undo step; flag is not read (1).
+// 1, nothing written, for a record without a name.
+OSTREL_API int cvxPartVarSet(int count, const svxPartVar* vars, int flag);
+
 #ifdef __cplusplus
 }  // extern "C"
 
@@ -207,6 +236,9 @@ inline int cvxDispState(int on, int* kept) {
 }
 inline int cvxDispState(int on, int kept) { return cvxDispStateSet(on, kept); }
 inline int cvxDispState(int on) { return cvxDispStateSet(on, 1); }
+
+static_assert(offsetof(svxFaceAt, mark) == 3);
+static_assert(sizeof(svxFaceAt) == 32);
 
 #include <vector>
 namespace ostrel {

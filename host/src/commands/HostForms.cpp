@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "form/forms.h"
 #include "ostrel/bridge.h"
 #include "ostrel/command.h"
+#include "form/forms.h"
 #include "ostrel/hostctl.h"
 #include "session/host_internal.h"
 
@@ -69,6 +69,7 @@ void CloseForm(const std::string& form) {
   while (running())
     if (ostrel::EndCommand() != 0) break;
   Forms().erase(form);
+  ostrel::NoteFormClosed(form);
 }
 
 }  // namespace
@@ -98,8 +99,7 @@ int cvxFormCreate(const char* form, int mode) {
   return ostrel::Guarded("cvxFormCreate", 1, [&]() -> int {
     if (!form || !*form) return 1;
     Forms()[form].mode = mode;
-    ostrel::Form& shown = ostrel::FormOf(form);
-    if (shown.state == 0) shown.state = 1;
+    ostrel::NoteFormCreated(form);
     ostrelLog("form", (std::string("create ") + form + " " + std::to_string(mode)).c_str());
     return 0;
   });

@@ -13,4 +13,8 @@ bool RunDisplayString(const std::string& name);
 // 0 done, 1 refused (the reason is logged), -1 when the name is none of them.
 int RunPlanString(const std::string& name);
 
+// Opens the host form of the command of that name (without its "!"); false when the name is
+// no host command with a form of its own.
+bool RunHostFormString(const std::string& name);
+
 }  // namespace ostrel::commands

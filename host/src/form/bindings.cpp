@@ -37,6 +37,10 @@ Definitions HostForms() {
         {53, {"VgKvBoxOriY", K::Number}},
         {54, {"VgKvBoxOriZ", K::Number}},
         {55, {"VgKvBoxCustomOriCheck", K::Check}}}},
+      {"KvStockBlock",
+       {{3, {"VgKvStockDir", K::List}},  // orientation: active frame, picked face, turned about Z
+        {6, {"VgKvStockCheck", K::Check}},  // snap to a picked point
+        {20, {"VgKvStockEntType", K::List}}}},  // which pick field holds the entities
       {"KvBoxBoolean",
        {{2, {"VgKvBoolDir", K::List}},
         {5, {"VfKvBoolOffset", K::Number}},  // the common offset

@@ -71,6 +71,10 @@ bool IsPick(const svxData& d) { return d.isEntity || d.isPick || d.isPickPnt || 
 
 }  // namespace
 
+bool CallRegistered(const std::string& name, const std::string& form, int field, int value, int* result) {
+  return Call(name, form, field, value, result);
+}
+
 static int nextSerial = 1;
 
 int StartCommand(const std::string& name, bool nested, std::string* err) {
@@ -84,6 +88,8 @@ int StartCommand(const std::string& name, bool nested, std::string* err) {
     rec->fields.clear();
   }
   form.focus = 0;
+  form.openState = 2;  // its form is shown while it runs
+  FillFormLists(name);
   AppendLog("command", "start " + name + " (data " + std::to_string(form.dataId) + ")");
   Running().push_back({name, form.dataId, nextSerial++, false});
   Call(name + "Init", name, 0, 0, nullptr);
@@ -108,12 +114,18 @@ static int EndInnermost(bool redrawParent, std::string* err) {
   Call(done.name + "Term", done.name, 0, 0, nullptr);
   Remove(done.serial);
   AppendLog("command", "end " + done.name);
-  if (redrawParent)
+  NoteFormClosed(done.name);
+  if (redrawParent && !done.hostForm)
     if (RunningCommand* parent = Active()) PreviewOf(*parent, nullptr);
   return 0;
 }
 
 int EndCommand(std::string* err) { return EndInnermost(true, err); }
+
+void OpenHostForm(const std::string& name) {
+  AppendLog("command", "host form " + name);
+  Running().push_back({name, 0, nextSerial++, false, true});
+}
 
 void EndAllCommands() {
   while (!Running().empty()) EndInnermost(false, nullptr);

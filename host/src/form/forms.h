@@ -37,8 +37,8 @@ struct Form {
   std::string name;
   int dataId = 0;  // its data record, made at the first start and kept across restarts
   int focus = 0;
-  int state = 0;  // 0 not created, 1 created and hidden, 2 shown
   std::map<int, FormField> fields;
+  int openState = 0;  // cvxFormState: 0 not created, 1 created, 2 shown (cvxFormShow)
 };
 
 Form& FormOf(const std::string& name);        // made on first use
@@ -57,7 +57,22 @@ struct RunningCommand {
   int dataId = 0;
   int serial = 0;       // tells a restarted instance from the one it replaced
   bool ending = false;  // its Term is running
+  bool hostForm = false;  // a host form opened by a command string: no plug-in functions
 };
 std::vector<RunningCommand>& Running();  // outermost first
+
+// Calls a registered name the way it was registered (a callback with form, field, value);
+// false when the name is unknown.
+bool CallRegistered(const std::string& name, const std::string& form, int field, int value, int* result);
+
+// A form made by cvxFormCreate, and one closed by cvxFormKill or its closing event.
+void NoteFormCreated(const std::string& form);
+void NoteFormClosed(const std::string& form);
+// Gives the form's list fields the entries of its definition (fields that have none yet).
+void FillFormLists(const std::string& form);
+
+// Opens a host form of that name above the running commands, which stay open; "|FormEscape"
+// closes it again without drawing the command below it anew.
+void OpenHostForm(const std::string& name);
 
 }  // namespace ostrel

@@ -1,5 +1,5 @@
-// cvxTable… and the display state of forms: table cells, combo cells, selections and the
-// event record the table's callback reads.
+// cvxTable…: table cells, combo cells, selections and the event record the table's callback
+// reads.
 #include <cstring>
 
 #include "form/forms.h"
@@ -129,25 +129,6 @@ int TableEvent(int field, int code, int row, const std::string& callback, int* r
 using namespace ostrel;
 
 extern "C" {
-
-int cvxFormState(const char* form) {
-  const Form* f = form ? FindForm(form) : nullptr;
-  return f ? f->state : 0;
-}
-
-int cvxFormShow(const char* form) {
-  if (!form || cvxFormState(form) == 0) return 1;
-  FormOf(form).state = 2;
-  AppendLog("form", std::string("show ") + form);
-  return 0;
-}
-
-int cvxFormHide(const char* form) {
-  if (!form || cvxFormState(form) == 0) return 1;
-  FormOf(form).state = 1;
-  AppendLog("form", std::string("hide ") + form);
-  return 0;
-}
 
 int cvxTableRowCnt(const char* form, int field) { return form ? TableRows(form, field) : 0; }
 

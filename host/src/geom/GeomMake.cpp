@@ -1,4 +1,4 @@
-// Solids and sheets for tests and sample jobs: cylinders, cones and planar sheets.
+// Solids and sheets for tests and sample jobs: cylinders, cones, spheres and planar sheets.
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS_Compound.hxx>
@@ -7,6 +7,7 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <gp_Ax2.hxx>
 
 #include "geom/GeomKernel.h"
@@ -57,6 +58,16 @@ int MakeCone(const svxPoint& base, const svxPoint& axis, double r1, double r2, d
     mk.Build();
     if (!mk.IsDone()) return geom::Fail("MakeCone", geom::Reason::kBuildFailed);
     return AddBody("MakeCone", mk.Shape(), idShape, false);
+  });
+}
+
+int MakeSphere(const svxPoint& centre, double radius, int* idShape) {
+  return geom::Guard("MakeSphere", 1, [&] {
+    if (!(radius > 0)) return geom::Fail("MakeSphere", geom::Reason::kDegenerate);
+    BRepPrimAPI_MakeSphere mk(gp_Pnt(centre.x, centre.y, centre.z), radius);
+    mk.Build();
+    if (!mk.IsDone()) return geom::Fail("MakeSphere", geom::Reason::kBuildFailed);
+    return AddBody("MakeSphere", mk.Shape(), idShape, false);
   });
 }
 

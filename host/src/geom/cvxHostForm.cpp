@@ -7,6 +7,7 @@ extern "C" OSTREL_API int cvxFormKill(const char* form) {
   return ostrel::geom::Guard("cvxFormKill", 1, [&] {
     if (!form || !*form) return 1;
     if (ostrel::FindForm(form)) ostrel::FormOf(form).fields.clear();
+    ostrel::NoteFormClosed(form);
     return 0;
   });
 }

@@ -19,7 +19,7 @@ namespace {
 // origin a hit may lie and still count as the origin itself.
 constexpr double kTol = 1e-7;  // the kernel's confusion distance
 // Kept intersectors; past this many the whole set is dropped and rebuilt as rays come.
-constexpr size_t kMaxKept = 20000;
+constexpr size_t kMaxKept = 10000;
 
 // An intersector is costly to make (it classifies against the face's loops, and samples
 // free-form surfaces) but cheap to ask, and callers cast hundreds of rays at one face.

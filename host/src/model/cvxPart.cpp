@@ -84,7 +84,8 @@ int cvxPartBox(const svxBoxRec* rec, int* id) {
     std::string kind(rec->name, strnlen(rec->name, sizeof rec->name));
     Store& s = TheStore();
     Store::Op op(s, kind.empty() ? "Block" : kind);
-    Id sid = s.AddShape(body);
+    // The record's name is the block's name tag, as the history shows the block.
+    Id sid = s.AddShape(body, kind);
     op.Commit();
     if (id) *id = sid;
     return 0;

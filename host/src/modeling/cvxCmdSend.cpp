@@ -16,7 +16,12 @@ extern "C" int cvxCmdSend(const char* text) {
     ostrelLog("command", ("send " + s).c_str());
     return plan;
   }
-  if (ostrel::model::Guard("cvxCmdSend", false, [&] { return ostrel::commands::RunDisplayString(name); })) {
+  // The host's display commands, and its commands that open a form of their own.
+  const auto hostString = [&] {
+    return ostrel::commands::RunDisplayString(name) ||
+           (!s.empty() && s[0] == '!' && ostrel::commands::RunHostFormString(name));
+  };
+  if (ostrel::model::Guard("cvxCmdSend", false, hostString)) {
     ostrelLog("command", ("send " + s).c_str());
     return 0;
   }

@@ -1,0 +1,39 @@
+// The entries of the list fields that the host's form definitions hold, as a form shows them
+// when it is created or its command starts.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "form/forms.h"
+
+namespace ostrel {
+
+namespace {
+
+using Lists = std::map<int, std::vector<std::string>>;
+
+const std::map<std::string, Lists>& Definitions() {
+  static const std::map<std::string, Lists> defs = {
+      {"KvExportElec",
+       {{1, {"O7PRT", "STEP", "IGES", "X_T"}},
+        {6, {"Reference height", "Top less stock height"}},
+        {7, {"About Y", "About X", "None"}},
+        {9, {"One folder", "A folder per electrode"}}}},
+      // Entry 1 saves without an extension, the others with their text.
+      {"KvElecSetup", {{5, {"(none)", "o7", "stp", "igs"}}}},
+  };
+  return defs;
+}
+
+}  // namespace
+
+void FillFormLists(const std::string& form) {
+  auto def = Definitions().find(form);
+  if (def == Definitions().end()) return;
+  for (const auto& [field, entries] : def->second) {
+    FormField& f = FieldOf(form, field);
+    if (f.items.empty()) f.items = entries;
+  }
+}
+
+}  // namespace ostrel

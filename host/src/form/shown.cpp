@@ -1,0 +1,143 @@
+// Forms a command opens and leaves open: created, shown, their field events, closed.
+#include <cstdlib>
+#include <set>
+
+#include "form/forms.h"
+#include "ostrel/form.h"
+#include "ostrel/hostctl.h"
+#include "session/host_internal.h"
+
+namespace ostrel {
+
+namespace {
+
+enum { kNotCreated = 0, kCreated = 1, kShown = 2 };
+
+// The host's form definitions whose callbacks receive the changed field's new value in place of
+// the form's data record.
+bool PassesFieldValue(const std::string& form) {
+  static const std::set<std::string> forms = {"KvExportElec"};
+  return forms.count(form) != 0;
+}
+
+// A list field gives its selected entry, a check its state, a text its number, a button 0.
+int FieldValue(const std::string& form, int field) {
+  if (FormSelected(form, field) > 0) return FormSelected(form, field);
+  const Form* f = FindForm(form);
+  if (f) {
+    auto it = f->fields.find(field);
+    if (it != f->fields.end() && !it->second.states.empty()) return FormState(form, field, 1);
+  }
+  return std::atoi(FormItem(form, field, 1).c_str());
+}
+
+int NotShown(const std::string& form, std::string* err) {
+  const std::string text = "form " + form + " is not shown";
+  AppendLog("error", text);
+  if (err) *err = text;
+  return 1;
+}
+
+}  // namespace
+
+void NoteFormCreated(const std::string& form) {
+  Form& f = FormOf(form);
+  if (f.openState == kNotCreated) f.openState = kCreated;
+  FillFormLists(form);
+}
+
+void NoteFormClosed(const std::string& form) {
+  if (FindForm(form) && FormOf(form).openState != kNotCreated) {
+    FormOf(form).openState = kNotCreated;
+    AppendLog("form", "close " + form);
+  }
+}
+
+bool FormShown(const std::string& form) {
+  const Form* f = FindForm(form);
+  return f && f->openState == kShown;
+}
+
+int SetShownItem(const std::string& form, int field, const std::string& text, int item, std::string* err) {
+  if (!FormShown(form)) return NotShown(form, err);
+  if (text.size() > 255 || cvxItemSet(form.c_str(), field, item, text.c_str()) != 0) {
+    if (err) *err = "item: bad field " + std::to_string(field) + ", item " + std::to_string(item) + " or text";
+    return 1;
+  }
+  return 0;
+}
+
+int SelectShownItem(const std::string& form, int field, int pos, std::string* err) {
+  if (!FormShown(form)) return NotShown(form, err);
+  if (cvxItemSelect(form.c_str(), field, pos) != 0) {
+    if (err)
+      *err = "select: field " + std::to_string(field) + " of " + form + " has " +
+             std::to_string(FormItems(form, field).size()) + " entries, not " + std::to_string(pos);
+    return 1;
+  }
+  return 0;
+}
+
+int SetShownCheck(const std::string& form, int field, int state, int item, std::string* err) {
+  if (!FormShown(form)) return NotShown(form, err);
+  if (cvxItemStateSet(form.c_str(), field, item, state) != 0) {
+    if (err) *err = "check: bad field " + std::to_string(field);
+    return 1;
+  }
+  return 0;
+}
+
+int FireShownCallback(const std::string& form, int field, const std::string& callback, const int* value,
+                      int* result, std::string* err) {
+  if (!FormShown(form)) return NotShown(form, err);
+  const std::string name = callback.empty() ? form + "Cb" : callback;
+  const int third = value ? *value : PassesFieldValue(form) ? FieldValue(form, field) : FormOf(form).dataId;
+  if (!CallRegistered(name, form, field, third, result)) {
+    if (err) *err = "callback " + name + " is not registered";
+    AppendLog("error", "callback " + name + " is not registered");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace ostrel
+
+using namespace ostrel;
+
+extern "C" {
+
+int cvxFormShow(const char* form) {
+  return Guarded("cvxFormShow", 1, [&] {
+    if (!form || !*form || !FindForm(form) || FormOf(form).openState == kNotCreated) {
+      AppendLog("error", std::string("cvxFormShow: form ") + (form ? form : "") + " was not created");
+      return 1;
+    }
+    Form& f = FormOf(form);
+    if (f.openState == kShown) return 0;
+    if (!f.dataId || !FindDataRecord(f.dataId)) f.dataId = NewDataRecord(DATA_FORM, form);
+    f.openState = kShown;
+    AppendLog("form", std::string("show ") + form + " (data " + std::to_string(f.dataId) + ")");
+    return 0;
+  });
+}
+
+int cvxFormHide(const char* form) {
+  return Guarded("cvxFormHide", 1, [&] {
+    if (!form || !*form || !FindForm(form) || FormOf(form).openState == kNotCreated) {
+      AppendLog("error", std::string("cvxFormHide: form ") + (form ? form : "") + " was not created");
+      return 1;
+    }
+    Form& f = FormOf(form);
+    if (f.openState == kShown) AppendLog("form", std::string("hide ") + form);
+    f.openState = kCreated;
+    return 0;
+  });
+}
+
+int cvxFormState(const char* form) {
+  if (!form || !*form) return kNotCreated;
+  const Form* f = FindForm(form);
+  return f ? f->openState : kNotCreated;
+}
+
+}  // extern "C"
