@@ -46,7 +46,7 @@ const HoleName kNames[] = {
     {"KvHoleCAMTS", Fn(KvHoleCAMTS), false},
     {"KvHoleCAMS", Fn(KvHoleCAMS), false},
     {"KvHoleCAMSCb", Cb(KvHoleCAMSCb), true},
-    {"KvHoleCAMVerify", Fn(ReturnZeroCmd), false},
+    {"KvHoleCAMVerify", Fn(KvHoleCAMVerify), false},
     {"KvHoleCAMNC", Fn(ReturnZeroCmd), false},
     {"KvHoleCAMAdd", Fn(KvHoleCAMAdd), false},
     {"KvHoleCAMDel", Fn(KvHoleCAMDel), false},

@@ -8,6 +8,8 @@
 #include <unordered_map>
 
 #include "BoxRound.h"
+#include "FaceEdge.h"
+#include "MessageTable.h"
 #include "HoleCamGlobals.h"
 #include "StringSort.h"
 #include "win32.h"
@@ -17,6 +19,7 @@ namespace {
 constexpr double kCrossWeight = 1000.0;
 constexpr double kSameLine = 1.0;
 constexpr double kSameDia = 0.00001;
+constexpr int kMismatchColor = 2;
 
 // Along and across the lines of holes.
 struct LinePoint {
@@ -148,6 +151,68 @@ std::vector<svxPoint> RowHoles(int row) {
   return out;
 }
 
+// A coordinate mark's number; false for a text that is not one number.
+bool MarkNumber(const char* text, double* v) {
+  char* end = nullptr;
+  *v = std::strtod(text, &end);
+  if (end == text) return false;
+  while (*end == ' ' || *end == '\t') ++end;
+  return *end == '\0' && std::isfinite(*v);
+}
+
+// The coordinate marks picked: texts only, each with its number (false: not a number) and
+// the sort key of its box's mid point, top line first and left to right within a line.
+struct Mark {
+  int id;
+  bool isNumber;
+  double value;
+};
+
+std::vector<Mark> SortedMarks(int n, const int* ids) {
+  std::vector<Mark> marks;
+  std::vector<double> keys;
+  for (int i = 0; i < n; ++i) {
+    const int cls = cvxEntClassNum(ids[i]);
+    if (cls != VX_CLASS_TEXT && cls != 83) continue;
+    svxPointf box[2];
+    char* text = nullptr;
+    if (cvxEntTextLocGet(ids[i], box) != 0 || cvxEntTextInq(ids[i], &text) != 0) {
+      cvxMemFree(text);
+      continue;
+    }
+    Mark m{ids[i], false, 0};
+    m.isNumber = MarkNumber(text, &m.value);
+    cvxMemFree(text);
+    const float cx = (box[0].x + box[1].x) / 2, cy = (box[0].y + box[1].y) / 2;
+    keys.push_back(static_cast<double>(cx) * 100 - static_cast<double>(cy) * 1000000);
+    marks.push_back(m);
+  }
+  std::vector<int> order;
+  SortIndexByValue(1, keys, order);
+  std::vector<Mark> out;
+  for (int i : order) out.push_back(marks[i]);
+  return out;
+}
+
+std::vector<std::pair<double, double>> CoordinateList() {
+  std::vector<std::pair<double, double>> rows;
+  const int n = cvxTableRowCnt(kCoordForm, kCoordTable);
+  for (int row = 0; row < n; ++row) {
+    char x[256] = {}, y[256] = {};
+    cvxTableCellTextGet(kCoordForm, kCoordTable, row, 0, x, sizeof x);
+    cvxTableCellTextGet(kCoordForm, kCoordTable, row, 1, y, sizeof y);
+    rows.emplace_back(std::atof(x), std::atof(y));
+  }
+  return rows;
+}
+
+// Message 59 comes from a file: only its first "%d" takes the count, nothing else is a format.
+std::string WithCount(std::string text, int count) {
+  const size_t at = text.find("%d");
+  if (at != std::string::npos) text.replace(at, 2, std::to_string(count));
+  return text;
+}
+
 std::string G(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%g", v);
@@ -242,5 +307,37 @@ int KvHoleCAMS(int) {
 
 int KvHoleCAMSCb(char*, int field, int) {
   if (field == 1) cvxCmdSend("!KvHoleCAMVerify");
+  return 0;
+}
+
+int KvHoleCAMVerify(int idData) {
+  int n = 0;
+  int* ids = nullptr;
+  if (cvxDataGetEnts(idData, 1, &n, &ids) != 0) {
+    cvxMemFree(ids);
+    return 0;
+  }
+  const auto rows = CoordinateList();
+  const std::vector<Mark> marks = SortedMarks(n, ids);
+  IdList mismatched;
+  for (size_t i = 0; i + 1 < marks.size(); i += 2) {
+    const Mark& x = marks[i];
+    const Mark& y = marks[i + 1];
+    const bool found = x.isNumber && y.isNumber && std::any_of(rows.begin(), rows.end(), [&](const auto& r) {
+                         return std::fabs(x.value - r.first) < 0.001 && std::fabs(y.value - r.second) < 0.001;
+                       });
+    if (!found) {
+      mismatched.push_back(x.id);
+      mismatched.push_back(y.id);
+    }
+  }
+  if (mismatched.empty()) {
+    cvxMessageBox(2, 1, kTitle, GetMsg(gMessageTable, 60).c_str());
+  } else {
+    const int pairs = static_cast<int>(mismatched.size() / 2);
+    cvxMessageBox(5, 1, kTitle, WithCount(GetMsg(gMessageTable, 59), pairs).c_str());
+    SetFacesColor(mismatched, kMismatchColor);
+  }
+  cvxMemFree(ids);
   return 0;
 }

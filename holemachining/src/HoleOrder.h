@@ -18,3 +18,6 @@ void OrderHoles(std::vector<svxPoint>& points);
 int KvHoleCAMTS(int);
 int KvHoleCAMS(int);
 int KvHoleCAMSCb(char* form, int field, int value);
+// Checks the coordinate texts picked in data field 1, two at a time (X then Y, in reading
+// order), against the coordinate list; mismatched pairs are told and coloured.
+int KvHoleCAMVerify(int idData);

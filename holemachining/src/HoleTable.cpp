@@ -12,6 +12,7 @@
 #include "BoxRound.h"
 #include "CurveTest.h"
 #include "HoleCamGlobals.h"
+#include "HoleOrder.h"
 #include "HoleToolFile.h"
 #include "MessageTable.h"
 #include "StringSort.h"
@@ -403,4 +404,5 @@ void HoleTableEvent(const char* form, int field) {
     gCurrentRow = record[3];
   }
   cvxMemFree(ranges);
+  if (code == 5) KvHoleCAMTS(0);
 }

@@ -23,5 +23,6 @@ int KvHoleCAMSelTerm(int);
 int BuildHoleRows();
 int KvHoleCAMAdd(int);
 int KvHoleCAMDel(int);
-// Events of the table field (22 or -22): 4 collects the selected rows, 5 takes the current row.
+// Events of the table field (22 or -22): 4 collects the selected rows, 5 takes the current row
+// and previews its order.
 void HoleTableEvent(const char* form, int field);

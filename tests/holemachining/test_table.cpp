@@ -165,3 +165,11 @@ TEST(HoleNumbers, ThousandthRoundingAndNcTexts) {
     EXPECT_EQ(c.plain, FormatNcValueText(c.v, false)) << c.v;
   }
 }
+
+TEST_F(HoleCamTest, HolesAcrossARegionBoundaryAreNeverCompared) {
+  PickOrigin({0, 0, 0});
+  // 0.02 apart, so within the duplicate distance, but on both sides of x = 0.
+  PickHoles({Circle(-0.01, 5, 0, 5), Circle(0.01, 5, 0, 5), Circle(20, 5.01, 0, 5), Circle(20, 5, 0, 5)});
+  EXPECT_EQ("3", Cell(0, 2));
+  EXPECT_EQ((std::vector<std::string>{"5 / 3"}), Groups());
+}

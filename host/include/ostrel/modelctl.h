@@ -32,6 +32,10 @@ OSTREL_API int OpenPartBeside(const std::string& path, std::string* err = nullpt
 OSTREL_API int MakeBox(const svxPoint& corner1, const svxPoint& corner2, int* idShape);
 OSTREL_API int MakePoint(const svxPoint& p, int* idPoint);
 
+// A text entity (class 76) written along X from its lower-left corner p, with characters of
+// the given height; its box is as wide as 0.6 of the height per character.
+OSTREL_API int MakeText(const svxPoint& p, const std::string& text, double height, int* idText);
+
 // The entity a user's click at p would take: the nearest entity of the class
 // (42 shape, 43 face, 46 edge, -1 any) to p. 0 on success.
 OSTREL_API int PickNearest(const svxPoint& p, int classFilter, int* id);
