@@ -2,6 +2,7 @@
 // its message table.
 #include <iterator>
 
+#include "HoleCamForm.h"
 #include "HoleCamGlobals.h"
 #include "HoleCamSettings.h"
 #include "HoleOrder.h"
@@ -11,13 +12,6 @@
 #include "ostrel.h"
 
 namespace {
-
-// The form's own callback: so far it answers the table's events; the rest of the form is
-// not built yet.
-int KvHoleCAMCb(char* form, int field, int) {
-  if (field == kHoleTable || field == -kHoleTable) HoleTableEvent(form, field);
-  return 0;
-}
 
 // Names whose work is not built yet answer as the empty function does.
 int ReturnZeroCmd(int) { return 0; }
@@ -32,8 +26,8 @@ void* Fn(vxCmdFunc f) { return reinterpret_cast<void*>(f); }
 void* Cb(vxCmdCallbackFunc f) { return reinterpret_cast<void*>(f); }
 
 const HoleName kNames[] = {
-    {"KvHoleCAM", Fn(ReturnZeroCmd), false},
-    {"KvHoleCAMFunc", Fn(ReturnZeroCmd), false},
+    {"KvHoleCAM", Fn(KvHoleCAMCmd), false},
+    {"KvHoleCAMFunc", Fn(KvHoleCAMFunc), false},
     {"KvHoleCAMCb", Cb(KvHoleCAMCb), true},
     {"KvHoleCAMRegIntCb", Cb(KvHoleCAMRegIntCb), true},
     {"KvHoleCAMRegDoubleCb", Cb(KvHoleCAMRegDoubleCb), true},
@@ -57,7 +51,7 @@ const int kPresetChecks[] = {18, 23, 30, 32, 34};
 
 }  // namespace
 
-extern "C" OSTREL_API int KvHoleCAM(int idData) { return ReturnZeroCmd(idData); }
+extern "C" OSTREL_API int KvHoleCAM(int idData) { return KvHoleCAMCmd(idData); }
 
 extern "C" OSTREL_API int KV_HoleCAMInit() {
   for (const HoleName& n : kNames) {

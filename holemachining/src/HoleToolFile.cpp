@@ -62,15 +62,16 @@ bool CheckToolFile() {
   return false;
 }
 
-void FillToolSections() {
+bool FillToolSections() {
   while (cvxItemSelected(kHoleForm, kSectionList) != 0) cvxItemDel(kHoleForm, kSectionList, 1);
-  if (!CheckToolFile()) return;
+  if (!CheckToolFile()) return false;
   FILE* f = PlatformFopen(ToolFilePath().c_str(), "r");
-  if (!f) return;
+  if (!f) return true;
   std::string line;
   while (ReadLine(f, line))
     if (!line.empty() && line[0] == '[') cvxItemAdd(kHoleForm, kSectionList, SectionName(line).c_str());
   std::fclose(f);
+  return true;
 }
 
 int LookupToolData(const std::string& key, std::vector<std::string>& out) {

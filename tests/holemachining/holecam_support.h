@@ -10,6 +10,7 @@
 #include "HostFixture.h"
 #include "RegistryValues.h"
 #include "ostrel/geom.h"
+#include "ostrel/hostctl.h"
 #include "ostrel/part.h"
 
 inline constexpr char kForm[] = "KvHoleCAM";
@@ -20,17 +21,39 @@ class HoleCamTest : public HostFixture {
   void SetUp() override {
     HostFixture::SetUp();
     LoadPlugin("KV_HoleCAM");
-    cvxItemAdd(kForm, 7, "Steel");
-    cvxItemAdd(kForm, 7, "Aluminium");
-    cvxItemSelect(kForm, 7, 1);
-    cvxItemSet(kForm, 11, 1, "1000");
-    cvxItemSet(kForm, 21, 1, "30");
+  }
+};
+
+// The hole form shown by its command and filled as a user fills it: each change goes through
+// the callback the form ties to the field, so that the form's next loading keeps it.
+class HoleFormTest : public HoleCamTest {
+ protected:
+  void SetUp() override {
+    HoleCamTest::SetUp();
+    ASSERT_EQ(0, RunCommand(kForm));
+    Keep(11, "1000");
+    Keep(21, "30");
     cvxItemSet(kForm, 38, 1, "15");
-    for (const char* t : {"G98", "G99"}) cvxItemAdd(kForm, 29, t);
-    for (const char* t : {"G81", "G83", "G73", "G84", "G85"}) cvxItemAdd(kForm, 36, t);
-    cvxItemSelect(kForm, 29, 1);
-    cvxItemSelect(kForm, 36, 2);
-    for (int f : {24, 26, 28, 31, 33, 35}) cvxItemSet(kForm, f, 1, "1.5");
+    KeepSelect(29, 1);
+    KeepSelect(36, 2);
+    for (int f : {24, 26, 28, 31, 33, 35}) Keep(f, "1.5");
+  }
+
+  static void Fire(int field) {
+    std::string err;
+    ASSERT_EQ(0, ostrel::FireShownCallback(kForm, field, "", nullptr, nullptr, &err)) << err;
+  }
+  static void Keep(int field, const char* text) {
+    cvxItemSet(kForm, field, 1, text);
+    Fire(field);
+  }
+  static void KeepCheck(int field, int state) {
+    cvxItemStateSet(kForm, field, 1, state);
+    Fire(field);
+  }
+  static void KeepSelect(int field, int pos) {
+    cvxItemSelect(kForm, field, pos);
+    Fire(field);
   }
 
   static int Circle(double x, double y, double z, double d, double a1 = 360.0) {

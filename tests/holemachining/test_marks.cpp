@@ -6,7 +6,7 @@ namespace {
 
 constexpr char kCoord[] = "KvHoleCAMCoord";
 
-class HoleMarksTest : public HoleCamTest {
+class HoleMarksTest : public HoleFormTest {
  protected:
   // Row `row` of the hole table becomes the current one, as a click on it does.
   void ClickRow(int row) {

@@ -15,7 +15,7 @@ void WriteToolFile(const std::filesystem::path& install, const std::string& cont
 
 }  // namespace
 
-TEST_F(HoleCamTest, DuplicatesConcentricPairsAndBothKeyOrders) {
+TEST_F(HoleFormTest, DuplicatesConcentricPairsAndBothKeyOrders) {
   std::vector<int> ids;
   for (int i = 0; i < 4; ++i) {
     ids.push_back(Circle(20 + 40 * i, 20, 0, 6.6));
@@ -27,13 +27,13 @@ TEST_F(HoleCamTest, DuplicatesConcentricPairsAndBothKeyOrders) {
   ASSERT_EQ(3, Rows());
   EXPECT_EQ("7", Cell(0, 2)) << "one centre drill per position";
   EXPECT_EQ((std::vector<std::string>{"8 / 3", "6.6, OutD 11 / 4"}), Groups());
-  cvxItemStateSet(kForm, 13, 1, 1);
+  KeepCheck(13, 1);
   StartCommand("KvHoleCAMSelCv");
   Apply();  // no new pick: the table is rebuilt from the kept list
   EXPECT_EQ((std::vector<std::string>{"6.6, OutD 11 / 4", "8 / 3"}), Groups());
 }
 
-TEST_F(HoleCamTest, DiameterEdgeCases) {
+TEST_F(HoleFormTest, DiameterEdgeCases) {
   struct Case {
     const char* what;
     std::vector<std::pair<double, double>> dias;  // diameter, sweep
@@ -56,8 +56,8 @@ TEST_F(HoleCamTest, DiameterEdgeCases) {
   }
 }
 
-TEST_F(HoleCamTest, RowsTakeToolsStatesDepthAndCycle) {
-  cvxItemStateSet(kForm, 20, 1, 1);
+TEST_F(HoleFormTest, RowsTakeToolsStatesDepthAndCycle) {
+  KeepCheck(20, 1);
   PickOrigin({0, 0, 30});
   PickHoles({Circle(10, 10, 30, 10), Circle(30, 10, 30, 10), Circle(50, 40, 30, 5)});
   ASSERT_EQ(3, Rows());
@@ -73,13 +73,13 @@ TEST_F(HoleCamTest, RowsTakeToolsStatesDepthAndCycle) {
   EXPECT_EQ(1, ostrel::TableComboOption(kForm, 22, 1, 4));
   EXPECT_TRUE(LogHas("send: ~KvHoleCAM"));
   // Without the thickness option the depth is field 38's.
-  cvxItemStateSet(kForm, 20, 1, 0);
+  KeepCheck(20, 0);
   StartCommand("KvHoleCAMSelCv");
   Apply();
   EXPECT_EQ("15.", Cell(1, 5));
 }
 
-TEST_F(HoleCamTest, CylinderEdgesCountAsHoleCircles) {
+TEST_F(HoleFormTest, CylinderEdgesCountAsHoleCircles) {
   int cyl = 0;
   ASSERT_EQ(0, ostrel::MakeCylinder({20, 20, 0}, {0, 0, 1}, 4, 10, &cyl));
   const int top = PickAt({24, 20, 10}, VX_CLASS_EDGE);
@@ -88,7 +88,7 @@ TEST_F(HoleCamTest, CylinderEdgesCountAsHoleCircles) {
   EXPECT_EQ((std::vector<std::string>{"8 / 1"}), Groups());
 }
 
-TEST_F(HoleCamTest, CopiedAndRemovedRows) {
+TEST_F(HoleFormTest, CopiedAndRemovedRows) {
   PickHoles({Circle(10, 10, 0, 5), Circle(30, 10, 0, 8)});
   ASSERT_EQ(3, Rows());
   cvxTableComboSetOption(kForm, 22, 1, 4, 3);
@@ -110,18 +110,18 @@ TEST_F(HoleCamTest, CopiedAndRemovedRows) {
             (std::vector<std::string>{Cell(0, 0), Cell(1, 0), Cell(2, 0)}));
 }
 
-TEST_F(HoleCamTest, MissingToolFileSaysSoOnceAndRowsGetNoTool) {
+TEST_F(HoleFormTest, MissingToolFileSaysSoOncePerLoadAndTableAndRowsGetNoTool) {
   std::filesystem::remove(installDir / "Vemra" / "db" / "kv_holecamToolInfo.dat");
   PickHoles({Circle(10, 10, 0, 5)});
   EXPECT_EQ("T0", Cell(1, 3));
   int boxes = 0;
   for (const std::string& l : Log()) boxes += l.find("msgbox: [Vemra] The hole tool file") != std::string::npos;
-  EXPECT_EQ(1, boxes);
+  EXPECT_EQ(2, boxes) << "once as the pick brings the form back, once for the table";
   FillToolSections();
   EXPECT_TRUE(ostrel::FormItems(kForm, 7).empty());
 }
 
-TEST_F(HoleCamTest, ToolFileLines) {
+TEST_F(HoleFormTest, ToolFileLines) {
   const std::string longComment = "!" + std::string(300, 'x') + "\t9\tT9\t1\t1\n";
   WriteToolFile(installDir,
                 "[Steel]\r\n5\tT5\t100\t1500\r\n6\tT6\t100\r\n7\tT7\t1\t2\t3\r\n" + longComment +
@@ -166,7 +166,7 @@ TEST(HoleNumbers, ThousandthRoundingAndNcTexts) {
   }
 }
 
-TEST_F(HoleCamTest, HolesAcrossARegionBoundaryAreNeverCompared) {
+TEST_F(HoleFormTest, HolesAcrossARegionBoundaryAreNeverCompared) {
   PickOrigin({0, 0, 0});
   // 0.02 apart, so within the duplicate distance, but on both sides of x = 0.
   PickHoles({Circle(-0.01, 5, 0, 5), Circle(0.01, 5, 0, 5), Circle(20, 5.01, 0, 5), Circle(20, 5, 0, 5)});
