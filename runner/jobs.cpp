@@ -2,6 +2,7 @@
 #include "jobs.h"
 
 #include <cctype>
+#include <cstring>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -327,6 +328,22 @@ class Runner {
     std::string err;
     Check(ostrel::SetFieldPoint(Integer(l.words[1]), PointAt(l, 2), &err), "fieldpoint", err);
   }
+  // A part variable with its value and its expression text (the value as written).
+  void PartVar(const Line& l) {
+    svxPartVar v{};
+    if (l.words[1].size() > 31) Bad("a part variable name has at most 31 characters");
+    std::strncpy(v.name, l.words[1].c_str(), sizeof v.name - 1);
+    v.value = Number(l.words[2]);
+    std::strncpy(v.expr, l.words[2].c_str(), sizeof v.expr - 1);
+    if (cvxPartVarSet(1, &v, 1) != 0) Bad("the host took no part variable " + l.words[1]);
+  }
+  void Block(const Line& l) {
+    std::string bounds, err;
+    for (size_t i = 2; i < 8; ++i) bounds += (i > 2 ? ";" : "") + l.words[i];
+    int id = 0;
+    Check(ostrel::MakeDrivenBlock(l.words[1], bounds, &id, &err), "block", err);
+    out_ << "block " << id << ": " << ostrel::DescribeEntity(id) << "\n";
+  }
   void FieldNumber(const Line& l) {
     std::string err;
     Check(ostrel::SetFieldNumber(Integer(l.words[1]), Number(l.words[2]), 0, &err), "number", err);
@@ -490,6 +507,10 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
        &Runner::Subtract},
       {"color", 5, 0, "color INDEX X Y Z...         the shapes at the points take the palette colour INDEX",
        &Runner::Color},
+      {"partvar", 3, 3, "partvar NAME VALUE           a part variable (its expression the value as written)",
+       &Runner::PartVar},
+      {"block", 8, 8, "block NAME XMIN XMAX YMIN YMAX ZMIN ZMAX  a block driven by the part variables",
+       &Runner::Block},
       {"point", 4, 4, "point X Y Z                  point entity", &Runner::Point},
       {"line", 7, 7, "line X1 Y1 Z1 X2 Y2 Z2       line between two points (mm)", &Runner::LineVerb},
       {"arc", 7, 7, "arc CX CY CZ R A0 A1         arc in the XY plane, counter-clockwise from A0 to A1 (degrees)",

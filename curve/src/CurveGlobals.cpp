@@ -5,6 +5,12 @@ double VgKvCheckCrvTol;
 int VgKvCheckCrvMode;
 int VgKvCheckCrvAction;
 
+int VgKvChkKeepOriCrvs;
+int VgKvMakeOneKeepCvs;
+double KvArcOffsetVal;
+int KvArcOffsetKeepOriCheck;
+int VgKvTrimCrvsPtCheck;
+
 int VgKv2DTo3DLayType;
 int VgKv2DTo3DManualType;
 int VgKv2DTo3DExtType;

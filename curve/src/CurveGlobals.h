@@ -11,6 +11,13 @@ extern double VgKvCheckCrvTol;
 extern int VgKvCheckCrvMode;
 extern int VgKvCheckCrvAction;
 
+// Curve commands: projection, joining, arc offset, trimming.
+extern int VgKvChkKeepOriCrvs;
+extern int VgKvMakeOneKeepCvs;
+extern double KvArcOffsetVal;
+extern int KvArcOffsetKeepOriCheck;
+extern int VgKvTrimCrvsPtCheck;
+
 // 2D-to-3D conversion form (Kv2DTo3D).
 extern int VgKv2DTo3DLayType;
 extern int VgKv2DTo3DManualType;

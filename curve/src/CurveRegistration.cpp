@@ -1,9 +1,15 @@
 // The registration table of the curve plug-in and its empty command targets.
 #include "CurveRegistration.h"
 
+#include "ArcOffset.h"
 #include "CheckCurve.h"
+#include "CrvProjection.h"
 #include "CurveGlobals.h"
+#include "IntersectCrvs.h"
+#include "MakeOneCurve.h"
 #include "PlanTrip.h"
+#include "RToolPath.h"
+#include "TrimCurves.h"
 
 extern "C" int ReturnZero(int) { return 0; }
 extern "C" int DoNothing(int) { return 0; }
@@ -20,9 +26,15 @@ const std::vector<CurveFamily>& CurveRegistrationTable() {
        {FN("KvCheckCurve", KvCheckCurve), FN("KvCheckCurveEO", KvCheckCurveEO),
         FN("KvCheckCurveInitAft", ReturnZero)},
        {DBL_VAR(VgKvCheckCrvTol, 0.01), INT_VAR(VgKvCheckCrvMode, 0), INT_VAR(VgKvCheckCrvAction, 0)}},
-      {"KvCrvProjection", {}, {}},
-      {"KvMakeIntCrvs", {}, {}},
-      {"KvRToolPath", {}, {}},
+      {"KvCrvProjection",
+       {FN("KvCrvProjection", KvCrvProjection), FN("KvCrvProjectionEO", ReturnZero),
+        FN("KvCrvProjectionInitAft", ReturnZero)},
+       {INT_VAR(VgKvChkKeepOriCrvs, 1)}},
+      {"KvMakeIntCrvs",
+       {FN("KvMakeIntCrvs", KvMakeIntCrvs), CB("KvMakeIntCrvsCb", KvMakeIntCrvsCb),
+        FN("KvMakeIntCrvsInitAft", ReturnZero)},
+       {}},
+      {"KvRToolPath", {FN("KvRToolPath", KvRToolPath), FN("KvRToolPathInitAft", ReturnZero)}, {}},
       {"Kv2DTo3D",
        {},
        {INT_VAR(VgKv2DTo3DLayType, 0), INT_VAR(VgKv2DTo3DManualType, 0), INT_VAR(VgKv2DTo3DExtType, 0),
@@ -38,9 +50,15 @@ const std::vector<CurveFamily>& CurveRegistrationTable() {
         INT_VAR(VgKv2DTo3DAddArcPlaneCheck, 1), TEXT_VAR(VgKv2DTo3DAddPlanLayer, "도면1"),
         INT_VAR(VgKvSubCrvShowIdx, 0), INT_VAR(VgKv2DTo3DRefDOpt, 0), INT_VAR(VgKv2DTo3DExtDirIdx1, 2),
         INT_VAR(VgKv2DTo3DExtDirIdx2, 1), INT_VAR(VgKv2DTo3DExtPosIdx, 0), INT_VAR(VgKv2DTo3DExtPosIdx2, 0)}},
-      {"KvMakeOneCurve", {}, {}},
-      {"KvArcOffset", {}, {}},
-      {"KvTrimCurves", {}, {}},
+      {"KvMakeOneCurve",
+       {FN("KvMakeOneCurve", KvMakeOneCurve), FN("KvMakeOneCurveInitAft", ReturnZero)},
+       {INT_VAR(VgKvMakeOneKeepCvs, 1)}},
+      {"KvArcOffset",
+       {FN("KvArcOffset", KvArcOffset), FN("KvArcOffsetInitAft", ReturnZero)},
+       {DBL_VAR(KvArcOffsetVal, 1.0), INT_VAR(KvArcOffsetKeepOriCheck, 1)}},
+      {"KvTrimCurves",
+       {FN("KvTrimCurves", KvTrimCurves), FN("KvTrimCurvesInitAft", ReturnZero)},
+       {INT_VAR(VgKvTrimCrvsPtCheck, 1)}},
       {"KvBoltHole", {}, {}},
       {"KvCrvTrimExtCam", {}, {}},
       {"KvLineCam", {FN("KvLineCamInitAft", KvLineCamInitAft)}, {}},

@@ -130,6 +130,14 @@ extern double VgKvExtBoolV1;
 extern double VgKvExtBoolT;
 extern int VgKvExtBoolType;
 
+// The data record of the form whose field event or preview ran last; the callbacks and applies
+// of several families read their form's picks through it.
+extern int ActiveFormDataId;
+// Quarter turns of the placement about Z, counted by its turn button while the plug-in is loaded.
+extern int PlacementTurnCount;
+// The setting "gTest" once a command has read it (0 at load).
+extern int gTest;
+
 // "BooleanTest" as read at load: 1 makes the box commands skip their boolean.
 extern int gBooleanTest;
 

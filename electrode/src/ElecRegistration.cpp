@@ -5,7 +5,11 @@
 #include "ElecBox.h"
 #include "ElecGlobals.h"
 #include "design/ElecExport.h"
+#include "design/ElecJig.h"
+#include "design/ElecPlacement.h"
+#include "design/ElecRepos.h"
 #include "design/ElecSetup.h"
+#include "design/MoveUtil.h"
 #include "modeling/ExtBoolean.h"
 #include "modeling/SupportModel.h"
 
@@ -51,8 +55,8 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
        {},
        {}},
       {"KvElecJig",
-       {},
-       {},
+       {{"KvElecJig", KvElecJig}, {"KvElecJigInit", KvElecJigInit}, {"KvElecJigEO", KvElecJigEO}},
+       {{"KvElecJigCb", KvElecJigCb}},
        {
            INT_VAR(VgKvElecJigRotCheck, 0),
        }},
@@ -65,8 +69,8 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
        {},
        {}},
       {"KvElecPlacement",
-       {},
-       {},
+       {{"KvElecPlacement", KvElecPlacement}, {"KvElecPlacementEO", KvElecPlacementEO}},
+       {{"KvElecPlacementCb", KvElecPlacementCb}},
        {
            INT_VAR(VgKvPlacementCheck, 1),
            DBL_VAR(VgKvPlacementOffset, 15.0),
@@ -180,8 +184,8 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
        },
        ReadElecBoxSettings},
       {"KvMoveUtil",
-       {},
-       {},
+       {{"KvMoveUtil", KvMoveUtil}, {"KvMoveUtilInitAft", KvMoveUtilInitAft}},
+       {{"KvMoveUtilCb", KvMoveUtilCb}},
        {
            INT_VAR(VgKvMoveUtilCopyCheck, 0),
            DBL_VAR(VgKvMoveUtilMoveVal, 100.0),
@@ -204,8 +208,10 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
            DBL_VAR(VfKvBoolOffset, 0.5),
        }},
       {"KvElecRepos",
-       {{"KvElecReposEO", ReturnZero}},
-       {},
+       {{"KvElecRepos", KvElecRepos},
+        {"KvElecReposInitAft", KvElecReposInitAft},
+        {"KvElecReposEO", ReturnZero}},
+       {{"KvElecReposCb", KvElecReposCb}},
        {
            INT_VAR(VgElecReposOrderIdx, 0),
            INT_VAR(VgElecReposGapIdx, 0),

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "MessageTable.h"
+#include "MoldSize.h"
 #include "ShapeGlobals.h"
 #include "StockBlock.h"
 #include "UndercutBlock.h"
@@ -76,8 +77,8 @@ const std::vector<ShapeFamily>& Families() {
         Fn("KvUndercutBlockInitAft", KvUndercutBlockInitAft)},
        {INT_VAR(VgKvUndercutDir, 0)}},
       {"KvMoldSize",
-       {Fn("KvMoldSize", KvMoldSize), Fn("KvMoldSizeEO", ReturnZero), Cb("KvMoldSizeCb", ReturnZeroCb),
-        Cb("KvMoldSizeInitAft", ReturnZeroCb)},
+       {Fn("KvMoldSize", KvMoldSize), Fn("KvMoldSizeEO", ReturnZero), Cb("KvMoldSizeCb", KvMoldSizeCb),
+        Cb("KvMoldSizeInitAft", KvMoldSizeInitAft)},
        {INT_VAR(VgKvMoldSizeType, 0), INT_VAR(VgKvMoldSizRotCheck, 1)}},
       {"KvElecBox",
        {Fn("KvElecBox", KvElecBox), Fn("KvElecBoxEO", ReturnZero), Cb("KvElecBoxCb", ReturnZeroCb),

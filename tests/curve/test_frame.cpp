@@ -17,8 +17,12 @@ namespace {
 const char kSection[] = "SOFTWARE\\VEMRA\\Curve";
 const char kPlugin[] = "KV_CurveUtil";
 
-const std::set<std::string> kFunctions = {"KvCheckCurve", "KvCheckCurveEO", "KvCheckCurveInitAft",
-                                          "KvLineCamInitAft"};
+const std::set<std::string> kFunctions = {
+    "KvCheckCurve",   "KvCheckCurveEO",        "KvCheckCurveInitAft", "KvCrvProjection", "KvCrvProjectionEO",
+    "KvCrvProjectionInitAft", "KvMakeIntCrvs", "KvMakeIntCrvsInitAft", "KvRToolPath",   "KvRToolPathInitAft",
+    "KvMakeOneCurve", "KvMakeOneCurveInitAft", "KvArcOffset",         "KvArcOffsetInitAft", "KvTrimCurves",
+    "KvTrimCurvesInitAft", "KvLineCamInitAft"};
+const std::set<std::string> kCallbacks = {"KvMakeIntCrvsCb"};
 
 struct VariableDefault {
   const char* name;
@@ -26,7 +30,7 @@ struct VariableDefault {
   double value;
 };
 
-// The variables of the check and of the 2D-to-3D forms, with their defaults.
+// The variables of the curve commands and of the 2D-to-3D forms, with their defaults.
 const VariableDefault kVariables[] = {
     {"VgKvCheckCrvTol", true, 0.01},         {"VgKvCheckCrvMode", false, 0},
     {"VgKvCheckCrvAction", false, 0},        {"VgKv2DTo3DLayType", false, 0},
@@ -39,7 +43,9 @@ const VariableDefault kVariables[] = {
     {"VgKv2DTo3DAddArcPlaneCheck", false, 1}, {"VgKvSubCrvShowIdx", false, 0},
     {"VgKv2DTo3DRefDOpt", false, 0},         {"VgKv2DTo3DExtDirIdx1", false, 2},
     {"VgKv2DTo3DExtDirIdx2", false, 1},      {"VgKv2DTo3DExtPosIdx", false, 0},
-    {"VgKv2DTo3DExtPosIdx2", false, 0},
+    {"VgKv2DTo3DExtPosIdx2", false, 0},      {"VgKvChkKeepOriCrvs", false, 1},
+    {"VgKvMakeOneKeepCvs", false, 1},        {"KvArcOffsetVal", true, 1.0},
+    {"KvArcOffsetKeepOriCheck", false, 1},   {"VgKvTrimCrvsPtCheck", false, 1},
 };
 
 class CurveFrameTest : public CurveGeomTest {
@@ -64,7 +70,8 @@ TEST_F(CurveFrameTest, RegistersItsNamesAndForgetsEveryOneAtUnload) {
   LoadPlugin(kPlugin);
   const std::vector<std::string> functions = ostrel::RegisteredFunctions();
   EXPECT_EQ(kFunctions, std::set<std::string>(functions.begin(), functions.end()));
-  EXPECT_TRUE(ostrel::RegisteredCallbacks().empty());
+  const std::vector<std::string> callbacks = ostrel::RegisteredCallbacks();
+  EXPECT_EQ(kCallbacks, std::set<std::string>(callbacks.begin(), callbacks.end()));
   const std::vector<std::string> variables = ostrel::RegisteredVariables();
   std::set<std::string> expected;
   for (const VariableDefault& v : kVariables) expected.insert(v.name);

@@ -80,3 +80,12 @@ inline std::vector<int> FacesOf(int shape) {
 inline std::vector<int> EdgesOfFace(int face) {
   return IdsFrom([&](int* n, int** ids) { cvxPartInqFaceEdges(face, n, ids); });
 }
+
+// The outward normal at the middle of the face's parameter ranges.
+inline svxPoint FaceNormal(int face) {
+  double u[2], v[2];
+  cvxFaceParam(face, u, v);
+  svxPoint p{}, n{};
+  cvxFaceEval(face, (u[0] + u[1]) / 2, (v[0] + v[1]) / 2, &p, &n);
+  return n;
+}

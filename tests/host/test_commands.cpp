@@ -27,7 +27,6 @@ using model_query::BoxOf;
 using model_query::Rectangle;
 using model_query::Shapes;
 
-
 // A sheet made by the host from closed curves; returns its shape.
 int TrimmedPlane(const std::vector<int>& curves) {
   Cmd c("FtCrTrimPln");
@@ -35,14 +34,6 @@ int TrimmedPlane(const std::vector<int>& curves) {
   EXPECT_EQ(c.Exec(), VX_CMD_OK);
   std::vector<int> shapes = c.New(VX_CLASS_SHAPE);
   return shapes.empty() ? 0 : shapes[0];
-}
-
-svxPoint FaceNormal(int face) {
-  double u[2], v[2];
-  EXPECT_EQ(cvxFaceParam(face, u, v), 0);
-  svxPoint p, n;
-  EXPECT_EQ(cvxFaceEval(face, (u[0] + u[1]) / 2, (v[0] + v[1]) / 2, &p, &n), 0);
-  return n;
 }
 
 class HostCommands : public HostFixture {};

@@ -445,6 +445,40 @@ TEST_F(BoundFieldTest, CallbackSeesTheFillAndTheDataFieldHoldsTheSameNumber) {
   EXPECT_EQ(Var<double>("VgKvTestDouble"), 4.0);
 }
 
+// A bound check reads as the number of its state, and a number written to it sets the state.
+TEST_F(BoundFieldTest, ACheckIsAlsoTheNumberOfItsState) {
+  StartCommand("KvTest");
+  const int id = ostrel::ActiveDataId();
+  Check(5, 1);
+  double num = -1;
+  ASSERT_EQ(cvxDataGetNum(id, 5, &num), 0);
+  EXPECT_EQ(num, 1.0);
+  NumberInto(5, 0);
+  EXPECT_EQ(Var<int32_t>("VgKvTestInt"), 0);
+  EXPECT_EQ(cvxItemStateGet("KvTest", 5, 1), 0);
+}
+
+// An unbound field's number and the text of its item 1 are one value too.
+TEST_F(FormTest, AnUnboundFieldsNumberIsTheTextOfItsFirstItem) {
+  StartCommand("KvTest");
+  const int id = ostrel::ActiveDataId();
+  NumberInto(15, 1.5);
+  EXPECT_EQ(ostrel::FormItem("KvTest", 15), "1.5");
+  FillItem(15, "2.25");
+  double num = 0;
+  ASSERT_EQ(cvxDataGetNum(id, 15, &num), 0);
+  EXPECT_EQ(num, 2.25);
+  ASSERT_EQ(ostrel::DataValues(id, 15).size(), 1u) << "one number, not the old beside the new";
+  FillItem(15, "abc");
+  EXPECT_NE(cvxDataGetNum(id, 15, &num), 0) << "a text that is no number holds none";
+  NumberInto(15, 3);
+  cvxDataDel(id, 15);
+  EXPECT_EQ(ostrel::FormItem("KvTest", 15), "");
+  // Other items and entity values stay apart.
+  FillItem(15, "x", 2);
+  EXPECT_EQ(ostrel::FormItem("KvTest", 15, 2), "x");
+}
+
 // What the field cannot hold is refused with the reason, and the variable keeps its value.
 TEST_F(BoundFieldTest, AFillTheFieldCannotHoldLeavesTheVariable) {
   StartCommand("KvTest");

@@ -334,6 +334,40 @@ TEST_F(StockTest, TurnedWithAPointSnapsInTheTurnedFrame) {
   EXPECT_EQ(ItemText(9), "21x10x5 ");
 }
 
+TEST_F(StockTest, TurnedUsesThePointWhenTheFormsCheckIsOn) {
+  const int part = TurnedBlock();
+  StartCommand("KvStockBlock");
+  PickIdsInto(21, {part});
+  Var<int32_t>("VgKvStockDir") = 2;
+  svxPoint q{20.5, 0, 0};
+  const svxMatrix turn = Turn30();
+  cvxPntTransform(&turn, &q);
+  PointInto(7, q);
+  Preview();
+  EXPECT_EQ(ItemText(9), "20x10x5 ") << "check off: the point is left alone";
+  Check(6, 1);
+  Preview();
+  EXPECT_EQ(ItemText(9), "21x10x5 ") << "the check read as a number";
+}
+
+TEST_F(StockTest, BarOffsetsCopiedByFieldFiveAreTheTextsItReads) {
+  int bar = 0;
+  ASSERT_EQ(ostrel::MakeCylinder({0, 0, 0}, {1, 0, 0}, 5, 20, &bar), 0);
+  const int side = PickAt({10, 0, 5}, VX_CLASS_FACE);
+  StartCommand("KvStockBlock");
+  Var<int32_t>("VgKvStockType") = 1;
+  NumberInto(5, 1.5);
+  Callback(5);
+  for (int f : {15, 16, 18}) EXPECT_EQ(ItemText(f), "1.5") << f;
+  PickIdsInto(17, {side});
+  EXPECT_EQ(Apply(), 0);
+  double d = 0, length = 0, d2 = 0, length2 = 0;
+  ASSERT_EQ(std::sscanf(ItemText(8).c_str(), "d %lfx%lf", &d, &length), 2) << ItemText(8);
+  ASSERT_EQ(std::sscanf(ItemText(9).c_str(), "d %lfx%lf", &d2, &length2), 2) << ItemText(9);
+  EXPECT_NEAR(d2, d + 3, 0.011);
+  EXPECT_EQ(length2, length + 3);
+}
+
 TEST_F(StockTest, BarStockOfRoundFaces) {
   int bar = 0;
   ASSERT_EQ(ostrel::MakeCylinder({0, 0, 0}, {1, 0, 0}, 5, 20, &bar), 0);

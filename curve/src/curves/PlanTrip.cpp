@@ -17,10 +17,14 @@ void QueryActiveRoot(int* id, int* type, int nameSize) {
   cvxRootId(name.data(), id, type);
 }
 
-void LeavePlanForPart(SavedPlanView* view) {
-  cvxViewGet(&view->frame, &view->scale);
+void LeavePlanView() {
   cvxCmdMacro(kPlanManagerMacro, 0);
   cvxCmdSend(kOpenPlanPart);
+}
+
+void LeavePlanForPart(SavedPlanView* view) {
+  cvxViewGet(&view->frame, &view->scale);
+  LeavePlanView();
 }
 
 void ReturnToPlan(const SavedPlanView& view) {

@@ -16,6 +16,8 @@ struct SavedPlanView {
 // The id (0 when there is none) and type of the host's active root; nameSize is the name
 // buffer the command asks with (500, or 256 for the radius tool path).
 void QueryActiveRoot(int* id, int* type, int nameSize = 500);
+// Leaves the plan manager for the plan's part; the view is the caller's to save.
+void LeavePlanView();
 // Saves the view and leaves the plan manager for the plan's part.
 void LeavePlanForPart(SavedPlanView* view);
 // Back to the plan, then the saved view.

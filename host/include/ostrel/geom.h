@@ -141,6 +141,28 @@ OSTREL_API int cvxIsectRayFace(int idFace, int option, const svxRay* ray, svxPoi
 // ends; 0 otherwise and for an id that is no curve.
 OSTREL_API int cvxPntIsOn(const svxPoint* p, int idCurve);
 
+// ---- solids against solids ----
+// Non-zero when the two solids share volume: touching faces alone (an overlap of 0.01 mm or
+// less across the contact) do not count. 0 for a sheet or an id that is no shape (logged).
+// Boxes are compared first, so shapes apart cost next to nothing.
+OSTREL_API int cvxPartIsectShpChk(int idShapeA, int idShapeB);
+
+// ---- curves meeting, cut and offset ----
+// Every point where the two curves (free curves or edges) cross or touch within 0.01 mm:
+// T-junctions, end-to-end contacts and the two ends of a stretch where they lie on one another
+// included, each once. bounded is unused (1). *points: a host array of svxPoint (free with
+// cvxMemFree), null when *count is 0.
+OSTREL_API int cvxIsectCrvCrv(int idA, int idB, int bounded, int* count, svxPoint** points);
+// Cuts the free curve at the feet of the points on it; repeated points and points at the
+// curve's own ends cut nothing. The first piece keeps the curve's id, the others are new and
+// carry its layer, colour and line attributes. pieceCount and pieces (a host array) may be null.
+OSTREL_API int cvxPartCrvSplitAtPnts(int idCurve, int count, const svxPoint* points, int* pieceCount,
+                                     int** pieces);
+// A new curve offset in the curve's own plane by the signed distance: arcs and circles change
+// radius by it (positive outward), other curves move to the left of their direction for a
+// positive distance, seen from the plane's normal (a lone line lies in the XY plane, normal +Z).
+OSTREL_API int cvxPartCurveOffset(int idCurve, double dist, int* newId);
+
 #ifdef __cplusplus
 }  // extern "C"
 

@@ -31,6 +31,11 @@ OSTREL_API int OpenPartBeside(const std::string& path, std::string* err = nullpt
 // Simple geometry for samples and tests.
 OSTREL_API int MakeBox(const svxPoint& corner1, const svxPoint& corner2, int* idShape);
 OSTREL_API int MakePoint(const svxPoint& p, int* idPoint);
+// A block that the part variables drive: its bounds "xmin;xmax;ymin;ymax;zmin;zmax", each an
+// expression over the variables (+ - * /, parentheses), worked out now and again whenever
+// cvxPartVarSet changes them. Named `name` when given. Fails, making nothing, with the reason.
+OSTREL_API int MakeDrivenBlock(const std::string& name, const std::string& bounds, int* idShape,
+                               std::string* err = nullptr);
 
 // A text entity (class 76) written along X from its lower-left corner p, with characters of
 // the given height; its box is as wide as 0.6 of the height per character.

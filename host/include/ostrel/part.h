@@ -91,6 +91,8 @@ OSTREL_API int cvxPartInqEdgeFaces(int edge, int* count, int** ids);    // 1 ope
 OSTREL_API int cvxPartInqFaceShape(int face, int* shape);
 OSTREL_API int cvxPartInqEntShape(int ent, int* shape);      // owner shape of a face or edge (a shape: itself)
 OSTREL_API int cvxPartInqPoints(int* count, int** ids);
+OSTREL_API int cvxPartInqCurves(int* count, int** ids);     // free curves (54..63, 119), blanked too
+OSTREL_API int cvxPartInqAnnoTexts(int* count, int** ids);  // texts and annotations (76, 83, 84), blanked too
 OSTREL_API int cvxPartInqShapeMass(int shape, double density, svxMassProp* props);
 
 // ---- evaluation ----
@@ -228,6 +230,28 @@ OSTREL_API int cvxPartVarGet(const char* name, svxPartVar* var);
 // Creates or replaces count variables at once, as one undo step; flag is not read (1).
 // 1, nothing written, for a record without a name.
 OSTREL_API int cvxPartVarSet(int count, const svxPartVar* vars, int flag);
+
+// ---- inserting a part of a part file ----
+typedef struct svxPartInsRec {
+  char dir[256];               // in: the folder (Windows form; a doubled separator is taken)
+  char file[256];              // in: the part file's name in it
+  char part[256];              // in: the root: the name the part file keeps for its part
+  svxMatrix frame;             // in: where the part's origin and axes land; all 0: the world
+  int option[3];               // in: (1, 1, 1) or (1, 1, 2); not read
+  int reserved[8];
+} svxPartInsRec;
+// Inserts every entity of the root into the active part as one operation, with names,
+// layers (made when missing), colours and items, and the root's part variables (replacing
+// those of the same name); the blocks they drive follow the active part's variables then.
+// out count, ids: the new shapes, curves and points, a host array the caller frees. 1, nothing
+// inserted, when the file cannot be read or holds no such root.
+OSTREL_API int cvxPartIns(const svxPartInsRec* rec, int* count, int** ids);
+
+// ---- host settings (kept while the host runs) ----
+// 1 when the yes/no setting is on ("O7.AutoScaleDim": on until switched off), else 0.
+OSTREL_API int cvxConfigGetYesNo(const char* name);
+// Sets a setting (a yes/no setting: 0 off, any other value on). 1 for an empty name.
+OSTREL_API int cvxConfigSetInteger(const char* name, int value);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -3,6 +3,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <BOPAlgo_Alerts.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
@@ -113,11 +114,13 @@ int RunBoolRm(const CmdInput& in) {
   const double tol = in.NumberOr(10, 0.01);
   if (tol < 0 || tol > 1.0) Fail(Reason::kBadValue, "tolerance " + std::to_string(tol));
   TopTools_ListOfShape solids, sheets;
+  std::vector<Id> sheetIds;
   for (Id t : tools) {
     if (std::find(bases.begin(), bases.end(), t) != bases.end())
       Fail(Reason::kBadValue, "shape " + std::to_string(t) + " is base and tool");
     TopoDS_Shape s = ShapeOfEntity(t);
     (HasSolid(s) ? solids : sheets).Append(s);
+    if (!HasSolid(s) && std::find(sheetIds.begin(), sheetIds.end(), t) == sheetIds.end()) sheetIds.push_back(t);
   }
   model::Store& store = TheStore();
   for (Id base : bases) {
@@ -151,6 +154,8 @@ int RunBoolRm(const CmdInput& in) {
     if (VolumeOf(shape) <= 1e-9) Fail(Reason::kNothingMade, "nothing is left of the base");
     store.Replace({base}, shape, hist);
   }
+  // A sheet that cut the base is used up as the new boundary; solid tools stay.
+  for (Id t : sheetIds) store.Erase(t);
   return VX_CMD_OK;
 }
 
@@ -166,8 +171,13 @@ int RunSimplify(const CmdInput& in) {
     df.SetRunParallel(false);
     df.SetToFillHistory(true);
     df.Build();
-    if (!df.IsDone() || df.HasErrors()) Fail(Reason::kKernelFailure, "the faces cannot be closed over");
+    if (!df.IsDone() || df.HasErrors() || df.HasWarning(STANDARD_TYPE(BOPAlgo_AlertUnableToRemoveTheFeature)))
+      Fail(Reason::kKernelFailure, "the faces cannot be closed over");
+    // A feature the kernel could not take off stays in its result: that is no simplification.
+    for (Id f : ids)
+      if (!df.IsDeleted(FaceOfEntity(f))) Fail(Reason::kKernelFailure, "face " + std::to_string(f) + " stays");
     TopoDS_Shape result = CheckedShape(df.Shape(), "face removal");
+    if (!HasSolid(result)) Fail(Reason::kInvalidResult, "face removal leaves no solid");
     TheStore().Replace({owner}, result, df.History());
   }
   return VX_CMD_OK;
@@ -226,8 +236,8 @@ int RunMirrorGeom(const CmdInput& in) {
 
 const bool kRows = RegisterCommands({
     {"FtBoolRm", "solid", RunBoolRm,
-     "1 ent base shapes; 2 ent tool shapes (solids, or sheets that cut through); 7 num flag; "
-     "10 num tolerance"},
+     "1 ent base shapes; 2 ent tool shapes (solids, or sheets that cut through and are used up); "
+     "7 num flag; 10 num tolerance"},
     {"CdSimplify", "solid", RunSimplify, "1 ent faces to remove; 10 num tolerance"},
     {"CdGeomDefeature", "solid", RunDefeature, "3 ent shapes; 25 num mode"},
     {"FtMirrorGeom", "solid", RunMirrorGeom,

@@ -50,6 +50,11 @@ Definitions HostForms() {
         {9, {"VgKvBoolZPlus", K::Number}},
         {10, {"VgKvBoolXPlus", K::Number}},
         {11, {"VgKvBoolYPlus", K::Number}}}},
+      {"KvElecJig", {{3, {"VgKvElecJigRotCheck", K::Check}}}},  // the jig turned
+      {"KvElecRepos",
+       {{3, {"VgElecReposOrderIdx", K::List}},  // volume, height, layer, name, as picked
+        {4, {"VgElecReposGapIdx", K::List}},    // gaps between boxes, pitch of references
+        {13, {"VgElecReposNameIdx", K::List}}}},  // label: name, layer, running name
       {"KvExtBoolean",
        {{11, {"VgKvExtBoolU0", K::Number}},  // the drag handles: each shows its distance
         {12, {"VgKvExtBoolU1", K::Number}},
@@ -64,7 +69,8 @@ Definitions& Forms() {
   return d;
 }
 
-// The shortest "%g" text that reads back as the same double.
+}  // namespace
+
 std::string FormatNumber(double v) {
   if (v == 0) return "0";  // never "-0"
   char text[40];
@@ -86,8 +92,6 @@ bool ParseNumber(const std::string& text, double* out) {
   *out = v;
   return true;
 }
-
-}  // namespace
 
 std::string BoundField::Text() const {
   if (kind == FieldKind::Text) {

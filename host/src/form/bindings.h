@@ -35,4 +35,9 @@ std::optional<BoundField> FindBinding(const std::string& form, int field);
 
 void ResetBindings();  // drops the bindings added with BindFormField
 
+// A number as a field shows it: the shortest "%g" text that reads back as the same double.
+std::string FormatNumber(double v);
+// The whole text as a finite number (trailing blanks allowed); false when it is none.
+bool ParseNumber(const std::string& text, double* out);
+
 }  // namespace ostrel

@@ -1,5 +1,8 @@
 // Data records (cvxData…): the values of a form's data fields and of command input sets.
+#include <algorithm>
 #include <cstring>
+
+#include "form/forms.h"
 
 #include "form/bindings.h"
 #include "ostrel/form.h"
@@ -22,12 +25,30 @@ Records& Recs() {
 bool HasEntity(const svxData& d) { return d.isEntity || d.isPick; }
 bool HasPoint(const svxData& d) { return d.isPoint || d.isPickPnt; }
 
-// The number field of a form that its definition binds to a variable, if the field is one.
+// A number or check field of a form that its definition binds to a variable: the field's
+// number is the variable (a check's number its state).
 std::optional<BoundField> NumberBinding(const DataRecord& r, int field) {
   if (r.kind != DATA_FORM) return std::nullopt;
   auto bound = FindBinding(r.owner, field);
-  if (!bound || bound->kind != FieldKind::Number) return std::nullopt;
+  if (!bound || (bound->kind != FieldKind::Number && bound->kind != FieldKind::Check)) return std::nullopt;
   return bound;
+}
+
+double BoundNumber(const BoundField& b) {
+  return b.kind == FieldKind::Check ? (b.Int() != 0 ? 1.0 : 0.0) : b.Number();
+}
+
+// An unbound field of a form shows its number as the text of item 1: one value, whichever
+// side writes it.
+void ShowNumber(const DataRecord& r, int field, const std::optional<double>& num) {
+  if (r.kind != DATA_FORM || FindBinding(r.owner, field)) return;
+  FormField& f = FieldOf(r.owner, field);
+  if (num) {
+    if (f.items.empty()) f.items.resize(1);
+    f.items[0] = FormatNumber(*num);
+  } else if (!f.items.empty()) {
+    f.items[0].clear();
+  }
 }
 }  // namespace
 
@@ -58,16 +79,31 @@ std::vector<svxData> DataValues(int idData, int field) {
   if (const auto bound = NumberBinding(*r, field)) {
     bool shown = false;
     for (svxData& d : values)
-      if (d.isNumber) d.num = bound->Number(), shown = true;
+      if (d.isNumber) d.num = BoundNumber(*bound), shown = true;
     if (!shown) {
       svxData d;
       std::memset(&d, 0, sizeof d);
       d.isNumber = 1;
-      d.num = bound->Number();
+      d.num = BoundNumber(*bound);
       values.push_back(d);
     }
   }
   return values;
+}
+
+void TakeItemText(const std::string& form, int field, const std::string& text) {
+  const Form* f = FindForm(form);
+  DataRecord* r = f ? FindDataRecord(f->dataId) : nullptr;
+  if (!r || r->kind != DATA_FORM) return;
+  auto& values = r->fields[field];
+  std::erase_if(values, [](const svxData& d) { return d.isNumber != 0; });
+  double num = 0;
+  if (!ParseNumber(text, &num)) return;
+  svxData d;
+  std::memset(&d, 0, sizeof d);
+  d.isNumber = 1;
+  d.num = num;
+  values.push_back(d);
 }
 
 }  // namespace ostrel
@@ -119,15 +155,27 @@ int cvxDataSet(int idData, int field, const svxData* data) {
   svxData v = *data;
   v.text[sizeof(v.text) - 1] = '\0';
   r->fields[field].push_back(v);
-  if (v.isNumber)
-    if (const auto bound = NumberBinding(*r, field)) bound->SetNumber(v.num);
+  if (v.isNumber) {
+    if (const auto bound = NumberBinding(*r, field)) {
+      if (bound->kind == FieldKind::Check)
+        bound->SetInt(v.num != 0 ? 1 : 0);
+      else
+        bound->SetNumber(v.num);
+    }
+    ShowNumber(*r, field, v.num);
+  }
   return 0;
 }
 
 int cvxDataDel(int idData, int field) {
   DataRecord* r = FindDataRecord(idData);
   if (!r) return 1;
-  r->fields.erase(field);
+  auto it = r->fields.find(field);
+  if (it == r->fields.end()) return 0;
+  const bool heldNumber = std::any_of(it->second.begin(), it->second.end(),
+                                      [](const svxData& d) { return d.isNumber != 0; });
+  r->fields.erase(it);
+  if (heldNumber) ShowNumber(*r, field, std::nullopt);
   return 0;
 }
 

@@ -52,6 +52,10 @@ std::optional<std::string> ReadItem(const std::string& form, int field, int item
 int WriteItem(const std::string& form, int field, int item, const std::string& text,
               std::string* why);
 
+// Item 1 of an unbound field written as a text: the form's data record takes it as the
+// field's number, or holds no number when the text is none.
+void TakeItemText(const std::string& form, int field, const std::string& text);
+
 struct RunningCommand {
   std::string name;
   int dataId = 0;

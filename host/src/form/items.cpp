@@ -78,6 +78,7 @@ int WriteItem(const std::string& form, int field, int item, const std::string& t
   FormField& f = FieldOf(form, field);
   if (static_cast<int>(f.items.size()) < item) f.items.resize(item);
   f.items[item - 1] = value;
+  if (item == 1 && !bound) TakeItemText(form, field, value);
   return 0;
 }
 

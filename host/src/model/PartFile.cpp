@@ -193,6 +193,12 @@ void SavePartFile(const std::string& path, bool asCopy) {
 }
 
 void LoadPartFile(const std::string& path) {
+  ReadPartFile(path, TheStore());
+  ThePart().path = path;
+  ThePart().partName = Stem(path);
+}
+
+std::string ReadPartFile(const std::string& path, Store& into) {
   std::ifstream in(path, std::ios::binary);
   if (!in) Fail(Fault::kFileOpen, platform::FileErrorText(errno) + ": " + path);
   json doc;
@@ -291,11 +297,9 @@ void LoadPartFile(const std::string& path) {
     for (auto& [id, e] : ents) done.emplace(id, std::make_shared<const Entity>(std::move(e)));
     Id nextId = std::max(doc.at("nextId").get<int>(), maxId + 1);
     std::string name = Text(doc.at("name"));
-    TheStore().Load(std::move(done), meta, std::move(history), nextId, doc.at("clock").get<int>(),
-                    doc.at("nextHistId").get<int>());
-    ThePart().path = path;
-    ThePart().partName = Stem(path);
-    (void)name;
+    into.Load(std::move(done), meta, std::move(history), nextId, doc.at("clock").get<int>(),
+              doc.at("nextHistId").get<int>());
+    return name;
   } catch (const json::exception& e) {
     Fail(Fault::kFileFormat, std::string(e.what()) + ": " + path);
   } catch (const Standard_Failure& e) {

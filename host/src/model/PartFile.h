@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "model/Store.h"
+
 namespace ostrel::model {
 
 // Writes the whole part (geometry as BRep text without meshes, every entity's records as JSON)
@@ -10,6 +12,9 @@ namespace ostrel::model {
 void SavePartFile(const std::string& path, bool asCopy = false);
 // Replaces the active part by the file's; a damaged or foreign file fails and changes nothing.
 void LoadPartFile(const std::string& path);
+// Reads a part file into a store of its own (not the active part); returns the part's name
+// as the file keeps it. Fails as LoadPartFile does, leaving the store as it was.
+std::string ReadPartFile(const std::string& path, Store& into);
 // Adds what a STEP file holds to the active part as one operation: solids, shells and faces
 // as shapes, free curves and wires edge by edge as curves, free points as points. The file is
 // read in a child process (ChildRead.h).

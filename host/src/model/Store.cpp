@@ -57,8 +57,6 @@ void PaletteRgb(int index, unsigned char rgb[3]) {
 
 int DefaultColor(int cls) { return (cls == kShape || cls == kFace) ? 2 : 1; }
 
-namespace {
-
 int CurveClassOf(const TopoDS_Edge& e) {
   BRepAdaptor_Curve c(e);
   switch (c.GetType()) {
@@ -70,8 +68,6 @@ int CurveClassOf(const TopoDS_Edge& e) {
     default: return kCurveOther;
   }
 }
-
-}  // namespace
 
 Store::Store() : meta_(std::make_shared<Meta>()), counters_(std::make_shared<Counters>()) {}
 

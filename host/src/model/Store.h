@@ -124,6 +124,8 @@ std::shared_ptr<Topology> BuildTopology(const TopoDS_Shape& body);
 void PaletteRgb(int index, unsigned char rgb[3]);
 // Default colour of a new entity of the class (2 solids and faces, 1 curves and points).
 int DefaultColor(int cls);
+// The curve class of a free curve's geometry (line, arc, circle, ellipse, spline).
+int CurveClassOf(const TopoDS_Edge& e);
 
 class Store {
  public:

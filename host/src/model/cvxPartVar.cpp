@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/DrivenBlocks.h"
 #include "model/Guard.h"
 #include "model/Kernel.h"
 #include "ostrel/part.h"
@@ -63,6 +64,7 @@ int cvxPartVarSet(int count, const svxPartVar* vars, int /*flag*/) {
           m.partItems.push_back(std::move(it));
       }
     });
+    RebuildDrivenBlocks(s);
     op.Commit();
     return 0;
   });

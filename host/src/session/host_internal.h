@@ -44,5 +44,7 @@ void ResetDataRecords();
 
 // Called by ResetSession: forms and command state of the form family.
 void ResetForms();
+// Called by ResetSession: the host settings go back to their defaults.
+void ResetConfig();
 
 }  // namespace ostrel

@@ -91,6 +91,7 @@ void ResetSession(const std::string& installDir, const std::string& language) {
   s.errOff = s.msgOff = s.promptOff = 0;
   ResetForms();
   ResetDataRecords();
+  ResetConfig();
   GuardedVoid("ResetModel", [] { ResetModel(); });
   ResetView();
   commands::ResetHostForms();
@@ -235,12 +236,24 @@ void cvxProgress(int percent) {
 
 // The switches count, so an inner off/on pair inside an outer quiet section keeps it quiet;
 // an unmatched "on" never drives a count below zero.
-void cvxErrDisable(void) { ++State().errOff; }
-void cvxErrEnable(void) { if (State().errOff > 0) --State().errOff; }
-void cvxMsgDisable(void) { ++State().msgOff; }
-void cvxMsgEnable(void) { if (State().msgOff > 0) --State().msgOff; }
-void cvxPromptDisable(void) { ++State().promptOff; }
-void cvxPromptEnable(void) { if (State().promptOff > 0) --State().promptOff; }
+namespace {
+// The switches nest; the log shows each turn so that a run can be checked for a balanced pair.
+void SwitchReports(int& off, bool on, const char* what) {
+  if (on) {
+    if (off > 0) --off;
+  } else {
+    ++off;
+  }
+  AppendLog("reports", std::string(what) + (on ? " on" : " off"));
+}
+}  // namespace
+
+void cvxErrDisable(void) { SwitchReports(State().errOff, false, "errors"); }
+void cvxErrEnable(void) { SwitchReports(State().errOff, true, "errors"); }
+void cvxMsgDisable(void) { SwitchReports(State().msgOff, false, "messages"); }
+void cvxMsgEnable(void) { SwitchReports(State().msgOff, true, "messages"); }
+void cvxPromptDisable(void) { SwitchReports(State().promptOff, false, "prompts"); }
+void cvxPromptEnable(void) { SwitchReports(State().promptOff, true, "prompts"); }
 
 void ostrelLog(const char* channel, const char* text) {
   AppendLog(channel ? channel : "", text ? text : "");

@@ -1,0 +1,229 @@
+// The part list workbook (CreatePartList).
+#include "design/ElecPartList.h"
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+
+#include "ElecBlankSize.h"
+#include "ElecSettings.h"
+#include "HostCmd.h"
+#include "design/ElecDirFrame.h"
+#include "design/ElecWorkbook.h"
+#include "ostrel.h"
+#include "win32.h"
+
+namespace {
+
+constexpr int kBlocksPerSheet = 15;
+const char kPicture[] = "c:\\temp\\isoView.bmp";
+
+std::vector<int> Listed(int (*inquire)(int*, int**)) {
+  int n = 0, *ids = nullptr;
+  inquire(&n, &ids);
+  std::vector<int> out(ids, ids + n);
+  cvxMemFree(ids);
+  return out;
+}
+
+int InqShapes(int* n, int** ids) { return cvxPartInqShapes(0, 0, n, ids); }
+
+std::string ActiveLayer() {
+  char name[32] = "";
+  cvxLayerInqActive(name);
+  return name;
+}
+
+std::vector<std::string> LayerNames() {
+  int n = 0;
+  char* names = nullptr;
+  cvxLayerList(&n, &names);
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i) out.emplace_back(names + 32 * i, strnlen(names + 32 * i, 32));
+  cvxMemFree(names);
+  return out;
+}
+
+// What the pictures change and the run gives back.
+struct Display {
+  std::string activeLayer;
+  std::vector<std::pair<std::string, std::pair<int, int>>> layers;
+  svxMatrix view{};
+  double scale = 0;
+  std::vector<int> shown;
+};
+
+// Entities with a visibility of their own that the four part lists leave out (datums, labels,
+// balloons and the like), shown ones only.
+std::vector<int> OtherShownEntities() {
+  int n = 0, *ids = nullptr;
+  cvxEntNewList(0, VX_CLASS_ANY, &n, &ids);
+  std::vector<int> out;
+  for (int i = 0; i < n; ++i) {
+    const int cls = cvxEntClassNum(ids[i]);
+    const bool listed = cls == VX_CLASS_SHAPE || cls == VX_CLASS_FACE || cls == VX_CLASS_EDGE ||
+                        (cls >= VX_CLASS_CURVE_LINE && cls <= VX_CLASS_CURVE_OTHER) || cls == VX_CLASS_CURVE ||
+                        cls == VX_CLASS_POINT || cls == VX_CLASS_TEXT || cls == VX_CLASS_TEXT2 ||
+                        cls == VX_CLASS_ANNOTATION;
+    if (!listed && !cvxEntIsBlanked(ids[i])) out.push_back(ids[i]);
+  }
+  cvxMemFree(ids);
+  return out;
+}
+
+Display NoteDisplay() {
+  Display d;
+  d.activeLayer = ActiveLayer();
+  for (const std::string& name : LayerNames()) {
+    int s1 = 1, s2 = 0;
+    cvxLayerStateGet(name.c_str(), &s1, &s2);
+    d.layers.push_back({name, {s1, s2}});
+  }
+  cvxViewGet(&d.view, &d.scale);
+  // Each entity gets its own state back, also one the user had blanked.
+  int* ids = nullptr;
+  const int n = CollectVisibleEntities(1, &ids);
+  d.shown.assign(ids, ids + n);
+  cvxMemFree(ids);
+  for (int id : OtherShownEntities()) d.shown.push_back(id);
+  return d;
+}
+
+void RestoreDisplay(const Display& d) {
+  cvxLayerActivate(d.activeLayer.c_str());
+  for (const auto& [name, state] : d.layers) cvxLayerStateSet(name.c_str(), state.first, state.second);
+  cvxViewSet(&d.view, d.scale);
+  cvxCmdSend("!CdUnBlankAll");
+  cvxCmdSend("!CdSwapVis");
+  if (!d.shown.empty()) cvxEntBlank(1, static_cast<int>(d.shown.size()), d.shown.data());
+}
+
+// The view of the electrode and its jig alone on their layer, captured into the picture file.
+void CaptureElectrode(const ElecInfo& e) {
+  std::vector<int> ids = e.bodyIds;
+  ids.insert(ids.end(), e.jigIds.begin(), e.jigIds.end());
+  const std::string active = ActiveLayer();
+  if (active != e.layer && !e.layer.empty() && cvxLayerExists(e.layer.c_str())) {
+    cvxLayerActivate(e.layer.c_str());
+    cvxLayerStateSet(active.c_str(), 0, -1);
+  }
+  // The other layers are off while the list is written; the electrode's must show.
+  if (cvxLayerExists(e.layer.c_str())) cvxLayerStateSet(e.layer.c_str(), 1, -1);
+  cvxDispState(0);
+  cvxCmdSend("!CdUnBlankAll");
+  cvxEntBlank(0, static_cast<int>(ids.size()), ids.data());
+  cvxCmdSend("!CdSwapVis");
+  svxMatrix view;
+  cvxMatInit(&view);
+  GetDirViewMatrix(OppositeElecDir(e.dir), &view);
+  cvxViewSet(&view, 100.0);
+  cvxDispState(1);
+  cvxDispRedraw();
+  cvxDispZoomAll(1);
+  // A capture that fails must not leave the previous electrode's picture to be taken.
+  DeleteFileA(kPicture);
+  CaptureView(kPicture, 1280, 1024);
+}
+
+std::map<std::string, std::string> BlockTexts(const ElecInfo& e) {
+  return {{"%PARTNO", e.name},
+          {"%SIZE", Format("%gx%gx%g", e.stockSize[0], e.stockSize[1], e.stockSize[2])},
+          {"%MAT", e.material},
+          {"%ROUGHGAP", Format("%g", e.roughGap)},
+          {"%FINISHGAP", Format("%g", e.finishGap)},
+          {"%ROUGHNUM", Format("%d", e.roughNum)},
+          {"%FINISHNUM", Format("%d", e.finishNum)},
+          {"%REMARK", e.remark}};
+}
+
+const std::set<std::string> kBlockKeys = {"%PARTNO",   "%SIZE",     "%MAT",       "%ROUGHGAP", "%FINISHGAP",
+                                          "%ROUGHNUM", "%FINISHNUM", "%REMARK"};
+
+}  // namespace
+
+int CollectVisibleEntities(int shownOnly, int** ids) {
+  std::vector<int> all = Listed(cvxPartInqCurves);
+  for (auto inquire : {InqShapes, cvxPartInqPoints, cvxPartInqAnnoTexts})
+    for (int id : Listed(inquire)) all.push_back(id);
+  if (shownOnly) std::erase_if(all, [](int id) { return cvxEntIsBlanked(id) != 0; });
+  *ids = static_cast<int*>(cvxMemAlloc(static_cast<int>(all.size() * sizeof(int))));
+  if (!all.empty()) std::memcpy(*ids, all.data(), all.size() * sizeof(int));
+  return static_cast<int>(all.size());
+}
+
+void FillPartListSheet(CSheets& sheets, CWorksheet& sheet, const ElecInfo* record, int page) {
+  const std::map<std::string, std::string> texts = record ? BlockTexts(*record) : std::map<std::string, std::string>{};
+  const MoldData mold = ReadMoldData();
+  const std::map<std::string, std::string> moldTexts = {
+      {"%MOLDNO", mold.moldNo}, {"%MOLDNAME", mold.moldName}, {"%COMPANY", mold.company}};
+  const std::vector<SheetCell> cells = ScanSheet(sheets, page + 1, &sheet);
+  CreateDirectoryA("c:\\temp", nullptr);
+  std::set<std::string> handled;
+  for (const SheetCell& cell : cells) {
+    const std::string& key = cell.text;
+    if (auto m = moldTexts.find(key); m != moldTexts.end()) {
+      WriteCell(sheet, cell.row, cell.col, m->second);
+    } else if (key == "%DATE") {
+      if (handled.insert(key).second) WriteCell(sheet, cell.row, cell.col, TodayText());
+    } else if (key == "%ISOVIEW") {
+      if (!record) {
+        WriteCell(sheet, cell.row, cell.col, "");
+      } else if (!handled.count(key)) {
+        CaptureElectrode(*record);
+        if (PutPictureInCell(sheet, cell.row, cell.col, kPicture)) handled.insert(key);
+      }
+    } else if (kBlockKeys.count(key)) {
+      if (!record)
+        WriteCell(sheet, cell.row, cell.col, "");
+      else if (handled.insert(key).second)
+        WriteCell(sheet, cell.row, cell.col, texts.at(key));
+    }
+  }
+}
+
+int WritePartListBook(std::vector<ElecInfo> records, const char* templatePath, const char* output) {
+  const int n = static_cast<int>(records.size());
+  if (n == 0) return 1;
+  OpenBook b;
+  if (!OpenTemplateBook(templatePath, &b)) return 1;
+  const std::string active = ActiveLayer();
+  for (const std::string& name : LayerNames())
+    if (name != active) cvxLayerStateSet(name.c_str(), 0, -1);
+  CopyFirstSheet(b, (n - 1) / kBlocksPerSheet);
+  cvxProgress(10);
+  CWorksheet sheet;
+  int page = 0;
+  for (int i = 0; i < n; ++i) {
+    FillPartListSheet(b.sheets, sheet, &records[static_cast<size_t>(i)], page);
+    if ((i + 1) % kBlocksPerSheet == 0 && i != n - 1) ++page;
+    cvxProgress(10 + 90 * i / n);
+  }
+  FillPartListSheet(b.sheets, sheet, nullptr, page);
+  const bool saved = SaveAndShow(b, output);
+  if (GetFileAttributesA(kPicture) != INVALID_FILE_ATTRIBUTES) DeleteFileA(kPicture);
+  return saved ? 0 : 1;
+}
+
+int CreatePartList() {
+  std::string templatePath, output;
+  if (!PrepareListRun("PartTemplate", "ElecPartList.xlsx", "partList", &templatePath, &output)) return 0;
+  WorkbookTimer timer;
+  QuietHost quiet;
+  const bool shownOnly = RegGetSetting("tableShowIdx", 1) != 1;
+  const Display noted = NoteDisplay();
+  cvxProgress(0);
+  std::vector<ElecInfo> list;
+  GetElecInfoList(list, shownOnly, false);
+  const bool frameTriad = cvxVisDispStatusGet(VX_TRIAD_FRAME) != 0;
+  const bool compassTriad = cvxVisDispStatusGet(VX_TRIAD_COMPASS) != 0;
+  if (frameTriad) cvxCmdSend("!CdVFrmTriadDisp");
+  if (compassTriad) cvxCmdSend("!CdVCpsTriadDisp");
+  WritePartListBook(list, templatePath.c_str(), output.c_str());
+  if (frameTriad) cvxCmdSend("!CdVFrmTriadDisp");
+  if (compassTriad) cvxCmdSend("!CdVCpsTriadDisp");
+  cvxProgress(-1);
+  RestoreDisplay(noted);
+  timer.Show();
+  return 0;
+}

@@ -1,0 +1,283 @@
+// Curves meeting, cut and offset in the host, and the curve commands built on them: trimming
+// at intersections, arc offset and joining into one curve.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "MakeOneCurve.h"
+#include "ostrel/modeling.h"
+#include "curve_support.h"
+
+namespace {
+
+using CurveHostTest = CurveGeomTest;
+
+std::vector<svxPoint> Crossings(int a, int b) {
+  int n = -1;
+  svxPoint* pts = nullptr;
+  EXPECT_EQ(0, cvxIsectCrvCrv(a, b, 1, &n, &pts));
+  std::vector<svxPoint> out(pts, pts + (pts ? n : 0));
+  cvxMemFree(pts);
+  return out;
+}
+
+bool Has(const std::vector<svxPoint>& pts, svxPoint p) {
+  for (const svxPoint& q : pts)
+    if (cvxPntDist(&p, &q) < 0.01) return true;
+  return false;
+}
+
+double Radius(int id) {
+  svxCurve rec{};
+  cvxPartInqCurve(id, 0, &rec);
+  const double r = rec.radius;
+  cvxCurveFree(&rec);
+  return r;
+}
+
+TEST_F(CurveHostTest, CrossingAndTouchingPointsOfEveryKind) {
+  struct Case {
+    const char* what;
+    int a, b;
+    std::vector<svxPoint> want;
+  };
+  const Case cases[] = {
+      {"lines crossing", Line({-5, 0, 0}, {5, 0, 0}), Line({0, -5, 0}, {0, 5, 0}), {{0, 0, 0}}},
+      {"T-junction", Line({-5, 10, 0}, {5, 10, 0}), Line({0, 0, 0}, {0, 10, 0}), {{0, 10, 0}}},
+      {"end to end", Line({0, 20, 0}, {5, 20, 0}), Line({5, 20, 0}, {5, 25, 0}), {{5, 20, 0}}},
+      {"circle cut twice", Circle({50, 0, 0}, 10), Line({30, 0, 0}, {70, 0, 0}), {{40, 0, 0}, {60, 0, 0}}},
+      {"tangent line", Circle({50, 50, 0}, 10), Line({30, 60, 0}, {70, 60, 0}), {{50, 60, 0}}},
+      {"collinear overlap", Line({0, 80, 0}, {10, 80, 0}), Line({5, 80, 0}, {20, 80, 0}),
+       {{5, 80, 0}, {10, 80, 0}}},
+      {"concentric arcs overlapping", Arc({100, 0, 0}, 10, 0, 90), Arc({100, 0, 0}, 10, 45, 180),
+       {{100 + 10 * std::cos(M_PI / 4), 10 * std::sin(M_PI / 4), 0}, {100, 10, 0}}},
+      {"apart", Line({0, 200, 0}, {5, 200, 0}), Line({0, 201, 0}, {5, 201, 0}), {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<svxPoint> got = Crossings(c.a, c.b);
+    EXPECT_EQ(c.want.size(), got.size()) << c.what;
+    if (c.want.size() != got.size())
+      for (const svxPoint& p : got) ADD_FAILURE() << c.what << " gives " << p.x << "," << p.y;
+    for (const svxPoint& p : c.want) EXPECT_TRUE(Has(got, p)) << c.what << " misses " << p.x << "," << p.y;
+  }
+}
+
+TEST_F(CurveHostTest, SpiltKeepsTheIdOnTheFirstPieceAndTheLooksOnAll) {
+  const int line = Line({0, 0, 0}, {10, 0, 0});
+  svxLineAt at{};
+  at.kind = 2;
+  at.style = 3;
+  cvxEntLineAtSet(&at, 1, &line);
+  cvxLayerAdd("cut");
+  cvxLayerAssign("cut", 1, &line);
+  // A repeated cut and cuts at the ends cut nothing more.
+  const svxPoint pts[] = {{4, 0, 0}, {4, 0, 0}, {0, 0, 0}, {10, 0, 0}, {7, 0, 0}};
+  const int since = cvxOpCount();
+  int n = 0;
+  int* pieces = nullptr;
+  ASSERT_EQ(0, cvxPartCrvSplitAtPnts(line, 5, pts, &n, &pieces));
+  const IdList all = Take(n, pieces);
+  ASSERT_EQ(3u, all.size());
+  EXPECT_EQ(line, all[0]);
+  int m = 0;
+  int* made = nullptr;
+  cvxEntNewList(since, VX_CLASS_ANY, &m, &made);
+  EXPECT_EQ(IdList(all.begin() + 1, all.end()), Take(m, made)) << "the new ones are the other pieces";
+  double total = 0;
+  for (int id : all) {
+    double l = 0;
+    cvxCrvLen(id, &l);
+    total += l;
+    svxLineAt got{};
+    cvxEntLineAtGet(id, &got);
+    EXPECT_EQ(3, got.style);
+    char layer[64] = {};
+    cvxEntLayer(id, layer);
+    EXPECT_STREQ("cut", layer);
+  }
+  EXPECT_NEAR(10.0, total, 1e-6);
+}
+
+TEST_F(CurveHostTest, OffsetSideFollowsTheSign) {
+  const int arc = Arc({0, 0, 0}, 10, 0, 90);
+  const int circle = Circle({50, 0, 0}, 5);
+  const int line = Line({0, 0, 0}, {10, 0, 0});
+  int id = 0;
+  ASSERT_EQ(0, cvxPartCurveOffset(arc, 2, &id));
+  EXPECT_NEAR(12, Radius(id), 1e-9);
+  ASSERT_EQ(0, cvxPartCurveOffset(circle, -2, &id));
+  EXPECT_NEAR(3, Radius(id), 1e-9);
+  ASSERT_EQ(0, cvxPartCurveOffset(line, 3, &id));
+  svxPoint s{}, e{};
+  cvxEntEndPnt(id, &s, &e);
+  ExpectPoint({0, 3, 0}, s, 1e-9, "a positive line offset goes left");
+  ExpectPoint({10, 3, 0}, e, 1e-9);
+  EXPECT_NE(0, cvxPartCurveOffset(circle, -5, &id)) << "no radius is left";
+}
+
+class CurveCmdTest : public CurvePluginTest {
+ protected:
+  void Trim(const IdList& ids, int points = 1) {
+    StartCommand("KvTrimCurves");
+    Var<int>("VgKvTrimCrvsPtCheck") = points;
+    PickIdsInto(1, ids);
+    EXPECT_EQ(0, Apply());
+  }
+  static IdList Curves() {
+    int n = 0;
+    int* ids = nullptr;
+    cvxEntNewList(0, VX_CLASS_ANY, &n, &ids);
+    IdList out;
+    for (int id : Take(n, ids)) {
+      const int cls = cvxEntClassNum(id);
+      if (cls >= 54 && cls <= 63) out.push_back(id);
+    }
+    return out;
+  }
+};
+
+TEST_F(CurveCmdTest, TrimCutsAtCrossingsOnly) {
+  struct Case {
+    const char* what;
+    std::vector<int> (*make)();
+    size_t pieces, points;
+  };
+  const Case cases[] = {
+      {"two lines crossing", [] { return IdList{Line({-5, 0, 0}, {5, 0, 0}), Line({0, -5, 0}, {0, 5, 0})}; }, 4, 1},
+      {"end contact", [] { return IdList{Line({0, 0, 0}, {5, 0, 0}), Line({5, 0, 0}, {5, 5, 0})}; }, 2, 0},
+      {"circle cut twice", [] { return IdList{Circle({0, 0, 0}, 10), Line({0, -20, 0}, {0, 20, 0})}; }, 5, 2},
+      {"open arc crossed once", [] { return IdList{Arc({0, 0, 0}, 10, 0, 180), Line({0, 0, 0}, {0, 20, 0})}; }, 4, 1},
+      {"three through one point",
+       [] {
+         return IdList{Line({-5, 0, 0}, {5, 0, 0}), Line({0, -5, 0}, {0, 5, 0}), Line({-5, -5, 0}, {5, 5, 0})};
+       },
+       6, 1},
+  };
+  for (const Case& c : cases) {
+    const IdList old = Curves();
+    if (!old.empty()) cvxPartErase(static_cast<int>(old.size()), old.data());
+    const IdList pts0 = Points();
+    if (!pts0.empty()) cvxPartErase(static_cast<int>(pts0.size()), pts0.data());
+    Trim(c.make());
+    EXPECT_EQ(c.pieces, Curves().size()) << c.what;
+    EXPECT_EQ(c.points, Points().size()) << c.what;
+  }
+}
+
+TEST_F(CurveCmdTest, TrimPiecesTakeTheLooksOfTheirCurve) {
+  const int a = Line({-5, 0, 0}, {5, 0, 0}), b = Line({0, -5, 0}, {0, 5, 0});
+  svxLineAt at{};
+  at.style = 3;
+  cvxEntLineAtSet(&at, 1, &a);
+  cvxLayerAdd("grid");
+  cvxLayerAssign("grid", 1, &a);
+  Trim({a, b}, 0);
+  int grid = 0;
+  for (int id : Curves()) {
+    char layer[64] = {};
+    cvxEntLayer(id, layer);
+    svxLineAt got{};
+    cvxEntLineAtGet(id, &got);
+    if (std::string(layer) == "grid") {
+      ++grid;
+      EXPECT_EQ(3, got.style);
+    }
+  }
+  EXPECT_EQ(2, grid);
+  EXPECT_TRUE(Points().empty());
+}
+
+TEST_F(CurveCmdTest, ArcOffsetGrowsTheRadius) {
+  const int circle = Circle({0, 0, 0}, 10);
+  const int arc = Arc({50, 0, 0}, 10, 0, 90);
+  const int line = Line({0, 50, 0}, {10, 50, 0});
+  struct Case {
+    double v;
+    int keep;
+    std::vector<double> radii;  // of the curves made, sorted
+    bool picksLeft;
+  };
+  const Case cases[] = {{1.0, 1, {11, 11}, true}, {-12.0, 0, {}, false}, {NAN, 1, {}, true}};
+  for (const Case& c : cases) {
+    const IdList before = Curves();
+    StartCommand("KvArcOffset");
+    Var<double>("KvArcOffsetVal") = c.v;
+    Var<int>("KvArcOffsetKeepOriCheck") = c.keep;
+    PickIdsInto(1, {circle, arc, line});
+    EXPECT_EQ(0, Apply());
+    std::vector<double> radii;
+    for (int id : Curves())
+      if (std::find(before.begin(), before.end(), id) == before.end()) radii.push_back(Radius(id));
+    std::sort(radii.begin(), radii.end());
+    ASSERT_EQ(c.radii.size(), radii.size()) << c.v;
+    for (size_t i = 0; i < radii.size(); ++i) EXPECT_NEAR(c.radii[i], radii[i], 1e-6);
+    EXPECT_EQ(c.picksLeft, cvxEntExists(line, -1) != 0) << "the line is erased only with keep 0";
+    if (!c.picksLeft) break;
+  }
+}
+
+TEST_F(CurveCmdTest, JoinBridgesGapsAboveOneTenth) {
+  // Four sides of a square in two chains: gaps of 0.5 at two corners.
+  const IdList sides = {Line({0, 0, 0}, {10, 0, 0}), Line({10, 0.5, 0}, {10, 10, 0}),
+                        Line({10, 10, 0}, {0, 10, 0}), Line({0, 10, 0}, {0, 0.5, 0})};
+  StartCommand("KvMakeOneCurve");
+  PickIdsInto(1, sides);
+  EXPECT_EQ(0, Apply());
+  const IdList left = Curves();
+  ASSERT_EQ(1u, left.size()) << "the sides and the blend are one curve";
+  double length = 0;
+  cvxCrvLen(left[0], &length);
+  // The walk ends at the last curve: the gap between it and the start is not bridged.
+  EXPECT_GT(length, 39.5);
+  EXPECT_LT(length, 39.7);
+}
+
+TEST_F(CurveCmdTest, ChainsCloserThanTheGapStayApart) {
+  const IdList two = {Line({0, 0, 0}, {10, 0, 0}), Line({10.05, 0, 0}, {20, 0, 0})};
+  StartCommand("KvMakeOneCurve");
+  PickIdsInto(1, two);
+  EXPECT_EQ(0, Apply());
+  EXPECT_EQ(two, Curves());
+}
+
+TEST_F(CurveCmdTest, ProjectionOntoADatumDropsDuplicates) {
+  // Two curves one above the other project onto one place: one of them stays.
+  const int a = Line({0, 0, 5}, {10, 0, 5}), b = Line({0, 0, 9}, {10, 0, 9});
+  svxMatrix m;
+  cvxMatInit(&m);
+  int datum = 0;
+  ASSERT_EQ(0, cvxPartDatum(&m, &datum));
+  StartCommand("KvCrvProjection");
+  Var<int>("VgKvChkKeepOriCrvs") = 0;
+  PickIdsInto(1, {a, b});
+  PickIdsInto(2, {datum});
+  EXPECT_EQ(0, Apply());
+  const IdList left = Curves();
+  ASSERT_EQ(1u, left.size());
+  svxPoint s{}, e{};
+  cvxEntEndPnt(left[0], &s, &e);
+  EXPECT_NEAR(0.0, s.z, 1e-9);
+  EXPECT_NEAR(0.0, e.z, 1e-9);
+}
+
+TEST_F(CurveCmdTest, ToolPathRefusesAStepOfTooManyLevels) {
+  const int box = Box({0, 0, 0}, {10, 10, 20});
+  int n = 0;
+  int* faces = nullptr;
+  cvxPartInqShapeFaces(box, &n, &faces);
+  const IdList all = Take(n, faces);
+  const int since = cvxOpCount();
+  StartCommand("KvRToolPath");
+  PickIdsInto(1, {all[0]});
+  FillItem(2, "2");
+  FillItem(3, "0.001");
+  EXPECT_EQ(0, Apply());
+  EXPECT_NE(std::string::npos, MessageLine().find("10000 levels"));
+  int m = 0;
+  int* made = nullptr;
+  cvxEntNewList(since, VX_CLASS_ANY, &m, &made);
+  EXPECT_TRUE(Take(m, made).empty()) << "nothing is made";
+}
+
+}  // namespace

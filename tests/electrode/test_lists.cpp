@@ -1,0 +1,452 @@
+// The order list and part list workbooks, written from the product's templates on electrodes of
+// a saved part and read back with the independent reader.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../excel/xlsx_files.h"
+#include "RegistryValues.h"
+#include "test_export_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+using CommandFn = int (*)();
+using WriteFn = int (*)(std::vector<ElecInfo>, const char*, const char*);
+using ListFn = void (*)(std::vector<ElecInfo>&, bool, bool);
+using CollectFn = int (*)(int, int**);
+
+const char kElecKey[] = "SOFTWARE\\VEMRA\\Elec";
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return std::to_string(t.tm_year + 1900) + "/" + std::to_string(t.tm_mon + 1) + "/" + std::to_string(t.tm_mday);
+}
+
+std::string Cell(const json& sheet, const std::string& address) {
+  const json& cells = sheet["cells"];
+  if (!cells.contains(address)) return "";
+  return cells[address].is_string() ? cells[address].get<std::string>() : cells[address].dump();
+}
+
+class ListTest : public ExportFixture {
+ protected:
+  void SetUp() override {
+    ExportFixture::SetUp();
+    SetMold("M-100", "Cover", "Vemra Tools");
+  }
+  void TearDown() override {
+    Fn<void (*)()>("ExcelCloseAll")();
+    ExportFixture::TearDown();
+  }
+  static void SetMold(const std::string& no, const std::string& name, const std::string& company) {
+    for (auto [item, text] : {std::pair{"moldNo", no}, {"moldName", name}, {"company", company}}) {
+      svxAtItem it{};
+      snprintf(it.name, sizeof it.name, "%s", item);
+      snprintf(it.text, sizeof it.text, "%s", text.c_str());
+      ASSERT_EQ(cvxPartAtItemSet(0, &it), 0);
+    }
+  }
+  // n electrodes E01.. on layer "E", 20 x 20 x 10 blocks in a row, with counts and a remark.
+  std::vector<int> Electrodes(int n, const std::string& layer = "E") {
+    std::vector<int> ids;
+    for (int i = 0; i < n; ++i) {
+      const double x = 30.0 * i;
+      const int body = BoxOn(layer, {x, 0, 0}, {x + 20, 20, 10});
+      char name[16];
+      snprintf(name, sizeof name, "E%02d", i + 1);
+      MakeElectrode(body, name, 2, {x + 10, 10, 0});
+      SetItem(body, "roughNum", VX_ITEM_INT, 2);
+      SetItem(body, "finishNum", VX_ITEM_INT, 1);
+      SetItem(body, "material", VX_ITEM_TEXT, 0, "Cu");
+      ids.push_back(body);
+    }
+    return ids;
+  }
+  std::vector<ElecInfo> Records() {
+    std::vector<ElecInfo> list;
+    Fn<ListFn>("GetElecInfoList")(list, false, false);
+    return list;
+  }
+  fs::path Output(const char* suffix) const { return work / "Sheet" / (std::string("core_") + suffix + ".xlsx"); }
+  json Read(const fs::path& p) {
+    json j = xlsxtest::ReadBack(p);
+    EXPECT_FALSE(j.contains("error")) << j.dump();
+    return j;
+  }
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> out;
+    for (const auto& l : Log())
+      if (l.rfind("msgbox: ", 0) == 0) out.push_back(l);
+    return out;
+  }
+  int ReportTurns(const std::string& turn) const {
+    int n = 0;
+    for (const auto& l : Log()) n += l == "reports: " + turn;
+    return n;
+  }
+  // A template whose only sheet holds the cells given (row, column, text), packed from the
+  // product template's other parts.
+  fs::path CustomTemplate(const std::vector<std::tuple<int, int, std::string>>& cells) {
+    xlsxtest::Parts parts = xlsxtest::FolderParts(fs::path(VEMRA_SOURCE_DIR) / "product/Vemra/db/ElecMaterial.xlsx.d");
+    std::string rows, sst;
+    int k = 0;
+    for (const auto& [r, c, t] : cells) {
+      std::string col;
+      for (int x = c; x > 0; x = (x - 1) / 26) col.insert(col.begin(), static_cast<char>('A' + (x - 1) % 26));
+      rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"" + col + std::to_string(r) + "\" t=\"s\"><v>" +
+              std::to_string(k++) + "</v></c></row>";
+      sst += "<si><t>" + t + "</t></si>";
+    }
+    parts["xl/worksheets/sheet1.xml"] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + rows +
+        "</sheetData></worksheet>";
+    parts["xl/sharedStrings.xml"] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + sst + "</sst>";
+    parts["xl/workbook.xml"] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<workbook "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet "
+        "name=\"Order\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    const fs::path out = tmp / "custom.xlsx";
+    xlsxtest::Zip(out, parts);
+    return out;
+  }
+};
+
+TEST_F(ListTest, OrderListFillsTwentyFiveRowsASheetAndNumbersEachSheetFromOne) {
+  for (int n : {25, 26}) {
+    SCOPED_TRACE(n);
+    ostrel::ResetSession(installDir.string());
+    LoadPlugin("KV_ElecUtil");
+    SetMold("M-100", "Cover", "Vemra Tools");
+    Electrodes(n);
+    SaveMold("core.o7");
+    const std::vector<ElecInfo> records = Records();
+    ASSERT_EQ(records.size(), static_cast<size_t>(n));
+    Fn<void (*)()>("ExcelCloseAll")();
+    fs::remove(Output("orderList"));
+    EXPECT_EQ(Fn<CommandFn>("CreateOrderList")(), 0);
+    json book = Read(Output("orderList"));
+    ASSERT_EQ(book["sheets"].size(), n == 25 ? 1u : 2u);
+    const json& first = book["sheets"][0];
+    EXPECT_EQ(Cell(first, "B3"), Today());
+    EXPECT_EQ(Cell(first, "E3"), "M-100");
+    EXPECT_EQ(Cell(first, "H3"), "Vemra Tools");
+    EXPECT_EQ(Cell(first, "A6"), "1");
+    EXPECT_EQ(Cell(first, "A30"), "25");
+    EXPECT_EQ(Cell(first, "B6"), records[0].name);
+    EXPECT_EQ(Cell(first, "C30"), "Cover");
+    char x[64];
+    snprintf(x, sizeof x, "%f", records[0].stockSize[0]);
+    EXPECT_EQ(Cell(first, "D6"), x);
+    EXPECT_EQ(Cell(first, "H6"), "2");
+    EXPECT_EQ(Cell(first, "I6"), "1");
+    if (n == 26) {
+      const json& second = book["sheets"][1];
+      EXPECT_EQ(Cell(second, "A6"), "1");
+      EXPECT_EQ(Cell(second, "B6"), "E26");
+      EXPECT_EQ(Cell(second, "A7"), "");
+      EXPECT_EQ(Cell(second, "E3"), "M-100");
+    }
+    EXPECT_TRUE(MessageLine().rfind("총 ", 0) == 0) << MessageLine();
+    EXPECT_EQ(ReportTurns("errors off"), 1);
+    EXPECT_EQ(ReportTurns("errors on"), 1);
+  }
+}
+
+TEST_F(ListTest, RemarksJoinTheReferenceOffsetsOfAJigAndKeepPercentAndLongTexts) {
+  SaveMold("core.o7");
+  const double stock[3] = {25, 14, 40};
+  auto record = [&](const char* name, const std::string& remark, bool jig) {
+    ElecInfo e;
+    e.name = name;
+    e.bodyIds = {Box({0, 0, -30}, {20, 10, 0})};
+    if (jig) e.jigIds = {Box({500, 500, 500}, {510, 510, 510})};
+    e.dir = 1;
+    e.pos[0] = 10, e.pos[1] = 5;
+    for (int i = 0; i < 3; ++i) e.stockSize[i] = stock[i];
+    e.remark = remark;
+    return e;
+  };
+  const std::string longText(255, 'r');
+  std::vector<ElecInfo> records = {record("A", "spare", false), record("B", "spare", true), record("C", "", true),
+                                   record("D", "100% %s %d", false), record("E", longText, false)};
+  const fs::path out = tmp / "remarks.xlsx";
+  SetMold("%MOLDNO %d", std::string(255, 'm'), "100%");
+  ASSERT_EQ(Fn<WriteFn>("WriteOrderListBook")(records, (installDir / "Vemra/db/ElecMaterial.xlsx").c_str(), out.c_str()), 0);
+  json sheet = Read(out)["sheets"][0];
+  EXPECT_EQ(Cell(sheet, "G6"), "spare");
+  EXPECT_EQ(Cell(sheet, "G7"), "(12.5, 7), spare");
+  EXPECT_EQ(Cell(sheet, "G8"), "(12.5, 7)");
+  EXPECT_EQ(Cell(sheet, "G9"), "100% %s %d");
+  EXPECT_EQ(Cell(sheet, "G10"), longText);
+  EXPECT_EQ(Cell(sheet, "E3"), "%MOLDNO %d");
+  EXPECT_EQ(Cell(sheet, "C6"), std::string(255, 'm'));
+  EXPECT_EQ(Cell(sheet, "H3"), "100%");
+  EXPECT_EQ(Cell(sheet, "D6"), "25.000000");
+  EXPECT_EQ(Cell(sheet, "F6"), "40.000000");
+}
+
+TEST_F(ListTest, CellsAreAddressedByTheirTrueRowAndColumn) {
+  Electrodes(2);
+  SaveMold("core.o7");
+  const fs::path tpl = CustomTemplate({{2, 2, "%NAME"}, {2, 3, "%NAME"}, {3, 27, "%MOLDNO"}, {4, 28, "%MOLDNO"}, {5, 2, "kept"}});
+  test_registry::PutText(HKEY_CURRENT_USER, kElecKey, "OrderTemplate", tpl.string());
+  EXPECT_EQ(Fn<CommandFn>("CreateOrderList")(), 0);
+  json sheet = Read(Output("orderList"))["sheets"][0];
+  EXPECT_EQ(Cell(sheet, "B2"), "E01");
+  EXPECT_EQ(Cell(sheet, "B3"), "E02");
+  EXPECT_EQ(Cell(sheet, "C2"), "%NAME");  // a second column of the same kind keeps its text
+  EXPECT_EQ(Cell(sheet, "AA3"), "M-100");
+  EXPECT_EQ(Cell(sheet, "AB4"), "M-100");
+  EXPECT_EQ(Cell(sheet, "A1"), "");
+  EXPECT_EQ(Cell(sheet, "A3"), "");
+  EXPECT_EQ(Cell(sheet, "B5"), "kept");
+}
+
+TEST_F(ListTest, ASecondRunReplacesTheOutputUnlessItIsOpen) {
+  Electrodes(1);
+  SaveMold("core.o7");
+  EXPECT_EQ(Fn<CommandFn>("CreateOrderList")(), 0);
+  ASSERT_TRUE(fs::exists(Output("orderList")));
+  // Excel still shows the first output.
+  SetMold("M-200", "Cover", "Vemra Tools");
+  ostrel::ClearLog();
+  EXPECT_EQ(Fn<CommandFn>("CreateOrderList")(), 0);
+  EXPECT_TRUE(LogHas("response: (mode 1) The output workbook is open in another program."));
+  EXPECT_EQ(Cell(Read(Output("orderList"))["sheets"][0], "E3"), "M-100");
+  EXPECT_EQ(ReportTurns("errors off"), 0);
+  // Closed by its user, it is replaced.
+  Fn<void (*)()>("ExcelCloseAll")();
+  EXPECT_EQ(Fn<CommandFn>("CreateOrderList")(), 0);
+  EXPECT_EQ(Cell(Read(Output("orderList"))["sheets"][0], "E3"), "M-200");
+}
+
+TEST_F(ListTest, BadTemplatesAndFoldersWriteNothing) {
+  Electrodes(1);
+  SaveMold("core.o7");
+  std::ofstream(tmp / "text.xlsx") << "not a workbook";
+  const struct {
+    const char* label;
+    std::string path;
+    bool sheetFile;
+    std::string box;
+  } cases[] = {
+      {"empty", "", false, "msgbox: Error:  is not exist!!"},
+      {"missing", (tmp / "none.xlsx").string(), false, "is not exist!!"},
+      {"not_a_workbook", (tmp / "text.xlsx").string(), false, "is not a workbook."},
+      {"sheet_is_a_file", (installDir / "Vemra/db/ElecMaterial.xlsx").string(), true, "cannot be made."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(work / "Sheet");
+    if (c.sheetFile) std::ofstream(work / "Sheet") << "x";
+    test_registry::PutText(HKEY_CURRENT_USER, kElecKey, "OrderTemplate", c.path);
+    test_registry::PutText(HKEY_CURRENT_USER, kElecKey, "PartTemplate", c.path);
+    for (const char* command : {"CreateOrderList", "CreatePartList"}) {
+      ostrel::ClearLog();
+      const std::vector<int> shapes = Shapes();
+      EXPECT_EQ(Fn<CommandFn>(command)(), 0);
+      const std::vector<std::string> boxes = Boxes();
+      ASSERT_EQ(boxes.size(), 1u) << command;
+      EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
+      EXPECT_FALSE(fs::exists(Output("orderList")) || fs::exists(Output("partList")));
+      EXPECT_EQ(Shapes(), shapes);
+      EXPECT_EQ(ReportTurns("errors off"), ReportTurns("errors on"));
+    }
+    fs::remove_all(work / "Sheet");
+  }
+}
+
+class PartListTest : public ListTest {
+ protected:
+  struct Noted {
+    std::string active;
+    std::vector<std::pair<int, int>> layers;
+    svxMatrix view;
+    double scale;
+    std::vector<int> blanked;
+    int frame, compass;
+  };
+  static Noted Note() {
+    Noted n{};
+    char active[32] = "";
+    cvxLayerInqActive(active);
+    n.active = active;
+    int count = 0;
+    char* names = nullptr;
+    cvxLayerList(&count, &names);
+    for (int i = 0; i < count; ++i) {
+      int s1 = 0, s2 = 0;
+      cvxLayerStateGet(names + 32 * i, &s1, &s2);
+      n.layers.push_back({s1, s2});
+    }
+    cvxMemFree(names);
+    cvxViewGet(&n.view, &n.scale);
+    int m = 0, *ids = nullptr;
+    cvxEntNewList(0, VX_CLASS_ANY, &m, &ids);
+    for (int i = 0; i < m; ++i)
+      if (cvxEntIsBlanked(ids[i])) n.blanked.push_back(ids[i]);
+    cvxMemFree(ids);
+    n.frame = cvxVisDispStatusGet(VX_TRIAD_FRAME);
+    n.compass = cvxVisDispStatusGet(VX_TRIAD_COMPASS);
+    return n;
+  }
+  static void ExpectSame(const Noted& a, const Noted& b) {
+    EXPECT_EQ(a.active, b.active);
+    EXPECT_EQ(a.layers, b.layers);
+    EXPECT_EQ(a.scale, b.scale);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.view.xx[r][c], b.view.xx[r][c], 1e-9);
+    EXPECT_EQ(a.blanked, b.blanked);
+    EXPECT_EQ(a.frame, b.frame);
+    EXPECT_EQ(a.compass, b.compass);
+  }
+  // The part around the electrodes: a core on layer 1 shown, a user's line blanked, a point and
+  // a datum-free layer "Off" switched off, the view turned, the active layer "1".
+  void Surroundings() {
+    Core();
+    int line = 0;
+    svxPoint a{0, 0, 50}, b{10, 0, 50};
+    ASSERT_EQ(cvxPartLine2pt(&a, &b, &line), 0);
+    ASSERT_EQ(cvxEntBlank(0, 1, &line), 0);
+    Point({5, 5, 60});
+    BoxOn("Off", {300, 300, 0}, {310, 310, 10});
+    ASSERT_EQ(cvxLayerStateSet("Off", 0, -1), 0);
+    ASSERT_EQ(cvxLayerActivate("1"), 0);
+    ASSERT_EQ(cvxViewStd(VX_VIEW_FRONT, 250.0), 0);
+    ostrel::ToggleTriad(VX_TRIAD_COMPASS);
+  }
+};
+
+TEST_F(PartListTest, SevenElectrodesFillSevenBlocksAndTheDisplayComesBack) {
+  Surroundings();
+  Electrodes(4, "E");
+  Electrodes(0);
+  for (int i = 0; i < 3; ++i) {
+    const double x = 30.0 * i;
+    const int body = BoxOn("F", {x, 100, 0}, {x + 20, 120, 10});
+    const int jig = BoxOn("F", {x + 5, 105, 10}, {x + 15, 115, 30});
+    char name[16];
+    snprintf(name, sizeof name, "F%02d", i + 1);
+    MakeElectrode(body, name, 2, {x + 10, 110, 0}, jig);
+  }
+  SaveMold("core.o7");
+  const Noted before = Note();
+  EXPECT_EQ(Fn<CommandFn>("CreatePartList")(), 0);
+  ExpectSame(Note(), before);
+  EXPECT_FALSE(fs::exists(driveC / "temp" / "isoView.bmp"));
+  EXPECT_EQ(ReportTurns("errors off"), 1);
+  EXPECT_EQ(ReportTurns("errors on"), 1);
+  EXPECT_TRUE(LogHas("progress: closed"));
+
+  json book = Read(Output("partList"));
+  ASSERT_EQ(book["sheets"].size(), 1u);
+  const json& sheet = book["sheets"][0];
+  ASSERT_EQ(sheet["pictures"].size(), 7u);
+  const std::string today = Today();
+  for (int k = 0; k < 15; ++k) {
+    SCOPED_TRACE(k);
+    const int r = 1 + (k / 3) * 13, c = (k % 3) * 8;
+    auto at = [&](int dr, int dc) {
+      std::string col(1, static_cast<char>('A' + c + dc));
+      return Cell(sheet, col + std::to_string(r + dr));
+    };
+    EXPECT_EQ(at(0, 1), "M-100");
+    EXPECT_EQ(at(0, 4), "Cover");
+    EXPECT_EQ(at(1, 1), "Vemra Tools");
+    EXPECT_EQ(at(1, 4), k < 8 ? today : "%DATE");
+    EXPECT_EQ(at(2, 0), "");
+    if (k < 7) {
+      EXPECT_EQ(at(8, 1), k < 4 ? "E0" + std::to_string(k + 1) : "F0" + std::to_string(k - 3));
+      EXPECT_EQ(at(9, 1), k < 4 ? "Cu" : "");
+      EXPECT_EQ(at(11, 1), k < 4 ? "2" : "0");
+      // The picture lies in the block's merged area, 3 points in from its top left.
+      const json& pic = sheet["pictures"][k];
+      EXPECT_EQ(pic["from"][0], c);
+      EXPECT_EQ(pic["from"][2], r + 1);
+      EXPECT_TRUE(pic["png"].get<bool>());
+    } else {
+      for (int dr : {8, 9, 10, 11})
+        for (int dc : {1, 4}) EXPECT_EQ(at(dr, dc), "");
+    }
+  }
+}
+
+TEST_F(PartListTest, TheSixteenthElectrodeStartsTheFirstCopyAndFailedCapturesLeaveNoPicture) {
+  Electrodes(16);
+  SaveMold("core.o7");
+  // A file where the pictures' folder should be: no capture can be written.
+  std::ofstream(driveC / "temp") << "x";
+  const Noted before = Note();
+  EXPECT_EQ(Fn<CommandFn>("CreatePartList")(), 0);
+  ExpectSame(Note(), before);
+  json book = Read(Output("partList"));
+  ASSERT_EQ(book["sheets"].size(), 2u);
+  EXPECT_EQ(Cell(book["sheets"][0], "R22"), "E06");
+  EXPECT_EQ(Cell(book["sheets"][0], "R61"), "E15");
+  EXPECT_EQ(Cell(book["sheets"][1], "B9"), "E16");
+  EXPECT_EQ(Cell(book["sheets"][1], "J9"), "");
+  EXPECT_EQ(Cell(book["sheets"][1], "A3"), "");
+  EXPECT_EQ(book["sheets"][0]["pictures"].size(), 0u);
+  EXPECT_EQ(ReportTurns("errors off"), ReportTurns("errors on"));
+}
+
+TEST_F(PartListTest, PicturesSitInsetInTheirMergedAreaAndExcelFailingChangesNothing) {
+  Electrodes(1);
+  SaveMold("core.o7");
+  EXPECT_EQ(Fn<CommandFn>("CreatePartList")(), 0);
+  json pic = Read(Output("partList"))["sheets"][0]["pictures"][0];
+  // Columns A 10, B:C 8, D 10, E:G 6 characters; rows 3..8 of 24 points: the area's width and
+  // height in points less 5, in EMU.
+  json tpl = Read(installDir / "Vemra/db/ElecPartList.xlsx")["sheets"][0];
+  EXPECT_GT(pic["ext"][0].get<double>(), 0);
+  EXPECT_NEAR(pic["ext"][1].get<double>(), (6 * 24 - 5) * 12700.0, 12700.0);
+  EXPECT_EQ(pic["from"][0], 0);
+  EXPECT_EQ(pic["from"][2], 2);
+  EXPECT_NEAR(pic["from"][1].get<double>(), 3 * 12700.0, 1.0);
+  EXPECT_NEAR(pic["from"][3].get<double>(), 3 * 12700.0, 1.0);
+
+  Fn<void (*)()>("ExcelCloseAll")();
+  fs::remove(Output("partList"));
+  const Noted before = Note();
+  setenv("OSTREL_EXCEL_FAIL", "1", 1);
+  ostrel::ClearLog();
+  EXPECT_EQ(Fn<CommandFn>("CreatePartList")(), 0);
+  unsetenv("OSTREL_EXCEL_FAIL");
+  EXPECT_TRUE(LogHas("msgbox: Error: Couldn't start Excel."));
+  EXPECT_FALSE(fs::exists(Output("partList")));
+  ExpectSame(Note(), before);
+}
+
+TEST_F(PartListTest, TheRecordedEntitiesComeInTheirOrderAndBlankedOnesOnlyWhenAsked) {
+  const int line = [&] {
+    int id = 0;
+    svxPoint a{0, 0, 0}, b{1, 0, 0};
+    cvxPartLine2pt(&a, &b, &id);
+    return id;
+  }();
+  const int shape = Box({0, 0, 0}, {1, 1, 1});
+  const int point = Point({3, 3, 3});
+  ASSERT_EQ(cvxEntBlank(0, 1, &shape), 0);
+  for (int shownOnly : {0, 1}) {
+    int* ids = nullptr;
+    const int n = Fn<CollectFn>("CollectVisibleEntities")(shownOnly, &ids);
+    std::vector<int> got(ids, ids + n);
+    cvxMemFree(ids);
+    EXPECT_EQ(got, shownOnly ? std::vector<int>({line, point}) : std::vector<int>({line, shape, point}));
+  }
+}
+
+}  // namespace
