@@ -102,15 +102,26 @@ int FireShownCallback(const std::string& form, int field, const std::string& cal
 
 using namespace ostrel;
 
+namespace {
+
+// The form when it has been created and not closed since; null (and the log says so) otherwise.
+Form* Created(const char* call, const char* form) {
+  if (!form || !*form || !FindForm(form) || FormOf(form).openState == kNotCreated) {
+    AppendLog("error", std::string(call) + ": form " + (form ? form : "") + " was not created");
+    return nullptr;
+  }
+  return &FormOf(form);
+}
+
+}  // namespace
+
 extern "C" {
 
 int cvxFormShow(const char* form) {
   return Guarded("cvxFormShow", 1, [&] {
-    if (!form || !*form || !FindForm(form) || FormOf(form).openState == kNotCreated) {
-      AppendLog("error", std::string("cvxFormShow: form ") + (form ? form : "") + " was not created");
-      return 1;
-    }
-    Form& f = FormOf(form);
+    Form* created = Created("cvxFormShow", form);
+    if (!created) return 1;
+    Form& f = *created;
     if (f.openState == kShown) return 0;
     if (!f.dataId || !FindDataRecord(f.dataId)) f.dataId = NewDataRecord(DATA_FORM, form);
     f.openState = kShown;
@@ -121,11 +132,9 @@ int cvxFormShow(const char* form) {
 
 int cvxFormHide(const char* form) {
   return Guarded("cvxFormHide", 1, [&] {
-    if (!form || !*form || !FindForm(form) || FormOf(form).openState == kNotCreated) {
-      AppendLog("error", std::string("cvxFormHide: form ") + (form ? form : "") + " was not created");
-      return 1;
-    }
-    Form& f = FormOf(form);
+    Form* created = Created("cvxFormHide", form);
+    if (!created) return 1;
+    Form& f = *created;
     if (f.openState == kShown) AppendLog("form", std::string("hide ") + form);
     f.openState = kCreated;
     return 0;
