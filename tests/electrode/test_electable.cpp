@@ -214,8 +214,14 @@ TEST_F(ElecTableTest, ButtonsHideTheTableAndStartTheInformationCommands) {
   EXPECT_EQ(ostrel::ActiveCommand(), kAdd);
   EndCommand();  // its end brings the table back
   EXPECT_EQ(cvxFormState(kTable), 2);
+  const int jig = Box({0, 0, 0}, {1, 1, 1});
+  cvxEntHighlight(jig);
   Fire(16);
   EXPECT_NE(cvxFormState(kTable), 2);
+  EXPECT_TRUE(ostrel::HighlightedEntities().empty());
+  bool ended = false;
+  for (const std::string& line : ostrel::Log()) ended = ended || line.find("KvElecTableFunc(") != std::string::npos;
+  EXPECT_TRUE(ended);
 }
 
 class AddInfoTest : public ElecTableTest {

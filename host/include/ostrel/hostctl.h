@@ -165,8 +165,9 @@ OSTREL_API int SetShownItem(const std::string& form, int field, const std::strin
 OSTREL_API int SelectShownItem(const std::string& form, int field, int pos, std::string* err = nullptr);
 OSTREL_API int SetShownCheck(const std::string& form, int field, int state, int item = 1,
                              std::string* err = nullptr);
-// The form's field callback (default "<form>Cb") with the form name, the field number and the
-// given value, else the value the form passes (see cvxFormShow).
+// The field callback of a shown form, as its definition ties it ("<form>Cb" unless it names
+// another), with the form name, the field number and the given value, else the value the
+// definition passes (the data record, or the field's value).
 OSTREL_API int FireShownCallback(const std::string& form, int field, const std::string& callback = "",
                                  const int* value = nullptr, int* result = nullptr,
                                  std::string* err = nullptr);

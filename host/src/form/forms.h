@@ -69,6 +69,22 @@ std::vector<RunningCommand>& Running();  // outermost first
 // false when the name is unknown.
 bool CallRegistered(const std::string& name, const std::string& form, int field, int value, int* result);
 
+// What a field of a form calls, as the form's definition ties it: the callback (by default
+// "<form>Cb") and whether it receives the form's data record or the field's value (a list's
+// chosen entry, a check's state, a number field's number).
+enum class FieldValueKind { DataRecord, Value };
+struct FieldCallback {
+  std::string name;
+  FieldValueKind value = FieldValueKind::DataRecord;
+};
+FieldCallback FieldCallbackOf(const std::string& form, int field);
+// A list field gives its selected entry, a check its state, a text its number, a button 0.
+int FieldValue(const std::string& form, int field);
+// The function that ends a command of that name ("<name>Term" unless its form names another).
+std::string TermOf(const std::string& form);
+// Calls the function the form's definition runs when the form closes (with -3), if any.
+void CallFormEnd(const std::string& form);
+
 // A form made by cvxFormCreate, and one closed by cvxFormKill or its closing event.
 void NoteFormCreated(const std::string& form);
 void NoteFormClosed(const std::string& form);
