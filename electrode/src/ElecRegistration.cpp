@@ -13,8 +13,8 @@
 #include "design/ElecTable.h"
 #include "design/MoveUtil.h"
 #include "modeling/ExtBoolean.h"
-#include "sheets/ElecMoldData.h"
 #include "modeling/SupportModel.h"
+#include "sheets/ElecMoldData.h"
 
 extern "C" int ReturnZero(int) { return 0; }
 extern "C" int ReturnZeroCb(char*, int, int) { return 0; }

@@ -1,5 +1,7 @@
 // The electrode table form, adding and deleting electrode information, the mold data form and
 // the jig box outlines, through the loaded plug-in and its forms.
+#include <dlfcn.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -67,6 +69,13 @@ class ElecTableTest : public DesignTest {
   static double Num(int shell, const char* name) {
     svxAtItem item;
     return Item(shell, name, &item) ? item.num : -999;
+  }
+  int ElecTablePopupRow() { return *static_cast<int*>(Sym("ElecTablePopupRow")); }
+  static void* Sym(const char* name) {
+    void* lib = dlopen((std::string(OSTREL_INSTALL_DIR) + "/KV_ElecUtil.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    void* p = lib ? dlsym(lib, name) : nullptr;
+    if (lib) dlclose(lib);
+    return p;
   }
   static std::string PartText(const char* name) {
     svxAtItem item{};
@@ -173,6 +182,10 @@ TEST_F(ElecTableTest, RowEventsHighlightAndOpenThePopupOnlyForElectrodesWithCopi
   EXPECT_EQ(ostrel::ShownPopup(), "");
   ASSERT_EQ(ostrel::ShownTableEvent(kTable, -1, 4, 0, nullptr, &err), 0) << err;
   EXPECT_EQ(ostrel::ShownPopup(), "UiElecBOMPop");
+  EXPECT_EQ(ElecTablePopupRow(), 0);
+  EXPECT_EQ(ostrel::PickPopupEntry("KvElecTable", &err), 1);
+  EXPECT_NE(err.find("has no entry KvElecTable"), std::string::npos) << err;
+  EXPECT_EQ(cvxPopupShow("NoSuchPop"), 1);
 
   cvxEntBlank(0, 1, &a);
   ASSERT_EQ(ostrel::ShownTableEvent(kTable, 1, 5, 0, nullptr, &err), 0) << err;

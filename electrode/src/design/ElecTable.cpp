@@ -22,12 +22,6 @@ constexpr int kTable = 1;
 constexpr int kCellText = 255;
 constexpr int kShapeClass = 42;
 
-int KeptSetting(const char* name, int preset) {
-  const int value = RegGetSetting(name, preset);
-  RegWriteSetting("Elec", name, value);
-  return value;
-}
-
 double KeptReal(const char* name, double preset) {
   double value = preset;
   RegReadSettingDouble(name, value);
@@ -207,10 +201,10 @@ int KvElecTable(int) {
   cvxFormFieldVisSet(kForm, 8, 0);
   cvxItemSet(kForm, 3, 1, GcvtText(KeptReal("addXY", 0.0)).c_str());
   cvxItemSet(kForm, 4, 1, GcvtText(KeptReal("addZ", 5.0)).c_str());
-  cvxItemSelect(kForm, 5, KeptSetting("divXYIdx", 3));
-  cvxItemSelect(kForm, 6, KeptSetting("divZIdx", 3));
-  cvxItemSelect(kForm, 8, KeptSetting("signPosIdx", 3));
-  cvxItemSelect(kForm, 2, KeptSetting("tableShowIdx", 1));
+  cvxItemSelect(kForm, 5, RegKeptSetting("divXYIdx", 3));
+  cvxItemSelect(kForm, 6, RegKeptSetting("divZIdx", 3));
+  cvxItemSelect(kForm, 8, RegKeptSetting("signPosIdx", 3));
+  cvxItemSelect(kForm, 2, RegKeptSetting("tableShowIdx", 1));
   FillElecTable();
   cvxFormFieldVisSet(kForm, 12, 0);
   if (!MoldDataPresent()) {

@@ -27,12 +27,6 @@ std::string InstallPath(const char* format) {
   return path;
 }
 
-int KeptSetting(const char* name, int preset) {
-  const int value = RegGetSetting(name, preset);
-  RegWriteSetting("Elec", name, value);
-  return value;
-}
-
 void ShowTemplate(int field, const char* name, const char* format) {
   const std::string path = RegGetSettingString("Elec", name, InstallPath(format).c_str());
   RegWriteSettingString(name, path);
@@ -66,9 +60,9 @@ int KvElecTemplate(int) {
   if (cvxFormState(kForm) == 2) return 0;
   cvxFormCreate(kForm, 0);
   cvxFormShow(kForm);
-  cvxItemStateSet(kForm, 1, 1, KeptSetting("OrderListCheck", 1));
+  cvxItemStateSet(kForm, 1, 1, RegKeptSetting("OrderListCheck", 1));
   ShowTemplate(2, "OrderTemplate", "%sVemra\\db\\ElecMaterial.xlsx");
-  cvxItemStateSet(kForm, 4, 1, KeptSetting("PartListCheck", 1));
+  cvxItemStateSet(kForm, 4, 1, RegKeptSetting("PartListCheck", 1));
   ShowTemplate(5, "PartTemplate", "%sVemra\\db\\ElecPartList.xlsx");
   for (int i = 0; i < 3; ++i) {
     svxAtItem item{};
