@@ -20,14 +20,6 @@ constexpr double kBoxSlack = 0.01;
 
 bool IsJoinableCurve(int cls) { return cls == 54 || cls == 56 || cls == 60 || cls == 62 || cls == 119; }
 
-HostIdArray ToHostArray(const IdList& ids) {
-  const int bytes = static_cast<int>(ids.size() * sizeof(int));
-  HostIdArray a = static_cast<HostIdArray>(cvxMemAlloc(bytes));
-  cvxMemZero(a, bytes);
-  if (!ids.empty()) std::memcpy(a, ids.data(), bytes);
-  return a;
-}
-
 double Distance(int a, int b) {
   double d = kWalkBound;
   if (cvxEntGetDistance(a, b, nullptr, nullptr, &d) != 0) return kWalkBound;
