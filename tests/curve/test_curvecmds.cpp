@@ -406,7 +406,7 @@ TEST_F(CurveCmdTest, ToolPathStepLimit) {
   }
 }
 
-TEST_F(CurveCmdTest, JoiningALoneEdgeMakesAColourTwoCurve) {
+TEST_F(CurveCmdTest, JoiningALoneEdgeMakesACurveOfIt) {
   const int box = Box({0, 0, 0}, {10, 10, 20});
   int n = 0;
   int* edges = nullptr;
@@ -420,7 +420,10 @@ TEST_F(CurveCmdTest, JoiningALoneEdgeMakesAColourTwoCurve) {
   EXPECT_EQ(0, Apply());
   const IdList left = Curves();
   ASSERT_EQ(1u, left.size()) << "the point is ignored";
-  EXPECT_EQ(2, Colour(left[0]));
+  double edgeLength = 0, length = 0;
+  cvxCrvLen(own[0], &edgeLength);
+  cvxCrvLen(left[0], &length);
+  EXPECT_NEAR(edgeLength, length, 1e-6);
   EXPECT_TRUE(cvxEntExists(own[0], -1));
 }
 
