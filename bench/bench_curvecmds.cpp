@@ -61,7 +61,11 @@ void BM_TrimCurvesAtIntersections(benchmark::State& state) {
     state.ResumeTiming();
     TrimCurvesAtIntersections(static_cast<int>(ids.size()), ids.data(), true);
     state.PauseTiming();
-    if (CountOfClass(VX_CLASS_ANY) != 3 * n / 2) state.SkipWithError("wrong pieces or points");
+    // Every cross: four pieces and its point.
+    if (CountOfClass(VX_CLASS_ANY) != 5 * (n / 2)) {
+      state.SkipWithError("wrong pieces or points");
+      break;
+    }
     state.ResumeTiming();
   }
   state.SetComplexityN(n);
@@ -76,27 +80,45 @@ bool LoadCurvePlugin(benchmark::State& state) {
   return false;
 }
 
-// A row of n / 6 boxes with a datum plane through the first one only: the faces far from the
-// plane are ruled out by their boxes.
+// A row of n / 6 boxes 10 apart, cut by the top face of the first one: its four sides meet it,
+// every other face is ruled out by its box.
 void BM_KvMakeIntCrvs(benchmark::State& state) {
   FreshHost();
   const int faces = static_cast<int>(state.range(0));
+  int first = 0;
   for (int i = 0; i < faces / 6; ++i) {
     int id = 0;
     ostrel::MakeBox({i * 20.0, 0, 0}, {i * 20.0 + 10, 10, 10}, &id);
+    if (i == 0) first = id;
   }
-  svxMatrix m;
-  cvxMatInit(&m);
-  m.xx[2][3] = 5;
-  int datum = 0;
-  cvxPartDatum(&m, &datum);
+  int n = 0;
+  int* ids = nullptr;
+  cvxPartInqShapeFaces(first, &n, &ids);
+  int top = 0;
+  for (int k = 0; k < n; ++k) {
+    svxBndBox b{};
+    cvxEntBndBox(ids[k], &b);
+    if (b.zMin > 9.99) top = ids[k];
+  }
+  cvxMemFree(ids);
   if (!LoadCurvePlugin(state)) return;
+  // The faces' facets are made once, when first asked for; a first run outside the timing
+  // leaves only the command's own work to measure.
+  ostrel::StartCommand("KvMakeIntCrvs");
+  ostrel::SetFieldEntities(1, {top});
+  ostrel::Apply();
+  cvxUndoRedo(1);
+  ostrel::EndAllCommands();
   for (auto _ : state) {
     ostrel::StartCommand("KvMakeIntCrvs");
-    ostrel::SetFieldEntities(1, {datum});
+    ostrel::SetFieldEntities(1, {top});
     int result = -1;
     ostrel::Apply(&result);
     state.PauseTiming();
+    if (result != 0) {
+      state.SkipWithError("no intersection curves");
+      break;
+    }
     cvxUndoRedo(1);
     ostrel::EndAllCommands();
     ostrel::ClearLog();
