@@ -3,35 +3,21 @@
 // exact distances are ruled out by boxes.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "CurveChain.h"
-#include "CurveNetwork.h"
 #include "TrimCurves.h"
 #include "ostrel.h"
 #include "ostrel/geom.h"
 #include "ostrel/hostctl.h"
 #include "ostrel/modelctl.h"
+#include "curve_bench_support.h"
 
 namespace {
 
-void FreshHost() {
-  static const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ostrel-bench-curvecmds";
-  std::filesystem::create_directories(dir / "registry");
-  setenv("OSTREL_REGISTRY_DIR", (dir / "registry").c_str(), 1);
-  ostrel::ResetSession(dir.string());
-  ostrel::ResetModel();
-  SetChainCurvesFunc(ChainCurvesByEnds);
-}
+void FreshHost() { FreshCurveHost("ostrel-bench-curvecmds"); }
 
-int Line(svxPoint a, svxPoint b) {
-  int id = 0;
-  cvxPartLine2pt(&a, &b, &id);
-  return id;
-}
+int Line(svxPoint a, svxPoint b) { return BenchLine(a, b); }
 
 // n short segments in crosses of two, one crossing per cross, the crosses apart on a grid.
 std::vector<int> Crosses(int n) {
