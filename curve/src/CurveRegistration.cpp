@@ -2,6 +2,8 @@
 #include "CurveRegistration.h"
 
 #include "ArcOffset.h"
+#include "BoltHole.h"
+#include "BoltHoleForm.h"
 #include "CheckCurve.h"
 #include "CrvProjection.h"
 #include "CurveGlobals.h"
@@ -59,7 +61,10 @@ const std::vector<CurveFamily>& CurveRegistrationTable() {
       {"KvTrimCurves",
        {FN("KvTrimCurves", KvTrimCurves), FN("KvTrimCurvesInitAft", ReturnZero)},
        {INT_VAR(VgKvTrimCrvsPtCheck, 1)}},
-      {"KvBoltHole", {}, {}},
+      {"KvBoltHole",
+       {FN("KvBoltHole", KvBoltHole), FN("KvBoltHoleEO", KvBoltHoleEO),
+        FN("KvBoltHoleInitAft", KvBoltHoleInitAft), CB("KvBoltHoleCb", KvBoltHoleCb)},
+       {INT_VAR(VgKvBoltType, 1)}},
       {"KvCrvTrimExtCam", {}, {}},
       {"KvLineCam", {FN("KvLineCamInitAft", KvLineCamInitAft)}, {}},
       {"KvCircleCam", {}, {}},
