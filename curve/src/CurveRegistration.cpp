@@ -1,6 +1,7 @@
 // The registration table of the curve plug-in and its empty command targets.
 #include "CurveRegistration.h"
 
+#include "AddArcBolt.h"
 #include "ArcOffset.h"
 #include "BoltHole.h"
 #include "BoltHoleForm.h"
@@ -45,7 +46,10 @@ const std::vector<CurveFamily>& CurveRegistrationTable() {
         INT_VAR(VgKv2DTo3DOnlyOuterCheck, 0), INT_VAR(VgKv2DTo3DPenetCheck, 0)}},
       {"Kv2DTo3DAddPlan", {}, {}},
       {"Kv2DTo3DSubCrvs", {}, {}},
-      {"Kv2DTo3DAddArc", {}, {}},
+      {"Kv2DTo3DAddArc",
+       {FN("Kv2DTo3DAddArc", Kv2DTo3DAddArc), FN("Kv2DTo3DAddArcInitAft", Kv2DTo3DAddArcInitAft),
+        CB("Kv2DTo3DAddArcCb", Kv2DTo3DAddArcCb), FN("Kv2DTo3DAddArcTerm", Kv2DTo3DAddArcTerm)},
+       {}},
       {"Kv2DTo3DRefD",
        {},
        {INT_VAR(VgKv2DTo3DAddArcCheck, 1), INT_VAR(VgKv2DTo3DAddArcColCheck, 1),

@@ -337,3 +337,65 @@ TEST_F(BoltFormTest, TheTableEditorLineIsExact) {
 }
 
 }  // namespace
+
+namespace {
+
+// The points of field 2 of the bolt hole form as its echo shows them.
+std::vector<svxPoint> Positions(int form) {
+  std::vector<svxPoint> got;
+  for (const svxData& d : ostrel::DataValues(form, 2)) got.push_back(d.pnt);
+  return got;
+}
+
+class BoltArcTest : public BoltFormTest {
+ protected:
+  // Choice 1 of field 3 with the positions: the bolt form gives way to the arc picking.
+  int HandOver(const std::vector<svxPoint>& positions) {
+    StartCommand("KvBoltHole");
+    const int form = ostrel::FormDataId("KvBoltHole");
+    ostrel::SetFieldPoints(2, positions);
+    Preview();
+    EXPECT_EQ(0, ostrel::FireCallbackValue(3, 1));
+    EXPECT_TRUE(ostrel::DataValues(form, 2).empty());
+    EXPECT_EQ("Kv2DTo3DAddArc", ostrel::ActiveCommand());
+    return form;
+  }
+  void BackToTheForm() {
+    EndCommand();
+    StartCommand("KvBoltHole");
+    Preview();
+  }
+};
+
+TEST_F(BoltArcTest, ArcCentresJoinThePositions) {
+  const int a = Arc({10, 10, 0}, 5, 0, 180);
+  const int b = Arc({30, 10, 0}, 5, 90, 200);
+  const int c = Circle({1, 2, 0}, 3);  // its centre is already a position
+  const int form = HandOver({{1, 2, 0}, {3, 4, 0}, {5, 6, 0}});
+  PickIdsInto(1, {a, b, c});
+  EXPECT_EQ(0, Apply());
+  BackToTheForm();
+  const std::vector<svxPoint> got = Positions(form);
+  ASSERT_EQ(5u, got.size());
+  ExpectPoint({1, 2, 0}, got[0], 1e-9);
+  ExpectPoint({10, 10, 0}, got[3], 1e-6);
+  ExpectPoint({30, 10, 0}, got[4], 1e-6);
+  // The positions were handed back once: a second echo does not add them again.
+  Preview();
+  EXPECT_EQ(5u, Positions(form).size());
+}
+
+TEST_F(BoltArcTest, LeavingWithoutApplyingKeepsTheModeUntilTheNextHandOver) {
+  const int form = HandOver({{1, 2, 0}});
+  BackToTheForm();
+  EXPECT_TRUE(Positions(form).empty()) << "the arc picking is still pending";
+  EndCommand();
+  HandOver({{7, 8, 0}});
+  EXPECT_EQ(0, Apply());
+  BackToTheForm();
+  const std::vector<svxPoint> got = Positions(form);
+  ASSERT_EQ(1u, got.size()) << "the next hand-over replaced the kept positions";
+  ExpectPoint({7, 8, 0}, got[0], 1e-9);
+}
+
+}  // namespace
