@@ -382,7 +382,11 @@ TEST_F(BoltArcTest, ArcCentresJoinThePositions) {
   ExpectPoint({30, 10, 0}, got[4], 1e-6);
   // The positions were handed back once: a second echo does not add them again.
   Preview();
-  EXPECT_EQ(5u, Positions(form).size());
+  int n = 0;
+  svxPoint* pts = nullptr;
+  ASSERT_EQ(0, cvxDataGetPnts(form, 2, &n, &pts)) << "the command reads them as points";
+  cvxMemFree(pts);
+  EXPECT_EQ(5, n);
 }
 
 TEST_F(BoltArcTest, LeavingWithoutApplyingKeepsTheModeUntilTheNextHandOver) {

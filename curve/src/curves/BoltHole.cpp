@@ -49,9 +49,7 @@ IdList NewShapesSince(int count) {
   int n = 0;
   int* ids = nullptr;
   cvxEntNewList(count, VX_CLASS_SHAPE, &n, &ids);
-  IdList out(ids, ids + (ids ? n : 0));
-  cvxMemFree(ids);
-  return out;
+  return TakeIds(n, ids);
 }
 
 // Makes the holes of the record at the points and cuts their bodies from the bases.
@@ -189,12 +187,6 @@ void HeadSideGroup(std::vector<Plate>& plates, const HoleGroup& g, svxPoint dir,
     MakeDrillHole(top, dir, g.points, z.d, z.t13, z.t12, z.t11);
   }
   RefreshPlates(plates, g.order, since);
-}
-
-IdList TakeIds(int n, int* ids) {
-  IdList out(ids, ids + (ids ? n : 0));
-  cvxMemFree(ids);
-  return out;
 }
 
 }  // namespace

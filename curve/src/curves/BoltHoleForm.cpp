@@ -63,6 +63,7 @@ void ShowByType(const char* form) {
 void SetPointField(int idData, int field, const svxPoint& p) {
   svxData data;
   cvxDataZero(&data);
+  data.isPoint = 1;
   data.pnt = p;
   cvxDataSet(idData, field, &data);
 }
