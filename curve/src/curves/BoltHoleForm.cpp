@@ -37,7 +37,7 @@ bool ForEachBoltRow(const std::function<bool(const std::vector<std::string>&)>& 
   while (std::fgets(line, sizeof line, f)) {
     const size_t n = std::strlen(line);
     const bool ends = n > 0 && line[n - 1] == '\n';
-    const bool skip = inLongLine || !ends && !std::feof(f);
+    const bool skip = inLongLine || (!ends && !std::feof(f));
     inLongLine = !ends && !std::feof(f);
     if (skip || line[0] == '!' || line[0] == '[') continue;
     const std::vector<std::string> fields = SplitString(line, "\t");
@@ -96,7 +96,7 @@ void AddStartShapes(int idData) {
   for (int i = 0; faces && i < faceCount; ++i) {
     int shape = 0;
     if (cvxPartInqFaceShape(faces[i], &shape) != 0) continue;
-    if (std::find(known.begin(), known.end(), shape) != known.end()) continue;
+    if (IsInIntVector(known, shape)) continue;
     SetEntityField(idData, 5, shape);
     cvxFormUpdate(5);
     cvxEntHighlight(shape);
