@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "MessageTable.h"
+#include "MoldSetup.h"
 #include "MoldSize.h"
+#include "MoveProduct.h"
 #include "ShapeGlobals.h"
 #include "StockBlock.h"
 #include "UndercutBlock.h"
@@ -19,9 +21,6 @@ extern "C" OSTREL_API int KvMoldSize(int) __attribute__((alias("ReturnZero")));
 extern "C" OSTREL_API int KvElecBox(int) __attribute__((alias("ReturnZero")));
 extern "C" OSTREL_API int KvSplitShape(int) __attribute__((alias("ReturnZero")));
 extern "C" OSTREL_API int KvChkInsertArea(int) __attribute__((alias("ReturnZero")));
-extern "C" OSTREL_API int KvMoldSetup(int) __attribute__((alias("ReturnZero")));
-extern "C" OSTREL_API int KvMoveProd(int) __attribute__((alias("ReturnZero")));
-extern "C" OSTREL_API int KvMoveProd2(int) __attribute__((alias("ReturnZero")));
 
 CKVRegistry gKVRegistry;
 
@@ -96,18 +95,18 @@ const std::vector<ShapeFamily>& Families() {
        {DBL_VAR(VgKvInsertAllow, 12.0), DBL_VAR(VgKvInsertOffset, 15.0), INT_VAR(VgKvInsertCheck, 1),
         INT_VAR(VgKvInsertDir, 0)}},
       {"KvMoldSetup",
-       {Fn("KvMoldSetup", KvMoldSetup), Fn("KvMoldSetupEO", ReturnZero), Cb("KvMoldSetupCb", ReturnZeroCb),
-        Cb("KvMoldSetupInitAft", ReturnZeroCb)},
+       {Fn("KvMoldSetup", KvMoldSetup), Fn("KvMoldSetupEO", KvMoldSetupEO), Cb("KvMoldSetupCb", KvMoldSetupCb),
+        Cb("KvMoldSetupInitAft", KvMoldSetupInitAft)},
        {INT_VAR(VgKvSetupPosIdx, 0), INT_VAR(VgKvSetupDirIdx, 0), INT_VAR(VgKvSetupOriCheck, 0)}},
       {"KvMoveProd",
-       {Fn("KvMoveProd", KvMoveProd), Fn("KvMoveProdInitAft", ReturnZero), Fn("KvMoveProdEO", ReturnZero),
-        Cb("KvMoveProdCb", ReturnZeroCb)},
+       {Fn("KvMoveProd", KvMoveProd), Fn("KvMoveProdInitAft", KvMoveProdInitAft), Fn("KvMoveProdEO", KvMoveProdEO),
+        Cb("KvMoveProdCb", KvMoveProdCb)},
        {INT_VAR(VgKvMoveProdXYIdx, -1), SETTING_VAR(VgKvMoveProdZIdx, 0, "MoveProdZIdx"),
         SETTING_VAR(VgKvMoveProdOriCheck, 0, "MoveProdOriCheck"),
         SETTING_VAR(VgKvMoveProdLineCheck, 0, "MoveProdLineCheck")}},
       {"KvMoveProd2",
-       {Fn("KvMoveProd2", KvMoveProd2), Fn("KvMoveProd2EO", ReturnZero), Fn("KvMoveProd2InitAft", ReturnZero),
-        Cb("KvMoveProd2Cb", ReturnZeroCb)},
+       {Fn("KvMoveProd2", KvMoveProd2), Fn("KvMoveProd2EO", KvMoveProd2EO),
+        Fn("KvMoveProd2InitAft", KvMoveProd2InitAft), Cb("KvMoveProd2Cb", KvMoveProd2Cb)},
        {INT_VAR(VgKvMoveProd2DirIdx, 0)}},
   };
   return table;
