@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "InsertArea.h"
 #include "MessageTable.h"
 #include "MoldSetup.h"
 #include "MoldSize.h"
@@ -20,7 +21,6 @@ extern "C" int ReturnZeroCb(char*, int, int) { return 0; }
 extern "C" OSTREL_API int KvMoldSize(int) __attribute__((alias("ReturnZero")));
 extern "C" OSTREL_API int KvElecBox(int) __attribute__((alias("ReturnZero")));
 extern "C" OSTREL_API int KvSplitShape(int) __attribute__((alias("ReturnZero")));
-extern "C" OSTREL_API int KvChkInsertArea(int) __attribute__((alias("ReturnZero")));
 
 CKVRegistry gKVRegistry;
 
@@ -90,7 +90,7 @@ const std::vector<ShapeFamily>& Families() {
        {INT_VAR(VgKvSplitType, 0), INT_VAR(VgKvSplitCheck, 0), INT_VAR(VgKvSplitViewIdx, 0),
         INT_VAR(VgKvSplitDirIdx, 0), INT_VAR(VgKvSplitEntTypeIdx, 0)}},
       {"KvChkInsertArea",
-       {Fn("KvChkInsertArea", KvChkInsertArea), Fn("KvChkInsertAreaEO", ReturnZero),
+       {Fn("KvChkInsertArea", KvChkInsertArea), Fn("KvChkInsertAreaEO", KvChkInsertAreaEO),
         Fn("KvChkInsertAreaInitAft", ReturnZero)},
        {DBL_VAR(VgKvInsertAllow, 12.0), DBL_VAR(VgKvInsertOffset, 15.0), INT_VAR(VgKvInsertCheck, 1),
         INT_VAR(VgKvInsertDir, 0)}},
