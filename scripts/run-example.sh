@@ -7,6 +7,7 @@ mkdir -p output
 ./build/ostrel/ostrel run examples/sample.job --out output
 ./build/ostrel/ostrel run examples/electrode.job --out output
 ./build/ostrel/ostrel run examples/shape.job --out output
+./build/ostrel/ostrel run examples/mold.job --out output
 ./build/ostrel/ostrel run examples/curves.job --out output
 ./build/ostrel/ostrel run examples/recognize.job --out output
 ./build/ostrel/ostrel run examples/bolts.job --out output

@@ -4,8 +4,11 @@
 
 #include <vector>
 
+#include "InsertArea.h"
 #include "MessageTable.h"
+#include "MoldSetup.h"
 #include "MoldSize.h"
+#include "MoveProduct.h"
 #include "ShapeGlobals.h"
 #include "StockBlock.h"
 #include "UndercutBlock.h"
@@ -18,10 +21,6 @@ extern "C" int ReturnZeroCb(char*, int, int) { return 0; }
 extern "C" OSTREL_API int KvMoldSize(int) __attribute__((alias("ReturnZero")));
 extern "C" OSTREL_API int KvElecBox(int) __attribute__((alias("ReturnZero")));
 extern "C" OSTREL_API int KvSplitShape(int) __attribute__((alias("ReturnZero")));
-extern "C" OSTREL_API int KvChkInsertArea(int) __attribute__((alias("ReturnZero")));
-extern "C" OSTREL_API int KvMoldSetup(int) __attribute__((alias("ReturnZero")));
-extern "C" OSTREL_API int KvMoveProd(int) __attribute__((alias("ReturnZero")));
-extern "C" OSTREL_API int KvMoveProd2(int) __attribute__((alias("ReturnZero")));
 
 CKVRegistry gKVRegistry;
 
@@ -91,23 +90,23 @@ const std::vector<ShapeFamily>& Families() {
        {INT_VAR(VgKvSplitType, 0), INT_VAR(VgKvSplitCheck, 0), INT_VAR(VgKvSplitViewIdx, 0),
         INT_VAR(VgKvSplitDirIdx, 0), INT_VAR(VgKvSplitEntTypeIdx, 0)}},
       {"KvChkInsertArea",
-       {Fn("KvChkInsertArea", KvChkInsertArea), Fn("KvChkInsertAreaEO", ReturnZero),
+       {Fn("KvChkInsertArea", KvChkInsertArea), Fn("KvChkInsertAreaEO", KvChkInsertAreaEO),
         Fn("KvChkInsertAreaInitAft", ReturnZero)},
        {DBL_VAR(VgKvInsertAllow, 12.0), DBL_VAR(VgKvInsertOffset, 15.0), INT_VAR(VgKvInsertCheck, 1),
         INT_VAR(VgKvInsertDir, 0)}},
       {"KvMoldSetup",
-       {Fn("KvMoldSetup", KvMoldSetup), Fn("KvMoldSetupEO", ReturnZero), Cb("KvMoldSetupCb", ReturnZeroCb),
-        Cb("KvMoldSetupInitAft", ReturnZeroCb)},
+       {Fn("KvMoldSetup", KvMoldSetup), Fn("KvMoldSetupEO", KvMoldSetupEO), Cb("KvMoldSetupCb", KvMoldSetupCb),
+        Cb("KvMoldSetupInitAft", KvMoldSetupInitAft)},
        {INT_VAR(VgKvSetupPosIdx, 0), INT_VAR(VgKvSetupDirIdx, 0), INT_VAR(VgKvSetupOriCheck, 0)}},
       {"KvMoveProd",
-       {Fn("KvMoveProd", KvMoveProd), Fn("KvMoveProdInitAft", ReturnZero), Fn("KvMoveProdEO", ReturnZero),
-        Cb("KvMoveProdCb", ReturnZeroCb)},
+       {Fn("KvMoveProd", KvMoveProd), Fn("KvMoveProdInitAft", KvMoveProdInitAft), Fn("KvMoveProdEO", KvMoveProdEO),
+        Cb("KvMoveProdCb", KvMoveProdCb)},
        {INT_VAR(VgKvMoveProdXYIdx, -1), SETTING_VAR(VgKvMoveProdZIdx, 0, "MoveProdZIdx"),
         SETTING_VAR(VgKvMoveProdOriCheck, 0, "MoveProdOriCheck"),
         SETTING_VAR(VgKvMoveProdLineCheck, 0, "MoveProdLineCheck")}},
       {"KvMoveProd2",
-       {Fn("KvMoveProd2", KvMoveProd2), Fn("KvMoveProd2EO", ReturnZero), Fn("KvMoveProd2InitAft", ReturnZero),
-        Cb("KvMoveProd2Cb", ReturnZeroCb)},
+       {Fn("KvMoveProd2", KvMoveProd2), Fn("KvMoveProd2EO", KvMoveProd2EO),
+        Fn("KvMoveProd2InitAft", KvMoveProd2InitAft), Cb("KvMoveProd2Cb", KvMoveProd2Cb)},
        {INT_VAR(VgKvMoveProd2DirIdx, 0)}},
   };
   return table;
