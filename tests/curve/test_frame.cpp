@@ -21,8 +21,10 @@ const std::set<std::string> kFunctions = {
     "KvCheckCurve",   "KvCheckCurveEO",        "KvCheckCurveInitAft", "KvCrvProjection", "KvCrvProjectionEO",
     "KvCrvProjectionInitAft", "KvMakeIntCrvs", "KvMakeIntCrvsInitAft", "KvRToolPath",   "KvRToolPathInitAft",
     "KvMakeOneCurve", "KvMakeOneCurveInitAft", "KvArcOffset",         "KvArcOffsetInitAft", "KvTrimCurves",
-    "KvTrimCurvesInitAft", "KvLineCamInitAft"};
-const std::set<std::string> kCallbacks = {"KvMakeIntCrvsCb"};
+    "KvTrimCurvesInitAft", "KvLineCamInitAft", "Kv2DTo3D", "Kv2DTo3DEO", "Kv2DTo3DInitAft", "Kv2DTo3DInit",
+    "Kv2DTo3DAddPlan", "Kv2DTo3DAddPlanInitAft", "Kv2DTo3DAddPlanTerm", "Kv2DTo3DRefD", "Kv2DTo3DRefDInitAft",
+    "Kv2DTo3DRefDEO"};
+const std::set<std::string> kCallbacks = {"KvMakeIntCrvsCb", "Kv2DTo3DCb"};
 
 struct VariableDefault {
   const char* name;
