@@ -1,5 +1,6 @@
 #include "Conv2DTo3DForm.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "Conv2DTo3DConvert.h"
@@ -42,8 +43,14 @@ void SetButtonPictures() {
   static const Button other[] = {{2, 0, "Main.png", "Main2.png"},
                                  {3, 1, "Right3.png", "Right2.png"},
                                  {4, 2, "Front.png", "Front2.png"}};
-  for (const Button& b : VgKv2DTo3DLayType == 0 ? layout0 : other)
-    cvxFieldImageSet(kForm, b.field, ViewCurveSlots[b.slot].curveIds.empty() ? b.empty : b.filled);
+  char install[256] = {};
+  cvxPathInstall(install);
+  for (const Button& b : VgKv2DTo3DLayType == 0 ? layout0 : other) {
+    char path[512];
+    std::snprintf(path, sizeof path, "%sVemra\\image\\%s", install,
+                  ViewCurveSlots[b.slot].curveIds.empty() ? b.empty : b.filled);
+    cvxFieldImageSet(kForm, b.field, path);
+  }
 }
 
 void SetEntityItem(int idData, int field, int id) {
