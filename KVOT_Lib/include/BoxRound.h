@@ -15,6 +15,12 @@ int GetFacesBndBox(svxBndBox* box, const svxMatrix* frame, int faceCount, int* f
 int GetFacetBndBox(svxBndBox* box, const svxMatrix* frame, int facetCount, svxFacet* facets);
 // Box of a curve from 201 samples (11 for a line); 1 when it has no parameter range.
 int GetCurveBndBox(int idCurve, svxBndBox* box, const svxMatrix* frame);
+// The entity boxes in the world that the hole machining, surface and utility plug-ins share:
+// the box of the listed entities; a box widened by faces (the face array is freed); the box of
+// one curve's samples (1 when its parameter range cannot be read). Sampled as above.
+void GetEntListBox(int count, const int* ids, svxBndBox* box);
+int GetFaceFacetBox(svxBndBox* box, int faceCount, int* faces);
+int GetCurveSampleBox(int idCurve, svxBndBox* box);
 // The turn about world Z, in whole degrees 0..90, giving the smallest box; that box when asked.
 int GetMinVolumeBox(int count, const int* ids, svxMatrix* frame, svxBndBox* box);
 // x * y * z extent of a shape's box; 0.0 for id 0 and for anything that is not a shape.

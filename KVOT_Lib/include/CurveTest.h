@@ -11,6 +11,10 @@ double Circle3PntRadius(svxPoint p1, svxPoint p2, svxPoint p3);
 svxPoint ArcCenter(int idCurve);
 // The stored radius of an arc or circle, else the radius through start, middle and end.
 double GetCurveRadius(int idCurve);
+// The arc radius of a curve that can carry one (classes 46, 54, 56, 60, 62): an arc's or a
+// circle's radius, or that of a curve whose two halves fit circles of one radius within tol;
+// else 0.0. centre (may be null) gets the arc centre when a radius is returned.
+double GetCrvArcRadius(int idCurve, svxPoint* centre, double tol);
 // Radius of curvature of a curve, or of a face at the point: -1.0 for an unreadable curve or
 // one whose curvature varies, 0.0 for a flat face and for anything else.
 double GetCurvatureRadius(svxPoint point, int idEnt);

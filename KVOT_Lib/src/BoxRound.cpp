@@ -117,6 +117,14 @@ int GetCurveBndBox(int idCurve, svxBndBox* box, const svxMatrix* frame) {
   return CurvePoints(idCurve, [&](const svxPoint& p) { AddMapped(box, frame, p); });
 }
 
+void GetEntListBox(int count, const int* ids, svxBndBox* box) { GetEntsBndBox(count, ids, box, nullptr); }
+
+int GetFaceFacetBox(svxBndBox* box, int faceCount, int* faces) {
+  return GetFacesBndBox(box, nullptr, faceCount, faces);
+}
+
+int GetCurveSampleBox(int idCurve, svxBndBox* box) { return GetCurveBndBox(idCurve, box, nullptr); }
+
 int GetMinVolumeBox(int count, const int* ids, svxMatrix* frame, svxBndBox* box) {
   cvxMatInit(frame);
   if (count < 1) {

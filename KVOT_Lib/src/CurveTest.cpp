@@ -93,6 +93,28 @@ double GetCurveRadius(int idCurve) {
   return Circle3PntRadius(Eval(idCurve, t0), Eval(idCurve, (t0 + t1) / 2), Eval(idCurve, t1));
 }
 
+double GetCrvArcRadius(int idCurve, svxPoint* centre, double tol) {
+  if (!IsCurvatureClass(cvxEntClassNum(idCurve))) return 0.0;
+  svxCurve crv;
+  if (cvxPartInqCurve(idCurve, 0, &crv) != 0) return 0.0;
+  const bool arc = HasRadius(crv.type);
+  const double radius = crv.radius;
+  const svxPoint recordCentre = crv.centre;
+  cvxCurveFree(&crv);
+  if (arc) {
+    if (centre) *centre = recordCentre;
+    return radius;
+  }
+  double t0 = 0, t1 = 0;
+  if (cvxCrvParam(idCurve, &t0, &t1) != 0) return 0.0;
+  const double q = (t1 - t0) * 0.25;
+  const double r1 = Circle3PntRadius(Eval(idCurve, t0), Eval(idCurve, t0 + q), Eval(idCurve, t0 + 2 * q));
+  const double r2 = Circle3PntRadius(Eval(idCurve, t0 + 2 * q), Eval(idCurve, t0 + 3 * q), Eval(idCurve, t1));
+  if (!(tol > std::fabs(r1 - r2) && r1 > kSmallestRadius)) return 0.0;
+  if (centre) *centre = ArcCenter(idCurve);
+  return r1;
+}
+
 double GetCurvatureRadius(svxPoint point, int idEnt) {
   const int cls = cvxEntClassNum(idEnt);
   if (IsCurvatureClass(cls)) {

@@ -15,7 +15,7 @@ const char kBlanked[] = "[Vemra] Of 7 curves, 1 duplicate curves were blanked.";
 const char kErased[] = "[Vemra] Of 7 curves, 1 duplicate curves were erased.";
 const char kClosed[] = "[Vemra] Every curve chain is closed.";
 const char kOpen[] = "[Vemra] Some curve chains are open: their open ends are marked with points.";
-const char kNote[] = " | Check the marked curves in the model. (kind 2, option 1) -> 1";
+const char kNote[] = " | Please check. (kind 2, option 1) -> 1";
 
 class CheckCurveTest : public CurvePluginTest {
  protected:

@@ -8,6 +8,7 @@
 #include "CurveGeom.h"
 #include "CurveGlobals.h"
 #include "CurveHelpers.h"
+#include "CurveTest.h"
 #include "curve_support.h"
 
 namespace {

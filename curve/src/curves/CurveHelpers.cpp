@@ -17,10 +17,6 @@ constexpr double kLeastWorkTol = 0.01;
 constexpr double kTouchMargin = 0.5;
 constexpr double kSmallestRadius = 0.001;
 
-bool IsArcCarrierClass(int cls) {
-  return cls == 46 || cls == 54 || cls == 56 || cls == 60 || cls == 62;
-}
-
 svxPoint Eval(int id, double t) {
   svxPoint p{0, 0, 0};
   cvxCrvEval(id, t, &p, nullptr);
@@ -257,28 +253,6 @@ double GetWorkTol() {
   double tol = 0.0;
   cvxGlobalGet(1, &tol);
   return tol < kLeastWorkTol ? kLeastWorkTol : tol;
-}
-
-double GetCrvArcRadius(int idCurve, svxPoint* centre, double tol) {
-  if (!IsArcCarrierClass(cvxEntClassNum(idCurve))) return 0.0;
-  svxCurve crv;
-  std::memset(&crv, 0, sizeof crv);
-  if (cvxPartInqCurve(idCurve, 0, &crv) != 0) return 0.0;
-  const int type = crv.type;
-  const double radius = crv.radius;
-  cvxCurveFree(&crv);
-  if (type == VX_CRV_ARC || type == VX_CRV_CIRCLE) {
-    if (centre) *centre = ArcCenter(idCurve);
-    return radius;
-  }
-  double t0 = 0, t1 = 0;
-  if (cvxCrvParam(idCurve, &t0, &t1) != 0) return 0.0;
-  const double q = (t1 - t0) * 0.25;
-  const double r1 = Circle3PntRadius(Eval(idCurve, t0), Eval(idCurve, t0 + q), Eval(idCurve, t0 + 2 * q));
-  const double r2 = Circle3PntRadius(Eval(idCurve, t0 + 2 * q), Eval(idCurve, t0 + 3 * q), Eval(idCurve, t1));
-  if (!(tol > std::fabs(r1 - r2) && r1 > kSmallestRadius)) return 0.0;
-  if (centre) *centre = ArcCenter(idCurve);
-  return r1;
 }
 
 bool IsArcBelowRadius(int idCurve, double limit) {

@@ -51,10 +51,6 @@ double GetCrvsLength(IdList ids);
 // The host's tolerance, at least 0.01.
 double GetWorkTol();
 
-// The arc radius of a curve that can carry one (classes 46, 54, 56, 60, 62): an arc's or a
-// circle's radius, or that of a curve whose two halves fit circles of one radius within tol;
-// else 0.0. centre (may be null) gets the arc centre when a radius is returned.
-double GetCrvArcRadius(int idCurve, svxPoint* centre, double tol);
 // Whether the curve's radius r satisfies 0.001 < r < limit.
 bool IsArcBelowRadius(int idCurve, double limit);
 

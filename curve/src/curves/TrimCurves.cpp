@@ -8,6 +8,7 @@
 #include "BoxPairs.h"
 #include "CurveGlobals.h"
 #include "CurveHelpers.h"
+#include "CurveTest.h"
 #include "MessageTable.h"
 #include "PlanTrip.h"
 #include "PointGrid.h"

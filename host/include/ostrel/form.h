@@ -6,6 +6,14 @@
 
 #include "ostrel/types.h"
 
+#ifndef OSTREL_DEFAULT
+#ifdef __cplusplus
+#define OSTREL_DEFAULT(value) = value
+#else
+#define OSTREL_DEFAULT(value)
+#endif
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -61,6 +69,47 @@ OSTREL_API void cvxEchoDraw(void);
 // none runs. At most 31 characters are written.
 OSTREL_API void cvxCmdInqActive(char* name);
 
+// --- Tables ----------------------------------------------------------------------------------
+// A table field holds rows of text cells; rows and columns are 0-based and a row grows to the
+// column written. Cell states: 1 enabled and selectable but read-only for the user, 2 editable;
+// the plug-in may write any cell. A combo cell shows one of the entries of its list text
+// (entries separated by '|'); its options are 1-based, 0 none. Results: 0 done, 1 bad
+// argument (null form, field < 1, a row or column outside the table).
+
+// → the number of rows (0 for a table never filled).
+OSTREL_API int cvxTableRowCnt(const char* form, int field);
+// Inserts an empty row before row (row = the row count appends).
+OSTREL_API int cvxTableRowInsert(const char* form, int field, int row);
+OSTREL_API int cvxTableRowRemove(const char* form, int field, int row);
+// out text[size]: the cell's text, cut to size - 1 characters; empty for a cell never written.
+OSTREL_API int cvxTableCellTextGet(const char* form, int field, int row, int col, char* text,
+                                   int size OSTREL_DEFAULT(256));
+// At most 255 characters are kept.
+OSTREL_API int cvxTableCellTextSet(const char* form, int field, int row, int col, const char* text);
+OSTREL_API int cvxTableCellEnableSet(const char* form, int field, int row, int col, int state);
+// Makes the cell a combo with the list's entries; the first entry is chosen.
+OSTREL_API int cvxTableComboSet(const char* form, int field, int row, int col, const char* list);
+// out text[256] (may be null): the chosen entry's text; out option (may be null): its number.
+OSTREL_API int cvxTableComboGet(const char* form, int field, int row, int col, char* text, int* option);
+// Chooses entry option (1-based) of a combo cell; 1 when the cell has no such entry.
+OSTREL_API int cvxTableComboSetOption(const char* form, int field, int row, int col, int option);
+
+// One selected range of rows.
+typedef struct svxTableRange {
+  int kind;      // 0: 1 (rows)
+  int firstRow;  // 4
+  int col;       // 8: -1 (whole rows)
+  int lastRow;   // 12
+} svxTableRange;
+// out count, ranges: the selected ranges in the order they were selected; ranges is a host
+// array (cvxMemFree), null when nothing is selected.
+OSTREL_API int cvxTableGetSelRange(const char* form, int field, int* count, svxTableRange** ranges);
+
+// The event record of the table's last event, 144 bytes: int [0] the event code (4 a pop-up
+// request on a row, 5 a row selected), int [3] the row (-1 none); the rest 0.
+#define VX_TABLE_EVENT_BYTES 144
+OSTREL_API int cvxTableCallBackParamGet(const char* form, int field, void* record);
+
 // --- Data records --------------------------------------------------------------------------
 // A data record id (idData) names a form's record (passed to EO, callbacks and the apply
 // function) or a command's input set (cvxDataInit). Each field holds a list of svxData in
@@ -104,6 +153,9 @@ OSTREL_API int cvxDataGetNum(int idData, int field, double* num);
 OSTREL_API int cvxFormShow(const char* form);
 // → 0 not created, 1 created and not shown, 2 shown.
 OSTREL_API int cvxFormState(const char* form);
+// Hides a shown form (state 1); it keeps its fields and data record and comes back with
+// cvxFormShow or its command's "~" string. 1 when it was never created or has been closed.
+OSTREL_API int cvxFormHide(const char* form);
 
 #ifdef __cplusplus
 }  // extern "C"

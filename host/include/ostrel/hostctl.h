@@ -118,6 +118,20 @@ enum class FieldKind { List, Check, Number, Text };
 OSTREL_API int BindFormField(const std::string& form, int field, const std::string& variable,
                              FieldKind kind, int textSize = 32, std::string* err = nullptr);
 
+// --- Tables of forms ----------------------------------------------------------------------
+OSTREL_API int TableRows(const std::string& form, int field);
+OSTREL_API std::string TableCell(const std::string& form, int field, int row, int col);
+OSTREL_API int TableCellState(const std::string& form, int field, int row, int col);  // 0 none
+OSTREL_API int TableComboOption(const std::string& form, int field, int row, int col); // 0 none
+// The user's selection: ranges of rows (first, last), in the order selected.
+OSTREL_API int SelectTableRows(const std::string& form, int field,
+                               const std::vector<std::pair<int, int>>& ranges,
+                               std::string* err = nullptr);
+// A table event of the active form: the event record (code, row) is kept for
+// cvxTableCallBackParamGet, then the form's callback (default "<name>Cb") gets the field.
+OSTREL_API int TableEvent(int field, int code, int row, const std::string& callback = "",
+                          int* result = nullptr, std::string* err = nullptr);
+
 // --- Reading forms back -------------------------------------------------------------------
 OSTREL_API std::string FormItem(const std::string& form, int field, int item = 1);
 OSTREL_API std::vector<std::string> FormItems(const std::string& form, int field);
@@ -139,8 +153,9 @@ OSTREL_API int SetShownItem(const std::string& form, int field, const std::strin
 OSTREL_API int SelectShownItem(const std::string& form, int field, int pos, std::string* err = nullptr);
 OSTREL_API int SetShownCheck(const std::string& form, int field, int state, int item = 1,
                              std::string* err = nullptr);
-// The form's field callback (default "<form>Cb") with the form name, the field number and the
-// given value, else the value the form passes (see cvxFormShow).
+// The field callback of a shown form, as its definition ties it ("<form>Cb" unless it names
+// another), with the form name, the field number and the given value, else the value the
+// definition passes (the data record, or the field's value).
 OSTREL_API int FireShownCallback(const std::string& form, int field, const std::string& callback = "",
                                  const int* value = nullptr, int* result = nullptr,
                                  std::string* err = nullptr);

@@ -37,6 +37,10 @@ OSTREL_API int MakePoint(const svxPoint& p, int* idPoint);
 OSTREL_API int MakeDrivenBlock(const std::string& name, const std::string& bounds, int* idShape,
                                std::string* err = nullptr);
 
+// A text entity (class 76) written along X from its lower-left corner p, with characters of
+// the given height; its box is as wide as 0.6 of the height per character.
+OSTREL_API int MakeText(const svxPoint& p, const std::string& text, double height, int* idText);
+
 // The entity a user's click at p would take: the nearest entity of the class
 // (42 shape, 43 face, 46 edge, -1 any) to p. 0 on success.
 OSTREL_API int PickNearest(const svxPoint& p, int classFilter, int* id);

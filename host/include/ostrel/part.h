@@ -82,6 +82,16 @@ OSTREL_API int cvxPartBox(const svxBoxRec* rec, int* id);    // out: shape id (0
 OSTREL_API int cvxPartPnt(const svxPoint* p, int* id);       // out: point id
 OSTREL_API int cvxPartLine2pt(const svxPoint* a, const svxPoint* b, int* id);  // out: line id
 
+// ---- text entities (class 76) ----
+// A text's box corners, single precision.
+typedef struct svxPointf {
+  float x, y, z;
+} svxPointf;
+// out text: a host-allocated copy of the text (free with cvxMemFree); null on failure.
+OSTREL_API int cvxEntTextInq(int id, char** text);
+// out corners[2]: the lower-left and upper-right corners of the text's box.
+OSTREL_API int cvxEntTextLocGet(int id, svxPointf* corners);
+
 // ---- topology (HIA outputs) ----
 OSTREL_API int cvxPartInqShapes(int reserved1, int reserved2, int* count, int** ids);  // blanked too
 OSTREL_API int cvxPartInqShapeFaces(int shape, int* count, int** ids);  // stable host order

@@ -111,7 +111,7 @@ static int EndInnermost(bool redrawParent, std::string* err) {
   }
   c->ending = true;
   RunningCommand done = *c;
-  Call(done.name + "Term", done.name, 0, 0, nullptr);
+  Call(TermOf(done.name), done.name, 0, 0, nullptr);
   Remove(done.serial);
   AppendLog("command", "end " + done.name);
   NoteFormClosed(done.name);
@@ -154,7 +154,7 @@ int FireCallbackValue(int field, int value, const std::string& callback, int* re
   RunningCommand* c = Active();
   if (!c) return NeedActive(err, "callback");
   RunningCommand cmd = *c;
-  std::string name = callback.empty() ? cmd.name + "Cb" : callback;
+  std::string name = callback.empty() ? FieldCallbackOf(cmd.name, field).name : callback;
   if (!Call(name, cmd.name, field, value, result))
     return Fail(err, "callback " + name + " is not registered");
   return 0;
@@ -163,7 +163,8 @@ int FireCallbackValue(int field, int value, const std::string& callback, int* re
 int FireCallback(int field, const std::string& callback, int* result, std::string* err) {
   RunningCommand* c = Active();
   if (!c) return NeedActive(err, "callback");
-  return FireCallbackValue(field, c->dataId, callback, result, err);
+  const bool passesValue = callback.empty() && FieldCallbackOf(c->name, field).value == FieldValueKind::Value;
+  return FireCallbackValue(field, passesValue ? FieldValue(c->name, field) : c->dataId, callback, result, err);
 }
 
 int RunCommand(const std::string& name, int* result, std::string* err) {

@@ -8,6 +8,21 @@
 
 namespace ostrel {
 
+struct TableCellData {
+  std::string text;
+  int enable = 2;                    // 1 read-only, 2 editable
+  bool combo = false;
+  std::vector<std::string> options;  // a combo cell's list
+  int option = 0;                    // 1-based, 0 none
+};
+
+struct FormTable {
+  std::vector<std::vector<TableCellData>> rows;
+  std::vector<std::pair<int, int>> selection;  // first and last row of each selected range
+  int eventCode = 0;
+  int eventRow = -1;
+};
+
 struct FormField {
   std::vector<std::string> items;  // item 1 at index 0
   int selected = 0;                // 1-based, 0 none
@@ -15,6 +30,7 @@ struct FormField {
   int visibility = 1;
   bool enabled = true;
   std::string image;               // the picture shown in the field (its path as given), "" none
+  FormTable table;
 };
 
 struct Form {
@@ -52,6 +68,22 @@ std::vector<RunningCommand>& Running();  // outermost first
 // Calls a registered name the way it was registered (a callback with form, field, value);
 // false when the name is unknown.
 bool CallRegistered(const std::string& name, const std::string& form, int field, int value, int* result);
+
+// What a field of a form calls, as the form's definition ties it: the callback (by default
+// "<form>Cb") and whether it receives the form's data record or the field's value (a list's
+// chosen entry, a check's state, a number field's number).
+enum class FieldValueKind { DataRecord, Value };
+struct FieldCallback {
+  std::string name;
+  FieldValueKind value = FieldValueKind::DataRecord;
+};
+FieldCallback FieldCallbackOf(const std::string& form, int field);
+// A list field gives its selected entry, a check its state, a text its number, a button 0.
+int FieldValue(const std::string& form, int field);
+// The function that ends a command of that name ("<name>Term" unless its form names another).
+std::string TermOf(const std::string& form);
+// Calls the function the form's definition runs when the form closes (with -3), if any.
+void CallFormEnd(const std::string& form);
 
 // A form made by cvxFormCreate, and one closed by cvxFormKill or its closing event.
 void NoteFormCreated(const std::string& form);

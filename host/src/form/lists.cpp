@@ -21,6 +21,11 @@ const std::map<std::string, Lists>& Definitions() {
         {9, {"One folder", "A folder per electrode"}}}},
       // Entry 1 saves without an extension, the others with their text.
       {"KvElecSetup", {{5, {"(none)", "o7", "stp", "igs"}}}},
+      // Work sequence: the corner the drilling starts at.
+      {"KvHoleCAM",
+       {{9, {"Lower left", "Upper left", "Lower right", "Upper right"}},
+        {29, {"G98", "G99"}},
+        {36, {"G81", "G83", "G73", "G84", "G85"}}}},
   };
   return defs;
 }

@@ -1,6 +1,5 @@
 // Forms a command opens and leaves open: created, shown, their field events, closed.
 #include <cstdlib>
-#include <set>
 
 #include "form/forms.h"
 #include "ostrel/form.h"
@@ -13,23 +12,6 @@ namespace {
 
 enum { kNotCreated = 0, kCreated = 1, kShown = 2 };
 
-// The host's form definitions whose callbacks receive the changed field's new value in place of
-// the form's data record.
-bool PassesFieldValue(const std::string& form) {
-  static const std::set<std::string> forms = {"KvExportElec"};
-  return forms.count(form) != 0;
-}
-
-// A list field gives its selected entry, a check its state, a text its number, a button 0.
-int FieldValue(const std::string& form, int field) {
-  if (FormSelected(form, field) > 0) return FormSelected(form, field);
-  const Form* f = FindForm(form);
-  if (f) {
-    auto it = f->fields.find(field);
-    if (it != f->fields.end() && !it->second.states.empty()) return FormState(form, field, 1);
-  }
-  return std::atoi(FormItem(form, field, 1).c_str());
-}
 
 int NotShown(const std::string& form, std::string* err) {
   const std::string text = "form " + form + " is not shown";
@@ -39,6 +21,18 @@ int NotShown(const std::string& form, std::string* err) {
 }
 
 }  // namespace
+
+// A list field gives its selected entry, a check its state, a text its number, a button 0.
+
+int FieldValue(const std::string& form, int field) {
+  if (FormSelected(form, field) > 0) return FormSelected(form, field);
+  const Form* f = FindForm(form);
+  if (f) {
+    auto it = f->fields.find(field);
+    if (it != f->fields.end() && !it->second.states.empty()) return FormState(form, field, 1);
+  }
+  return std::atoi(FormItem(form, field, 1).c_str());
+}
 
 void NoteFormCreated(const std::string& form) {
   Form& f = FormOf(form);
@@ -50,6 +44,7 @@ void NoteFormClosed(const std::string& form) {
   if (FindForm(form) && FormOf(form).openState != kNotCreated) {
     FormOf(form).openState = kNotCreated;
     AppendLog("form", "close " + form);
+    CallFormEnd(form);
   }
 }
 
@@ -90,8 +85,11 @@ int SetShownCheck(const std::string& form, int field, int state, int item, std::
 int FireShownCallback(const std::string& form, int field, const std::string& callback, const int* value,
                       int* result, std::string* err) {
   if (!FormShown(form)) return NotShown(form, err);
-  const std::string name = callback.empty() ? form + "Cb" : callback;
-  const int third = value ? *value : PassesFieldValue(form) ? FieldValue(form, field) : FormOf(form).dataId;
+  const FieldCallback tied = FieldCallbackOf(form, field);
+  const std::string name = callback.empty() ? tied.name : callback;
+  const int third = value                                      ? *value
+                    : tied.value == FieldValueKind::Value ? FieldValue(form, field)
+                                                               : FormOf(form).dataId;
   if (!CallRegistered(name, form, field, third, result)) {
     if (err) *err = "callback " + name + " is not registered";
     AppendLog("error", "callback " + name + " is not registered");
@@ -104,19 +102,41 @@ int FireShownCallback(const std::string& form, int field, const std::string& cal
 
 using namespace ostrel;
 
+namespace {
+
+// The form when it has been created and not closed since; null (and the log says so) otherwise.
+Form* Created(const char* call, const char* form) {
+  if (!form || !*form || !FindForm(form) || FormOf(form).openState == kNotCreated) {
+    AppendLog("error", std::string(call) + ": form " + (form ? form : "") + " was not created");
+    return nullptr;
+  }
+  return &FormOf(form);
+}
+
+}  // namespace
+
 extern "C" {
 
 int cvxFormShow(const char* form) {
   return Guarded("cvxFormShow", 1, [&] {
-    if (!form || !*form || !FindForm(form) || FormOf(form).openState == kNotCreated) {
-      AppendLog("error", std::string("cvxFormShow: form ") + (form ? form : "") + " was not created");
-      return 1;
-    }
-    Form& f = FormOf(form);
+    Form* created = Created("cvxFormShow", form);
+    if (!created) return 1;
+    Form& f = *created;
     if (f.openState == kShown) return 0;
     if (!f.dataId || !FindDataRecord(f.dataId)) f.dataId = NewDataRecord(DATA_FORM, form);
     f.openState = kShown;
     AppendLog("form", std::string("show ") + form + " (data " + std::to_string(f.dataId) + ")");
+    return 0;
+  });
+}
+
+int cvxFormHide(const char* form) {
+  return Guarded("cvxFormHide", 1, [&] {
+    Form* created = Created("cvxFormHide", form);
+    if (!created) return 1;
+    Form& f = *created;
+    if (f.openState == kShown) AppendLog("form", std::string("hide ") + form);
+    f.openState = kCreated;
     return 0;
   });
 }

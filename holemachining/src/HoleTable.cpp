@@ -1,0 +1,408 @@
+#include "HoleTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+#include "BoxRound.h"
+#include "CurveTest.h"
+#include "HoleCamGlobals.h"
+#include "HoleOrder.h"
+#include "HoleToolFile.h"
+#include "MessageTable.h"
+#include "StringSort.h"
+#include "ostrel.h"
+
+namespace {
+
+constexpr double kFitTol = 0.0254;
+constexpr double kLeastRadius = 0.01;
+constexpr double kTwoPi = 6.28318530718;
+constexpr double kSameCentre = 0.05;
+constexpr double kSameDia = 0.05;
+constexpr double kSameKey = 0.001;
+constexpr int kColumns = 9;
+constexpr char kReturnMacro[] = "[vxSendEvtOpt,0,0,1,2]";
+constexpr char kReturnCmd[] = "~KvHoleCAM";
+
+std::string Format(const char* fmt, double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, fmt, v);
+  return buf;
+}
+
+std::string FormatInt(long long v) { return std::to_string(v); }
+
+std::string ItemText(int field, int item = 1) {
+  char text[256] = {};
+  cvxItemGet(kHoleForm, field, item, text);
+  return text;
+}
+
+std::string SelectedText(int field) {
+  const int pos = cvxItemSelected(kHoleForm, field);
+  return pos > 0 ? ItemText(field, pos) : std::string();
+}
+
+bool Checked(int field) { return cvxItemStateGet(kHoleForm, field, 1) == 1; }
+
+std::string Cell(int row, int col) {
+  char text[256] = {};
+  cvxTableCellTextGet(kHoleForm, kHoleTable, row, col, text, sizeof text);
+  return text;
+}
+
+void SetCell(int row, int col, const std::string& text) {
+  cvxTableCellTextSet(kHoleForm, kHoleTable, row, col, text.c_str());
+}
+
+// The user may edit tools, hole types, depths, feeds, speeds and cycles; the rest is derived.
+void SetCellStates(int row) {
+  for (int col = 0; col < kColumns; ++col) cvxTableCellEnableSet(kHoleForm, kHoleTable, row, col, col < 3 ? 1 : 2);
+}
+
+void SetHoleTypeCell(int row, int option) {
+  cvxTableComboSet(kHoleForm, kHoleTable, row, 4, GetMsg(gMessageTable, 62).c_str());
+  cvxTableCellEnableSet(kHoleForm, kHoleTable, row, 4, 2);
+  if (option > 0) cvxTableComboSetOption(kHoleForm, kHoleTable, row, 4, option);
+}
+
+// Tool, feed and speed of a key; the file's absence is told once per table by the caller.
+std::vector<std::string> ToolTexts(const std::string& key, bool fileThere) {
+  std::vector<std::string> t;
+  if (fileThere) LookupToolData(key, t);
+  if (t.size() < 3) t = {"T0", "0", "0"};
+  return t;
+}
+
+// An accepted hole while the table is built.
+struct Candidate {
+  double dia, x, y, z;
+  int id;
+  bool partner = false;
+  bool follower = false;
+  int region = 0;
+};
+
+// The 16 regions: quadrant, then inner or outer half of the picked circles' extent.
+struct Regions {
+  double hxMin, hxMax, hyMin, hyMax;
+  int Of(double x, double y) const {
+    const int qx = x >= 0 ? 1 : 0, qy = y >= 0 ? 1 : 0;
+    const int ox = x >= 0 ? (x >= hxMax) : (x >= hxMin);
+    const int oy = y >= 0 ? (y >= hyMax) : (y >= hyMin);
+    return qx | qy << 1 | ox << 2 | oy << 3;
+  }
+};
+
+// Accepted holes by region and 0.05 cell, so that a hole meets only the holes near it.
+class CentreGrid {
+ public:
+  void Add(int index, const Candidate& c) { cells_[Key(c.region, c.x, c.y)].push_back(index); }
+  // Indexes of holes of the region within the centre tolerance on X, Y and Z, ascending.
+  std::vector<int> Near(const std::vector<Candidate>& holes, const Candidate& c) const {
+    std::vector<int> out;
+    const auto [r, cx, cy] = Key(c.region, c.x, c.y);
+    for (long long dx = -1; dx <= 1; ++dx)
+      for (long long dy = -1; dy <= 1; ++dy) {
+        auto it = cells_.find({r, cx + dx, cy + dy});
+        if (it == cells_.end()) continue;
+        for (int i : it->second) {
+          const Candidate& a = holes[i];
+          if (std::fabs(c.x - a.x) <= kSameCentre && std::fabs(c.y - a.y) <= kSameCentre &&
+              std::fabs(c.z - a.z) <= kSameCentre)
+            out.push_back(i);
+        }
+      }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+ private:
+  using CellKey = std::tuple<int, long long, long long>;
+  static CellKey Key(int region, double x, double y) {
+    return {region, static_cast<long long>(std::floor(x / kSameCentre)),
+            static_cast<long long>(std::floor(y / kSameCentre))};
+  }
+  std::map<CellKey, std::vector<int>> cells_;
+};
+
+std::vector<Candidate> AcceptHoles(const Regions& regions) {
+  std::vector<Candidate> holes;
+  CentreGrid grid;
+  for (int id : gHoleList) {
+    svxPoint c{0, 0, 0};
+    const double r = GetCrvArcRadius(id, &c, kFitTol);
+    if (r < kLeastRadius) continue;
+    Candidate h{RoundThousandth(2 * r + 0.00049), RoundThousandth(c.x - gWorkOrigin.x),
+                RoundThousandth(c.y - gWorkOrigin.y), c.z, id};
+    h.region = regions.Of(h.x, h.y);
+    bool duplicate = false;
+    for (int i : grid.Near(holes, h)) {
+      // Compared in whole thousandths: both diameters are rounded to them already.
+      if (std::llabs(std::llround(h.dia * 1000) - std::llround(holes[i].dia * 1000)) < std::llround(kSameDia * 1000)) {
+        duplicate = true;
+      } else {
+        holes[i].partner = true;
+        h.follower = true;
+      }
+    }
+    if (duplicate) continue;
+    h.partner = h.follower;
+    grid.Add(static_cast<int>(holes.size()), h);
+    holes.push_back(h);
+  }
+  return holes;
+}
+
+// Hole texts need each hole's whole concentric set, the later partners included.
+void BuildRecords(const std::vector<Candidate>& holes, bool priorDia) {
+  gHoleRecords.clear();
+  gHoleTexts.clear();
+  CentreGrid grid;
+  for (size_t i = 0; i < holes.size(); ++i) grid.Add(static_cast<int>(i), holes[i]);
+  for (size_t i = 0; i < holes.size(); ++i) {
+    const Candidate& h = holes[i];
+    double key = h.dia;
+    std::string text = Format("%g", h.dia);
+    if (h.partner) {
+      std::vector<double> dias;
+      for (int j : grid.Near(holes, h)) dias.push_back(holes[j].dia);
+      std::sort(dias.begin(), dias.end());
+      key = dias[0];
+      text = Format("%g", dias[0]);
+      for (size_t k = 1; k < dias.size(); ++k) {
+        key += priorDia ? dias[k] * 0.001 : dias[k] * 1000.0 * static_cast<double>(k);
+        text += "," + Format("%g", dias[k]);
+      }
+    }
+    gHoleRecords.push_back({h.dia, h.x, h.y, key, h.id});
+    gHoleTexts.push_back(text);
+  }
+}
+
+Regions RegionsOfPicks() {
+  svxBndBox box;
+  GetEntListBox(static_cast<int>(gHoleList.size()), gHoleList.data(), &box);
+  return {(box.xMin - gWorkOrigin.x) / 2, (box.xMax - gWorkOrigin.x) / 2, (box.yMin - gWorkOrigin.y) / 2,
+          (box.yMax - gWorkOrigin.y) / 2};
+}
+
+double DrillDepth(double t, double d) {
+  const double depth = t + 2.0 + 0.5 * d * std::tan(30.0 * 3.14159265359 / 180.0);
+  return RoundToStep(RoundToStep(depth, 0.01), 0.5);
+}
+
+void ReturnToForm() {
+  cvxCmdMacro(kReturnMacro, 0);
+  cvxCmdSend(kReturnCmd);
+}
+
+}  // namespace
+
+double RoundThousandth(double v) {
+  // Beyond this the value has no thousandths left to round in a double.
+  if (!(std::fabs(v) < 1e14)) return v;
+  // A decimal half such as 1.2345 divides to just under its ten-thousandths: lift it by the
+  // division's own error before cutting, so that the half rounds away from zero as written.
+  double q = v / 0.0001;
+  q += std::copysign(std::fabs(q) * 1e-14, q);
+  const int64_t tenth = static_cast<int64_t>(q);
+  const int64_t s = v < 0 ? -5 : 5;
+  return static_cast<double>(static_cast<int64_t>(static_cast<double>(tenth + s) * 0.1)) * 0.001;
+}
+
+std::string FormatNcValueText(double v, bool point) {
+  const double r = RoundThousandth(v);
+  if (std::fabs(std::fmod(r, 1.0)) < 0.0001) {
+    std::string text = FormatInt(static_cast<long long>(std::llround(r)));
+    return point ? text + "." : text;
+  }
+  return Format("%g", v);
+}
+
+void FormatNcNumber(int field, std::string* out) {
+  *out = FormatNcValueText(std::atof(ItemText(field).c_str()), true);
+}
+
+void FormatNcCellNumber(int row, std::string* out) {
+  *out = FormatNcValueText(std::atof(Cell(row, 7).c_str()), false);
+}
+
+void FormatNcValue(std::string* out, double value) { *out = FormatNcValueText(value, true); }
+
+std::string BuildCycleText() {
+  std::string cycle = SelectedText(29) + " " + SelectedText(36);
+  const struct {
+    const char* word;
+    int check, value;
+  } words[] = {{" Q", 23, 24}, {" R", 30, 31}, {" P", 25, 26}, {" F", 32, 33}, {" L", 27, 28}, {" K", 34, 35}};
+  for (const auto& w : words) {
+    if (!Checked(w.check)) continue;
+    std::string v;
+    FormatNcNumber(w.value, &v);
+    cycle += w.word + v;
+  }
+  return cycle;
+}
+
+int KvHoleCAMSelPt(int idData) {
+  svxPoint p;
+  if (cvxDataGetPnt(idData, 1, &p) != 0) return 1;
+  gWorkOrigin = p;
+  ReturnToForm();
+  cvxItemStateSet(kHoleForm, 1, 1, 1);
+  return 0;
+}
+
+int KvHoleCAMSelCv(int idData) {
+  int n = 0;
+  int* ids = nullptr;
+  if (cvxDataGetEnts(idData, 1, &n, &ids) == 0) {
+    for (int i = 0; i < n; ++i) {
+      svxPoint c;
+      const double r = GetCrvArcRadius(ids[i], &c, kFitTol);
+      if (r < kLeastRadius) continue;
+      double len = 0;
+      cvxCrvLen(ids[i], &len);
+      if (r * kTwoPi > len + 0.1) continue;
+      gHoleList.push_back(ids[i]);
+    }
+  }
+  cvxMemFree(ids);
+  ReturnToForm();
+  BuildHoleRows();
+  return 0;
+}
+
+int KvHoleCAMSelTerm(int) {
+  cvxCmdSend(kReturnCmd);
+  return 0;
+}
+
+int BuildHoleRows() {
+  for (int row = cvxTableRowCnt(kHoleForm, kHoleTable) - 1; row >= 0; --row)
+    cvxTableRowRemove(kHoleForm, kHoleTable, row);
+  if (gHoleList.empty()) return 1;
+  const std::string programText = ItemText(11);
+  // The option is a check field: its state, not a text, tells whether it is on.
+  const bool priorDia = Checked(13);
+
+  const std::vector<Candidate> holes = AcceptHoles(RegionsOfPicks());
+  BuildRecords(holes, priorDia);
+  // One position per concentric set: its later circles follow the first.
+  const auto positions = std::count_if(holes.begin(), holes.end(), [](const Candidate& h) { return !h.follower; });
+
+  std::vector<double> keys;
+  for (const HoleStruct& h : gHoleRecords) keys.push_back(h.key);
+  std::sort(keys.begin(), keys.end());
+  std::vector<double> distinct = keys;
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+
+  const std::string cycle = BuildCycleText();
+  std::string depthText, thickText;
+  FormatNcNumber(38, &depthText);
+  FormatNcNumber(21, &thickText);
+  const double thickness = std::atof(thickText.c_str());
+  const bool byThickness = Checked(20);
+  const bool fileThere = CheckToolFile();
+
+  // Row 0: the centre drill of every position.
+  const int program = std::atoi(programText.c_str());
+  cvxTableRowInsert(kHoleForm, kHoleTable, 0);
+  const std::vector<std::string> centreTool = ToolTexts("0.1", fileThere);
+  const std::string row0[kColumns] = {FormatInt(program), "0.1", FormatInt(positions), centreTool[0], GetMsg(gMessageTable, 72),
+                                      "1.5", centreTool[1], centreTool[2], cycle};
+  for (int col = 0; col < kColumns; ++col) SetCell(0, col, row0[col]);
+  SetCellStates(0);
+
+  int p = program;
+  for (double k : distinct) {
+    ++p;
+    size_t first = 0;
+    while (gHoleRecords[first].key != k) ++first;
+    const std::vector<std::string> parts = SplitString(gHoleTexts[first], ",");
+    if (parts.empty()) {
+      cvxMsgDisp("splitStr.size() == 0");
+      continue;
+    }
+    const auto lo = std::lower_bound(keys.begin(), keys.end(), k - kSameKey);
+    const auto hi = std::upper_bound(keys.begin(), keys.end(), k + kSameKey);
+    const long long count = (hi - lo) / static_cast<long long>(parts.size());
+    std::string diaText = parts[0];
+    if (parts.size() > 1) {
+      diaText += ", OutD " + parts[1];
+      for (size_t i = 2; i < parts.size(); ++i) diaText += "," + parts[i];
+    }
+    const int row = cvxTableRowCnt(kHoleForm, kHoleTable);
+    cvxTableRowInsert(kHoleForm, kHoleTable, row);
+    const std::vector<std::string> tool = ToolTexts(parts[0], fileThere);
+    const std::string depth =
+        byThickness ? Format("%g", DrillDepth(thickness, std::atof(parts[0].c_str()))) : depthText;
+    const std::string cells[kColumns] = {FormatInt(p), diaText, FormatInt(count), tool[0], "", depth,
+                                         tool[1], tool[2], cycle};
+    for (int col = 0; col < kColumns; ++col)
+      if (col != 4) SetCell(row, col, cells[col]);
+    SetCellStates(row);
+    SetHoleTypeCell(row, 0);
+  }
+  cvxFileInqActive(gLastActiveFile);
+  return 1;
+}
+
+int KvHoleCAMAdd(int) {
+  if (cvxTableRowCnt(kHoleForm, kHoleTable) < 1) return 0;
+  for (int r : gSelectedRows) {
+    const int rows = cvxTableRowCnt(kHoleForm, kHoleTable);
+    if (r < 0 || r >= rows) continue;
+    const int n = std::atoi(Cell(rows - 1, 0).c_str());
+    std::string cells[kColumns];
+    for (int col = 1; col < kColumns; ++col) cells[col] = Cell(r, col);
+    char comboText[256] = {};
+    int option = 0;
+    cvxTableComboGet(kHoleForm, kHoleTable, r, 4, comboText, &option);
+    cvxTableRowInsert(kHoleForm, kHoleTable, rows);
+    SetCell(rows, 0, FormatInt(n + 1));
+    for (int col = 1; col < kColumns; ++col)
+      if (col != 4) SetCell(rows, col, cells[col]);
+    SetCellStates(rows);
+    SetHoleTypeCell(rows, option);
+  }
+  return 0;
+}
+
+int KvHoleCAMDel(int) {
+  // Removed from the bottom up, so that a removal never moves a row still to be removed.
+  IdList rows = gSelectedRows;
+  std::sort(rows.begin(), rows.end(), std::greater<int>());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  for (int r : rows) cvxTableRowRemove(kHoleForm, kHoleTable, r);
+  gSelectedRows.clear();
+  return 0;
+}
+
+void HoleTableEvent(const char* form, int field) {
+  int record[36] = {};
+  cvxTableCallBackParamGet(form, kHoleTable, record);
+  cvxEntUnhighlightAll();
+  const int code = record[0];
+  if (code != 4 && code != 5) return;
+  int n = 0;
+  svxTableRange* ranges = nullptr;
+  cvxTableGetSelRange(form, kHoleTable, &n, &ranges);
+  if (code == 4) {
+    gSelectedRows.clear();
+    for (int i = 0; i < n; ++i)
+      for (int r = ranges[i].lastRow; r >= ranges[i].firstRow; --r) gSelectedRows.push_back(r);
+    if (n == 1 && !gSelectedRows.empty()) gCurrentRow = gSelectedRows[0];
+  } else if (record[3] >= 0) {
+    gCurrentRow = record[3];
+  }
+  cvxMemFree(ranges);
+  if (code == 5) KvHoleCAMTS(0);
+}

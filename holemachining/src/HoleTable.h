@@ -1,0 +1,28 @@
+// Hole picks, the hole records and the hole table (field 22 of KvHoleCAM), the NC number
+// texts, and the copying and removing of table rows.
+#pragma once
+
+#include <string>
+
+// v rounded to 0.001, halves away from zero on the fourth decimal (64-bit intermediates, so
+// large values round too).
+double RoundThousandth(double v);
+// Number texts of the NC program: a whole number (at 0.001) as "%d." (point) or "%d" (no
+// point), else "%g" of the value.
+std::string FormatNcValueText(double v, bool point);
+void FormatNcNumber(int field, std::string* out);   // item 1 of a field of the hole form
+void FormatNcCellNumber(int row, std::string* out);  // column 7 of a table row, no point
+void FormatNcValue(std::string* out, double value);
+
+// The cycle text of the form: "%s %s" of lists 29 and 36 and the words whose checks are on.
+std::string BuildCycleText();
+
+int KvHoleCAMSelPt(int idData);
+int KvHoleCAMSelCv(int idData);
+int KvHoleCAMSelTerm(int);
+int BuildHoleRows();
+int KvHoleCAMAdd(int);
+int KvHoleCAMDel(int);
+// Events of the table field (22 or -22): 4 collects the selected rows, 5 takes the current row
+// and previews its order.
+void HoleTableEvent(const char* form, int field);
