@@ -14,7 +14,7 @@ class Conv2DFormTest : public CurvePluginTest {
  protected:
   // The file name of the picture a field shows.
   static std::string Picture(int field) {
-    const std::string path = Picture(field);
+    const std::string path = ostrel::FormImage(kForm, field);
     return path.substr(path.find_last_of("\\/") + 1);
   }
   int Vis(int field) const { return ostrel::FormVisibility(kForm, field); }
@@ -29,7 +29,9 @@ class Conv2DFormTest : public CurvePluginTest {
   }
   std::string Layer() { return std::string(&Var<char>("VgKv2DTo3DAddPlanLayer")); }
   // Assigns the curves to the view button's slot as a user would: button, pick, apply.
+  // The host ends the form when the sub-command starts, so each assignment opens it anew.
   int AssignView(int button, const IdList& curves) {
+    if (ostrel::ActiveCommand() != kForm) StartCommand(kForm);
     Callback(button);
     EXPECT_EQ("Kv2DTo3DAddPlan", ostrel::ActiveCommand());
     PickIdsInto(1, curves);

@@ -5,6 +5,7 @@
 
 #include "BoxRound.h"
 #include "CurveChain.h"
+#include "CurveTest.h"
 #include "CurveHelpers.h"
 #include "DanglingCrvs.h"
 #include "OuterContour.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CopyKeepColor.h"
+#include "CurveTest.h"
 #include "CurveHelpers.h"
 #include "CurveNetwork.h"
 #include "IdFrame.h"

@@ -47,9 +47,6 @@ OSTREL_API int cvxDispColorGet(int kind, int* color);
 OSTREL_API int cvxDispColorSet(int kind, int color);
 // → the palette index whose colour is nearest (squared RGB distance; the lowest index on ties).
 OSTREL_API int cvxColorNear(const unsigned char rgb[3]);
-// out text: the text of a text entity (76, 83) as a host array (cvxMemFree); 1 for another
-// entity, text null then.
-OSTREL_API int cvxEntTextInq(int id, char** text);
 OSTREL_API int cvxEntLayer(int id, char* name);              // out: layer name, at most 31 characters + NUL
 OSTREL_API int cvxOpCount(void);                             // → monotonic operation count
 // Entities of class cls (-1 any) made since opCount, creation order, still existing (HIA).

@@ -1,10 +1,9 @@
-// Display colours of new entities, the palette's nearest colour, and the text of text entities.
+// Display colours of new entities and the palette's nearest colour.
 #include <cstring>
 
 #include "model/Guard.h"
 #include "model/Kernel.h"
 #include "ostrel/part.h"
-#include "ostrel/session.h"
 
 using namespace ostrel::model;
 
@@ -39,19 +38,6 @@ int cvxColorNear(const unsigned char rgb[3]) {
     if (bestDist < 0 || d < bestDist) bestDist = d, best = i;
   }
   return best;
-}
-
-int cvxEntTextInq(int id, char** text) {
-  return Guard("cvxEntTextInq", 1, [&] {
-    if (!text) Fail(Fault::kBadArgument, "text output");
-    *text = nullptr;
-    EntPtr e = NeedEntity(id);
-    if (e->cls != kText && e->cls != kText2) Fail(Fault::kWrongClass, "entity " + std::to_string(id) + " is no text");
-    char* out = static_cast<char*>(cvxMemAlloc(int(e->text.size()) + 1));
-    std::memcpy(out, e->text.c_str(), e->text.size() + 1);
-    *text = out;
-    return 0;
-  });
 }
 
 }  // extern "C"
