@@ -152,7 +152,9 @@ TEST(Conv2DRounding, HalfAwayFromZeroInside32Bits) {
                                          {1e12, false, 0}}) {
     double r = 0;
     EXPECT_EQ(c.fits, RoundDepth(c.in, &r)) << c.in;
-    if (c.fits) EXPECT_NEAR(c.out, r, 1e-9) << c.in;
+    if (c.fits) {
+      EXPECT_NEAR(c.out, r, 1e-9) << c.in;
+    }
   }
 }
 

@@ -138,7 +138,9 @@ TEST_F(DrawingCleanupTest, SplitAtIntersections) {
     const IdList result = Take(n, out);
     EXPECT_EQ(c.pieces, result.size());
     EXPECT_EQ(Sorted(result), Sorted(AllCurves()));
-    if (c.pieces == ids.size()) EXPECT_EQ(ids, result);
+    if (c.pieces == ids.size()) {
+      EXPECT_EQ(ids, result);
+    }
     EraseEntVec(AllCurves());
   }
 }

@@ -8,9 +8,6 @@
 
 namespace {
 
-bool SamePnt(const svxPoint& a, const svxPoint& b, double tol) {
-  return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
-}
 
 // Meeting counts of every end (own entry included), found through the ends sorted by x so that
 // only ends within tol in x are compared.
@@ -32,6 +29,10 @@ std::vector<int> MeetingCounts(const std::vector<svxPoint>& pts, const std::vect
 }
 
 }  // namespace
+
+bool SamePnt(const svxPoint& a, const svxPoint& b, double tol) {
+  return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
+}
 
 void CollectEndPnts(const IdList& curves, std::vector<svxPoint>& out) {
   out.clear();

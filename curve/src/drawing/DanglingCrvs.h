@@ -6,6 +6,8 @@
 #include "HostCmd.h"
 #include "IdFrame.h"
 
+// Two points coincide when they differ by at most tol on each axis (a box, not a distance).
+bool SamePnt(const svxPoint& a, const svxPoint& b, double tol);
 // Each curve's start and end point, in list order.
 void CollectEndPnts(const IdList& curves, std::vector<svxPoint>& out);
 // True when every end meets exactly one other end (per axis within tol); true when empty.

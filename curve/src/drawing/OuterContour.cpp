@@ -20,9 +20,6 @@ svxPoint Unit(svxPoint v) {
   if (l > 1e-7) v = {v.x / l, v.y / l, v.z / l};
   return v;
 }
-bool SamePnt(const svxPoint& a, const svxPoint& b, double tol) {
-  return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
-}
 
 svxPoint PointAt(int id, double ratio) {
   double t0 = 0.0, t1 = 0.0;

@@ -16,9 +16,6 @@ namespace {
 constexpr double kGrow = 5.0;
 constexpr double kTwoPi = 6.28318530718;
 
-bool SamePnt(const svxPoint& a, const svxPoint& b, double tol) {
-  return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
-}
 
 svxPoint PointAt(int id, bool atEnd) {
   double t0 = 0.0, t1 = 0.0;
