@@ -42,4 +42,4 @@ int MoveEventField = 0;
 
 std::vector<svxPoint> BoltPointList;
 int AddArcLaunchMode = 0;
-int gExtPosShape = 0;
+int gLastTargetShape = 0;

@@ -58,4 +58,4 @@ extern int MoveEventField;
 // and the shape kept for the conversion's extrusion position.
 extern std::vector<svxPoint> BoltPointList;
 extern int AddArcLaunchMode;
-extern int gExtPosShape;
+extern int gLastTargetShape;

@@ -6,6 +6,9 @@
 #include "BoltHole.h"
 #include "BoltHoleForm.h"
 #include "CheckCurve.h"
+#include "Conv2DTo3DAddPlan.h"
+#include "Conv2DTo3DForm.h"
+#include "Conv2DTo3DRefD.h"
 #include "CrvProjection.h"
 #include "CurveGlobals.h"
 #include "IntersectCrvs.h"
@@ -39,19 +42,23 @@ const std::vector<CurveFamily>& CurveRegistrationTable() {
        {}},
       {"KvRToolPath", {FN("KvRToolPath", KvRToolPath), FN("KvRToolPathInitAft", ReturnZero)}, {}},
       {"Kv2DTo3D",
-       {},
+       {FN("Kv2DTo3D", Kv2DTo3D), FN("Kv2DTo3DEO", Kv2DTo3DEO), FN("Kv2DTo3DInitAft", Kv2DTo3DInitAft),
+        FN("Kv2DTo3DInit", Kv2DTo3DInit), CB("Kv2DTo3DCb", Kv2DTo3DCb)},
        {INT_VAR(VgKv2DTo3DLayType, 0), INT_VAR(VgKv2DTo3DManualType, 0), INT_VAR(VgKv2DTo3DExtType, 0),
         DBL_VAR(VgKv2DTo3DExtDepth, 10.0), INT_VAR(VgKv2DTo3DRotType, 0), INT_VAR(VgKv2DTo3DProjIdx, 1),
         INT_VAR(VgKv2DTo3DColIdx, 0), INT_VAR(VgKv2DTo3DCol, 1), DBL_VAR(VgKv2DTo3DSingleDepth, 10.0),
         INT_VAR(VgKv2DTo3DOnlyOuterCheck, 0), INT_VAR(VgKv2DTo3DPenetCheck, 0)}},
-      {"Kv2DTo3DAddPlan", {}, {}},
+      {"Kv2DTo3DAddPlan",
+       {FN("Kv2DTo3DAddPlan", Kv2DTo3DAddPlan), FN("Kv2DTo3DAddPlanInitAft", DoNothing),
+        FN("Kv2DTo3DAddPlanTerm", DoNothing)},
+       {}},
       {"Kv2DTo3DSubCrvs", {}, {}},
       {"Kv2DTo3DAddArc",
        {FN("Kv2DTo3DAddArc", Kv2DTo3DAddArc), FN("Kv2DTo3DAddArcInitAft", Kv2DTo3DAddArcInitAft),
         CB("Kv2DTo3DAddArcCb", Kv2DTo3DAddArcCb), FN("Kv2DTo3DAddArcTerm", Kv2DTo3DAddArcTerm)},
        {}},
       {"Kv2DTo3DRefD",
-       {},
+       {FN("Kv2DTo3DRefD", Kv2DTo3DRefD), FN("Kv2DTo3DRefDInitAft", ReturnZero), FN("Kv2DTo3DRefDEO", ReturnZero)},
        {INT_VAR(VgKv2DTo3DAddArcCheck, 1), INT_VAR(VgKv2DTo3DAddArcColCheck, 1),
         INT_VAR(VgKv2DTo3DAddArcPlaneCheck, 1), TEXT_VAR(VgKv2DTo3DAddPlanLayer, "도면1"),
         INT_VAR(VgKvSubCrvShowIdx, 0), INT_VAR(VgKv2DTo3DRefDOpt, 0), INT_VAR(VgKv2DTo3DExtDirIdx1, 2),

@@ -47,7 +47,7 @@ void UnregisterFamily(const CurveFamily& family) {
 
 extern "C" OSTREL_API int KV_CurveUtilInit() {
   for (const CurveFamily& family : CurveRegistrationTable()) RegisterFamily(family);
-  gExtPosShape = 0;
+  gLastTargetShape = 0;
   RegReadSetting(kLayTypeSetting, VgKv2DTo3DLayType);
   PreviewEntityList.clear();
   // The common chain functions follow this plug-in's chaining while it is loaded.

@@ -22,8 +22,10 @@ const std::set<std::string> kFunctions = {
     "KvCrvProjectionInitAft", "KvMakeIntCrvs", "KvMakeIntCrvsInitAft", "KvRToolPath",   "KvRToolPathInitAft",
     "KvMakeOneCurve", "KvMakeOneCurveInitAft", "KvArcOffset",         "KvArcOffsetInitAft", "KvTrimCurves",
     "KvTrimCurvesInitAft", "KvLineCamInitAft", "KvBoltHole", "KvBoltHoleEO", "KvBoltHoleInitAft",
-    "Kv2DTo3DAddArc", "Kv2DTo3DAddArcInitAft", "Kv2DTo3DAddArcTerm"};
-const std::set<std::string> kCallbacks = {"KvMakeIntCrvsCb", "KvBoltHoleCb", "Kv2DTo3DAddArcCb"};
+    "Kv2DTo3DAddArc", "Kv2DTo3DAddArcInitAft", "Kv2DTo3DAddArcTerm", "Kv2DTo3D", "Kv2DTo3DEO",
+    "Kv2DTo3DInitAft", "Kv2DTo3DInit", "Kv2DTo3DAddPlan", "Kv2DTo3DAddPlanInitAft", "Kv2DTo3DAddPlanTerm",
+    "Kv2DTo3DRefD", "Kv2DTo3DRefDInitAft", "Kv2DTo3DRefDEO"};
+const std::set<std::string> kCallbacks = {"KvMakeIntCrvsCb", "KvBoltHoleCb", "Kv2DTo3DAddArcCb", "Kv2DTo3DCb"};
 
 struct VariableDefault {
   const char* name;

@@ -40,6 +40,13 @@ OSTREL_API int cvxEntColorSet(int color, int count, const int* ids);  // in: pal
 OSTREL_API int cvxEntColorGet(int id, int* color);           // → colour index (also in *color when given)
 OSTREL_API int cvxEntRgbGet(int id, unsigned char* r, unsigned char* g, unsigned char* b);
 OSTREL_API int cvxEntRgbSet(int id, unsigned char r, unsigned char g, unsigned char b);
+// Display colour of what is made next: kind 1 curves and points (copies, split pieces and joined
+// curves included), kind 2 shapes that bring no colour of their own. Get gives the class default
+// (1 curves, 2 shapes) until a colour is set. 1 for another kind or a negative index.
+OSTREL_API int cvxDispColorGet(int kind, int* color);
+OSTREL_API int cvxDispColorSet(int kind, int color);
+// → the palette index whose colour is nearest (squared RGB distance; the lowest index on ties).
+OSTREL_API int cvxColorNear(const unsigned char rgb[3]);
 OSTREL_API int cvxEntLayer(int id, char* name);              // out: layer name, at most 31 characters + NUL
 OSTREL_API int cvxOpCount(void);                             // → monotonic operation count
 // Entities of class cls (-1 any) made since opCount, creation order, still existing (HIA).

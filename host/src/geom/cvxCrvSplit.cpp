@@ -107,17 +107,20 @@ extern "C" OSTREL_API int cvxPartCrvSplitAtPnts(int idCurve, int count, const sv
     if (!made.empty()) {
       Store& s = TheStore();
       Store::Op op(s, "split");
+      // Pieces take the display colour once one is set, else the curve's own.
+      const int disp = s.dispColor[1];
       s.Update(idCurve, [&](Entity& x) {
         x.shape = made[0];
         x.cls = CurveClassOf(made[0]);
+        if (disp >= 0) x.color = disp, x.hasRgb = false;
       });
       ids.push_back(idCurve);
       for (size_t i = 1; i < made.size(); ++i) {
         const Id id = s.AddCurve(made[i]);
         s.Update(id, [&](Entity& x) {
           x.layer = src->layer;
-          x.color = src->color;
-          x.hasRgb = src->hasRgb;
+          x.color = disp >= 0 ? disp : src->color;
+          x.hasRgb = disp < 0 && src->hasRgb;
           std::copy(src->rgb, src->rgb + 3, x.rgb);
           x.record = src->record;
         });

@@ -420,6 +420,13 @@ Id Store::AddEntity(Entity e) {
   e.id = NextId();
   e.stamp = NextStamp();
   e.layer = meta_->activeLayer;
+  // New curves take the display colour whatever they come from (copies, pieces, joins);
+  // new shapes take theirs only when nothing else gave them one.
+  int kind = IsCurveClass(e.cls) || e.cls == kPoint ? 1 : e.cls == kShape ? 2 : 0;
+  if (kind && dispColor[kind] >= 0 && (kind == 1 || (e.color < 0 && !e.hasRgb))) {
+    e.color = dispColor[kind];
+    e.hasRgb = false;
+  }
   Id id = e.id;
   Put(std::move(e));
   return id;

@@ -154,6 +154,9 @@ class Store {
   int ColorOf(const Entity& e) const;
   bool IsBlanked(const Entity& e) const;
 
+  // Display colours of new entities: [1] curves and points, [2] shapes; -1 the class default.
+  int dispColor[3] = {-1, -1, -1};
+
   // ---- creation (each call must run inside an Op) ----
   // Adds a body; its faces and edges become entities in host order. Returns the shape id.
   Id AddShape(const TopoDS_Shape& body, const std::string& name = {});
