@@ -14,6 +14,8 @@ using IdList = std::vector<int>;
 // with cvxMemFree. Its count always travels beside it.
 using HostIdArray = int*;
 
+// The ids of a host array, which is freed here; a null array gives none.
+IdList TakeIds(int count, HostIdArray ids);
 // True when value occurs in list.
 bool IsInIntVector(const IdList& list, int value);
 // 1 when value occurs in list, else 0.

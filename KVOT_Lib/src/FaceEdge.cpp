@@ -21,12 +21,6 @@ HostIdArray ToHostArray(const IdList& ids) {
   return out;
 }
 
-IdList TakeIds(int n, int* ids) {
-  IdList out(ids, ids + (ids ? n : 0));
-  cvxMemFree(ids);
-  return out;
-}
-
 // Radii through three points along one parameter at three places of the other.
 bool ConstantSection(const svxSurface& s, bool acrossU, double& radius) {
   const double du = s.uMax - s.uMin, dv = s.vMax - s.vMin;

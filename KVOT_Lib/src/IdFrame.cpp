@@ -4,6 +4,13 @@
 #include <cmath>
 #include <unordered_set>
 
+IdList TakeIds(int count, HostIdArray ids) {
+  IdList out;
+  if (ids && count > 0) out.assign(ids, ids + count);
+  cvxMemFree(ids);
+  return out;
+}
+
 bool IsInIntVector(const IdList& list, int value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }

@@ -36,13 +36,6 @@ constexpr unsigned char kUndercutMark = 75;
 // Undercut faces, the interior faces and the blocks take this colour.
 constexpr int kUndercutColor = 2;
 
-IdList TakeIds(int count, int* ids) {
-  IdList out;
-  if (ids && count > 0) out.assign(ids, ids + count);
-  cvxMemFree(ids);
-  return out;
-}
-
 IdList FaceEdges(int face) {
   int n = 0;
   int* ids = nullptr;

@@ -1,10 +1,13 @@
 // The order list and part list workbooks, written from the product's templates on electrodes of
 // a saved part and read back with the independent reader.
+#include <png.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -447,6 +450,96 @@ TEST_F(PartListTest, TheRecordedEntitiesComeInTheirOrderAndBlankedOnesOnlyWhenAs
     cvxMemFree(ids);
     EXPECT_EQ(got, shownOnly ? std::vector<int>({line, point}) : std::vector<int>({line, shape, point}));
   }
+}
+
+// The pictures as a reader sees them: each shows its electrode and its jig alone, turned by the
+// view of the opposite direction, so that electrodes of opposite codes look alike.
+TEST_F(PartListTest, EachPictureShowsItsElectrodeAndJigTurnedByTheOppositeView) {
+  auto coloured = [&](const svxPoint& a, const svxPoint& b, unsigned char r, unsigned char g, unsigned char bl) {
+    const int id = BoxOn("E", a, b);
+    EXPECT_EQ(cvxEntRgbSet(id, r, g, bl), 0);
+    return id;
+  };
+  // E02 is E01 turned half about Y: its jig lies below it, towards -X.
+  const int body1 = coloured({0, 0, 0}, {40, 20, 10}, 220, 0, 0);
+  const int jig1 = coloured({25, 5, 10}, {35, 15, 30}, 0, 0, 220);
+  MakeElectrode(body1, "E01", 1, {20, 10, 10}, jig1);
+  const int body2 = coloured({100, 0, -10}, {140, 20, 0}, 220, 0, 0);
+  const int jig2 = coloured({105, 5, -30}, {115, 15, -10}, 0, 0, 220);
+  MakeElectrode(body2, "E02", 2, {120, 10, -10}, jig2);
+  coloured({0, 50, 0}, {200, 80, 5}, 0, 220, 0);  // the core, on the electrodes' layer
+  BoxOn("1", {0, -60, 0}, {200, -30, 5});
+  cvxEntRgbSet(Box({0, -120, 0}, {200, -90, 5}), 0, 220, 0);
+  SaveMold("core.o7");
+  ASSERT_EQ(Fn<CommandFn>("CreatePartList")(), 0);
+
+  const json pictures = Read(Output("partList"))["sheets"][0]["pictures"];
+  ASSERT_EQ(pictures.size(), 2u);
+  double offset[2][2] = {};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const std::optional<std::string> png = xlsxtest::ZipEntry(Output("partList"), pictures[k]["image"].get<std::string>());
+    ASSERT_TRUE(png.has_value());
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&image, png->data(), png->size()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> px(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, px.data(), 0, nullptr));
+    EXPECT_EQ(image.width, 1280u);
+    EXPECT_EQ(image.height, 1024u);
+    struct Hue {
+      long n = 0;
+      double x = 0, y = 0;
+    } red, blue, green;
+    for (png_uint_32 y = 0; y < image.height; ++y)
+      for (png_uint_32 x = 0; x < image.width; ++x) {
+        const unsigned char* p = &px[(y * image.width + x) * 3];
+        const int r = p[0], g = p[1], b = p[2];
+        Hue* hue = r > 60 && g < r / 3 && b < r / 3   ? &red
+                   : b > 60 && r < b / 3 && g < b / 3 ? &blue
+                   : g > 60 && r < g / 3 && b < g / 3 ? &green
+                                                      : nullptr;
+        if (!hue) continue;
+        ++hue->n;
+        hue->x += x;
+        hue->y += y;
+      }
+    EXPECT_GT(red.n, 10000) << "the electrode fills the picture";
+    EXPECT_GT(blue.n, 1000) << "its jig shows";
+    EXPECT_EQ(green.n, 0) << "nothing else shows";
+    if (red.n == 0 || blue.n == 0) continue;
+    offset[k][0] = blue.x / blue.n - red.x / red.n;
+    offset[k][1] = blue.y / blue.n - red.y / red.n;
+  }
+  // The view of the opposite code turns E01 over: its jig shows under its body.
+  EXPECT_GT(offset[0][1], 20.0) << offset[0][0] << ", " << offset[0][1];
+  for (int axis = 0; axis < 2; ++axis) {
+    SCOPED_TRACE(axis);
+    EXPECT_GT(std::abs(offset[0][axis]), 20.0) << "the jig lies off the body's middle";
+    EXPECT_NEAR(offset[1][axis], offset[0][axis], std::abs(offset[0][axis]) * 0.2);
+  }
+}
+
+TEST_F(PartListTest, ExcelRefusingTheSaveLeavesNoWorkbookAndRestoresTheDisplay) {
+  Surroundings();
+  Electrodes(3);
+  SaveMold("core.o7");
+  // Another program holds the output's name, so that only the save at the end fails.
+  fs::create_directories(work / "Sheet");
+  std::ofstream(work / "Sheet" / "~$core_partList.xlsx") << "someone else";
+  const Noted before = Note();
+  ostrel::ClearLog();
+  EXPECT_EQ(Fn<CommandFn>("CreatePartList")(), 0);
+  EXPECT_TRUE(LogHas("cannot be saved.")) << "the user is told";
+  EXPECT_FALSE(fs::exists(Output("partList")));
+  for (const auto& entry : fs::directory_iterator(work / "Sheet"))
+    EXPECT_EQ(entry.path().filename().string().rfind("~$", 0), 0u) << entry.path() << " left behind";
+  EXPECT_FALSE(fs::exists(driveC / "temp" / "isoView.bmp"));
+  ExpectSame(Note(), before);
+  EXPECT_EQ(ReportTurns("errors off"), 1);
+  EXPECT_EQ(ReportTurns("errors on"), 1);
+  EXPECT_TRUE(LogHas("progress: closed"));
 }
 
 }  // namespace

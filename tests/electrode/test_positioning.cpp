@@ -188,6 +188,36 @@ TEST_F(PositioningTest, JigApplyWithoutAFaceOrItsShapeFails) {
   EXPECT_EQ(Shapes().size(), before);
 }
 
+TEST_F(PositioningTest, AListPositionPastTheJigTableInsertsNothing) {
+  // A jig list longer than the table: its 15th line has no jig part.
+  std::ofstream out(installDir / "Vemra" / "db" / "AutoLockJIG.dat", std::ios::binary);
+  for (const char* label : {"40x40", "50x50", "60x60", "60x110", "40x180", "50x180", "60x200", "40x300", "50x300",
+                            "60x300", "160x160", "200x200", "200x300", "300x300", "400x400"})
+    out << label << "\t1\t1\t10\tJIG\n";
+  out.close();
+  for (int position : {15, 14}) {
+    SCOPED_TRACE(position);
+    ostrel::NewPart("P");
+    StartCommand("KvElecJig");
+    const int face = TopFace(30, 30);
+    const int shape = Shapes().back();
+    PickIdsInto(1, {face});
+    Select(2, position);
+    const int since = cvxOpCount();
+    EXPECT_EQ(Apply(), 0);
+    svxAtItem it;
+    if (position == 15) {
+      EXPECT_TRUE(NewShapes(since).empty());
+      EXPECT_FALSE(Item(shape, "jigId", &it));
+    } else {
+      ASSERT_EQ(NewShapes(since).size(), 1u);
+      EXPECT_NE(Inserted().find("JIG61.O7"), std::string::npos) << Inserted();
+      EXPECT_EQ(ItemNum(shape, "jigId"), NewShapes(since)[0]);
+    }
+    EndCommand();
+  }
+}
+
 // ---------------------------------------------------------------------------------- placement
 
 class PlacementTest : public PositioningTest {
@@ -321,6 +351,26 @@ TEST_F(PositioningTest, FaceOntoFaceMovesTheFirstBodyIntoTheSecondPlane) {
   (void)target;
 }
 
+TEST_F(PositioningTest, AFaceWhoseSurfaceCannotBeReadMovesNothing) {
+  const int moved = Box({0, 0, 0}, {10, 10, 5});
+  const int target = Box({50, 0, 0}, {60, 10, 12});
+  StartCommand("KvMoveUtil");
+  for (bool first : {true, false}) {
+    SCOPED_TRACE(first);
+    const int gone = Box({100, 0, 0}, {110, 10, 20});
+    const int stale = PickAt({105, 5, 20}, VX_CLASS_FACE);
+    PickIdsInto(5, {first ? stale : PickAt({5, 5, 5}, VX_CLASS_FACE)});
+    PickIdsInto(6, {first ? PickAt({55, 5, 12}, VX_CLASS_FACE) : stale});
+    // The picked face's shape is gone: the face id holds no surface any more.
+    ASSERT_EQ(cvxPartErase(1, &gone), 0);
+    svxSurface srf{};
+    ASSERT_NE(cvxPartInqFaceSrf(stale, &srf), 0);
+    Apply();
+    EXPECT_BOX(ShapeBox(moved), 0, 10, 0, 10, 0, 5);
+    EXPECT_BOX(ShapeBox(target), 50, 60, 0, 10, 0, 12);
+  }
+}
+
 TEST_F(PositioningTest, MoveUtilityShowsTheFieldsOfItsMode) {
   auto vis = [](int field) { return ostrel::FormVisibility("KvMoveUtil", field); };
   cvxItemAdd("KvMoveUtil", 3, "face");
@@ -412,6 +462,22 @@ TEST_F(ReposTest, RunningNamesContinueAndTheAutoScaleComesBack) {
   EXPECT_EQ(ostrel::FormItem("KvElecRepos", 14), "E04");
   EXPECT_EQ(cvxConfigGetYesNo("O7.AutoScaleDim"), 1);
   EXPECT_TRUE(LogHas("O7.AutoScaleDim = 0"));
+}
+
+TEST_F(ReposTest, AFailedCopySkipsTheLabelsAndGivesTheDisplayBack) {
+  const int a = Electrode("E01", {0, 0, 0}, {20, 10, 12});
+  const int b = Electrode("E02", {50, 0, 0}, {80, 10, 18});
+  // E02's jig is gone from the model: the host copies nothing of that pair.
+  const int jig = Box({50, 0, 18}, {80, 10, 28});
+  SetItem(b, "jigId", VX_ITEM_INT, jig);
+  ASSERT_EQ(cvxPartErase(1, &jig), 0);
+  cvxDispState(1, 1);
+  const auto copies = Layout({a, b}, 1);
+  EXPECT_EQ(copies.size(), 1u);
+  EXPECT_EQ(Labels(), 0);
+  EXPECT_EQ(cvxDispState(1), 1) << "the display is on again";
+  EXPECT_FALSE(cvxEntIsBlanked(copies.empty() ? 0 : copies[0]));
+  EXPECT_EQ(cvxConfigGetYesNo("O7.AutoScaleDim"), 1);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "HostFixture.h"
 #include "ostrel.h"
@@ -106,6 +108,124 @@ TEST_F(DrivenBlockTest, InsertingARootBringsNamesLayersAndVariables) {
   EXPECT_EQ(w.value, 100);
   SetVar("H", 35);
   EXPECT_NEAR(BoxOf(copy).zMax, 35, 1e-9) << "the inserted block follows the variables";
+}
+
+// The jig parts of the product, inserted as the jig command does: by their own name, at the
+// frame of the face they stand on.
+class JigInsertTest : public HostFixture {
+ protected:
+  svxPartInsRec Record(const char* file, const char* part, const svxPoint& at) const {
+    svxPartInsRec rec{};
+    std::snprintf(rec.dir, sizeof rec.dir, "%s", (installDir / "Vemra" / "db" / "Elec").string().c_str());
+    std::snprintf(rec.file, sizeof rec.file, "%s", file);
+    std::snprintf(rec.part, sizeof rec.part, "%s", part);
+    cvxMatInit(&rec.frame);
+    rec.frame.xx[0][3] = at.x;
+    rec.frame.xx[1][3] = at.y;
+    rec.frame.xx[2][3] = at.z;
+    rec.option[0] = rec.option[1] = rec.option[2] = 1;
+    return rec;
+  }
+  static std::vector<int> Since(int start) {
+    int n = 0, *ids = nullptr;
+    cvxEntNewList(start, VX_CLASS_ANY, &n, &ids);
+    std::vector<int> out(ids, ids + n);
+    cvxMemFree(ids);
+    return out;
+  }
+};
+
+TEST_F(JigInsertTest, AJigComesInAtTheFrameOnItsOwnLayer) {
+  // The layer the jig was made on, read from its file.
+  std::string err;
+  ASSERT_EQ(ostrel::OpenPartBeside((installDir / "Vemra/db/Elec/JIG11.O7").string(), &err), 0) << err;
+  int n = 0, *ids = nullptr;
+  ASSERT_EQ(cvxPartInqShapes(0, 0, &n, &ids), 0);
+  ASSERT_EQ(n, 1);
+  char fileLayer[32] = {};
+  cvxEntLayer(ids[0], fileLayer);
+  cvxMemFree(ids);
+
+  ostrel::NewPart("Mold");
+  ASSERT_EQ(cvxLayerAdd("Work"), 0);
+  ASSERT_EQ(cvxLayerActivate("Work"), 0);
+  const int start = cvxOpCount();
+  svxPartInsRec rec = Record("JIG11.O7", "JIG11", {100, 50, 30});
+  ASSERT_EQ(cvxPartIns(&rec, &n, &ids), 0);
+  ASSERT_EQ(n, 1);
+  const int jig = ids[0];
+  cvxMemFree(ids);
+  int shapes = 0, *shapeIds = nullptr;
+  cvxEntNewList(start, VX_CLASS_SHAPE, &shapes, &shapeIds);
+  EXPECT_EQ(std::vector<int>(shapeIds, shapeIds + shapes), std::vector<int>{jig}) << "one shape, its faces with it";
+  cvxMemFree(shapeIds);
+  svxBndBox b;
+  ASSERT_EQ(cvxPartInqShapeBox(jig, 0, &b), 0);
+  EXPECT_NEAR(b.xMin, 80, 1e-6);
+  EXPECT_NEAR(b.xMax, 120, 1e-6);
+  EXPECT_NEAR(b.yMin, 30, 1e-6);
+  EXPECT_NEAR(b.zMin, 30, 1e-6);
+  EXPECT_NEAR(b.zMax, 60, 1e-6);
+  char layer[32] = {};
+  cvxEntLayer(jig, layer);
+  EXPECT_STREQ(layer, fileLayer);
+  int faces = 0, *faceIds = nullptr;
+  ASSERT_EQ(cvxPartInqShapeFaces(jig, &faces, &faceIds), 0);
+  for (int i = 0; i < faces; ++i) {
+    cvxEntLayer(faceIds[i], layer);
+    EXPECT_STREQ(layer, fileLayer) << "face " << faceIds[i];
+  }
+  cvxMemFree(faceIds);
+}
+
+TEST_F(JigInsertTest, AWrongPartNameOrFileInsertsNothingAndSaysWhy) {
+  const struct {
+    const char* file;
+    const char* part;
+    const char* why;
+  } cases[] = {
+      {"JIG11.O7", "JIG21", "no root \"JIG21\""},  // the file holds JIG11
+      {"JIG11.O7", "jig11", "no root \"jig11\""},
+      {"JIG99.O7", "JIG99", "JIG99.O7"},
+      {"", "JIG11", "no file or root named"},
+      {"JIG11.O7", "", "no file or root named"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " / " + c.part);
+    ostrel::NewPart("Mold");
+    const int start = cvxOpCount();
+    svxPartInsRec rec = Record(c.file, c.part, {0, 0, 0});
+    int n = -1, *ids = nullptr;
+    EXPECT_NE(cvxPartIns(&rec, &n, &ids), 0);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(ids, nullptr);
+    EXPECT_TRUE(Since(start).empty());
+    EXPECT_EQ(MessageLine().rfind("Insert failed: ", 0), 0u) << MessageLine();
+    EXPECT_NE(MessageLine().find(c.why), std::string::npos) << MessageLine();
+  }
+}
+
+TEST_F(JigInsertTest, InsideAnEchoTheJigIsAPreviewOnly) {
+  ostrel::NewPart("Mold");
+  const int start = cvxOpCount();
+  svxPartInsRec rec = Record("JIG32R.O7", "JIG32R", {0, 0, 10});
+  ostrel::BeginPreview();
+  int n = 0, *ids = nullptr;
+  ASSERT_EQ(cvxPartIns(&rec, &n, &ids), 0);
+  EXPECT_EQ(n, 1);
+  cvxMemFree(ids);
+  EXPECT_TRUE(LogHas("part JIG32R: 1 entities (preview)"));
+  ostrel::EndPreview();
+  EXPECT_TRUE(Since(start).empty());
+  int shapes = 0;
+  ASSERT_EQ(cvxPartInqShapes(0, 0, &shapes, &ids), 0);
+  cvxMemFree(ids);
+  EXPECT_EQ(shapes, 0);
+  cvxEchoStart();
+  ASSERT_EQ(cvxPartIns(&rec, &n, &ids), 0);
+  cvxMemFree(ids);
+  cvxEchoEnd();
+  EXPECT_TRUE(Since(start).empty()) << "an echo bracket drops it as well";
 }
 
 }  // namespace

@@ -3,12 +3,6 @@
 #include "FaceEdge.h"
 #include "HostCmd.h"
 
-IdList TakeIds(int count, int* ids) {
-  IdList out(ids, ids + (ids ? count : 0));
-  cvxMemFree(ids);
-  return out;
-}
-
 IdList FacesOfShape(int shape) {
   int n = 0;
   int* ids = nullptr;

@@ -4,8 +4,6 @@
 
 #include "IdFrame.h"
 
-// The ids of a host array (freed here).
-IdList TakeIds(int count, int* ids);
 IdList FacesOfShape(int shape);
 IdList EdgesOfFace(int face);
 IdList FacesOfEdge(int edge);

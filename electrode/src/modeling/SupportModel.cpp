@@ -14,6 +14,7 @@
 #include "CurveTest.h"
 #include "ElecGlobals.h"
 #include "HostCmd.h"
+#include "ModelSupport.h"
 #include "ostrel/modeling.h"
 
 namespace {
@@ -34,39 +35,11 @@ double ItemNumber(int field) {
   return atof(text);
 }
 
-IdList TakeIds(int count, int* ids) {
-  IdList out;
-  if (ids && count > 0) out.assign(ids, ids + count);
-  cvxMemFree(ids);
-  return out;
-}
-
-IdList FaceEdges(int face) {
-  int n = 0;
-  int* ids = nullptr;
-  cvxPartInqFaceEdges(face, &n, &ids);
-  return TakeIds(n, ids);
-}
-
-IdList EdgeFaces(int edge) {
-  int n = 0;
-  int* ids = nullptr;
-  cvxPartInqEdgeFaces(edge, &n, &ids);
-  return TakeIds(n, ids);
-}
-
-IdList ShapeFaces(int shape) {
-  int n = 0;
-  int* ids = nullptr;
-  cvxPartInqShapeFaces(shape, &n, &ids);
-  return TakeIds(n, ids);
-}
-
 // The edge whose middle lies highest (the first of equals), with its middle point.
 int TopEdge(int face, svxPoint* middle) {
   int top = 0;
   double best = -10000000.0;
-  for (int edge : FaceEdges(face)) {
+  for (int edge : EdgesOfFace(face)) {
     double t0 = 0, t1 = 0;
     svxPoint p;
     if (cvxCrvParam(edge, &t0, &t1) != 0 || cvxCrvEval(edge, (t0 + t1) / 2, &p, nullptr) != 0) continue;
@@ -144,7 +117,7 @@ void RoundSupport(int shape, int neighbour, const svxPoint& middle, double b, do
     return;
   cvxMatPntVec(&p, &n, &frame);
   if (cvxPartCirRad(&frame, b / 2, &circle) != 0) return;
-  const IdList before = ShapeFaces(shape);
+  const IdList before = FacesOfShape(shape);
   cvxVecReverse(&n);
   int list = 0;
   int body = shape;
@@ -163,13 +136,13 @@ void RoundSupport(int shape, int neighbour, const svxPoint& middle, double b, do
   cvxPartErase(1, &circle);
   if (body <= 0) return;
   IdList fresh;
-  SubtractIds(ShapeFaces(body), before, fresh);
+  SubtractIds(FacesOfShape(body), before, fresh);
   int side = 0;
   for (int face : fresh)
     if (std::fabs(ZExtent(face) - h) < kHeightTol) side = face;
   if (!side) return;
   IdList straight;
-  for (int edge : FaceEdges(side)) {
+  for (int edge : EdgesOfFace(side)) {
     const double r = GetCurveRadius(edge);
     if (r <= kStraightBelow || r >= kStraightAbove) straight.push_back(edge);
   }
@@ -223,7 +196,7 @@ extern "C" int KvSupportModel(int idData) {
   const int topEdge = TopEdge(faces[0], &middle);
   if (!topEdge) return 0;
   int neighbour = 0;
-  for (int face : EdgeFaces(topEdge))
+  for (int face : FacesOfEdge(topEdge))
     if (face != faces[0]) neighbour = face;
   if (!neighbour) return 0;
   int shape = 0;
