@@ -379,6 +379,40 @@ class Runner {
     else
       Check(ostrel::FireCallback(field, name, &result, &err), "callback", err);
   }
+  // Table lines go to the shown form (see "form"), else to the running command's form.
+  std::string TableForm() const { return shownForm_.empty() ? ostrel::ActiveCommand() : shownForm_; }
+  void Cell(const Line& l) {
+    std::string err;
+    Check(ostrel::EditTableCell(TableForm(), Integer(l.words[1]), Integer(l.words[2]), Integer(l.words[3]),
+                                l.Rest(4), &err),
+          "cell", err);
+  }
+  void TableEventVerb(const Line& l) {
+    std::string err;
+    const int field = Integer(l.words[1]), kind = Integer(l.words[2]), row = Integer(l.words[3]);
+    if (!shownForm_.empty())
+      Check(ostrel::ShownTableEvent(shownForm_, field, kind, row, nullptr, &err), "tableevent", err);
+    else
+      Check(ostrel::TableEvent(field, kind, row, "", nullptr, &err), "tableevent", err);
+  }
+  // "rows FIELD R..." with R a row or a range FIRST-LAST.
+  void Rows(const Line& l) {
+    std::string err;
+    std::vector<std::pair<int, int>> ranges;
+    for (size_t i = 2; i < l.Count(); ++i) {
+      const std::string& w = l.words[i];
+      const size_t dash = w.find('-', 1);
+      if (dash == std::string::npos)
+        ranges.emplace_back(Integer(w), Integer(w));
+      else
+        ranges.emplace_back(Integer(w.substr(0, dash)), Integer(w.substr(dash + 1)));
+    }
+    Check(ostrel::SelectTableRows(TableForm(), Integer(l.words[1]), ranges, &err), "rows", err);
+  }
+  void Popup(const Line& l) {
+    std::string err;
+    Check(ostrel::PickPopupEntry(l.words[1], &err), "popup", err);
+  }
   void Preview(const Line&) {
     std::string err;
     Check(ostrel::Preview(nullptr, &err), "preview", err);
@@ -645,6 +679,13 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"clear", 2, 2, "clear FIELD                  empty a data field", &Runner::Clear},
       {"callback", 2, 4, "callback FIELD [NAME] [VALUE]  field callback (default <command>Cb; value: the form's own)",
        &Runner::Callback},
+      {"cell", 5, 0, "cell FIELD ROW COL TEXT      the user types TEXT into a table cell (rows, columns from 0)",
+       &Runner::Cell},
+      {"tableevent", 4, 4, "tableevent FIELD KIND ROW    a table event (4 popup request, 5 row selected) and the callback",
+       &Runner::TableEventVerb},
+      {"rows", 3, 0, "rows FIELD R|FIRST-LAST...   the rows the user selects in a table", &Runner::Rows},
+      {"popup", 2, 2, "popup ENTRY                  pick an entry of the shown popup (starts that command)",
+       &Runner::Popup},
       {"preview", 1, 1, "preview                      the command's preview (EO)", &Runner::Preview},
       {"apply", 1, 1, "apply                        apply the form", &Runner::Apply},
       {"end", 1, 1, "end                          end the command (Term)", &Runner::End},

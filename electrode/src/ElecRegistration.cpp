@@ -4,14 +4,17 @@
 #include "BoxBoolean.h"
 #include "ElecBox.h"
 #include "ElecGlobals.h"
+#include "design/ElecAddInfo.h"
 #include "design/ElecExport.h"
 #include "design/ElecJig.h"
 #include "design/ElecPlacement.h"
 #include "design/ElecRepos.h"
 #include "design/ElecSetup.h"
+#include "design/ElecTable.h"
 #include "design/MoveUtil.h"
 #include "modeling/ExtBoolean.h"
 #include "modeling/SupportModel.h"
+#include "sheets/ElecMoldData.h"
 
 extern "C" int ReturnZero(int) { return 0; }
 extern "C" int ReturnZeroCb(char*, int, int) { return 0; }
@@ -63,7 +66,7 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
       {"KvElecPlaceSheet", {}, {}, {}},
       {"KvJigView", {}, {}, {}},
       {"KvElecView", {}, {}, {}},
-      {"KvJigViewBox", {}, {}, {}},
+      {"KvJigViewBox", {{"KvJigViewBox", KvJigViewBox}}, {}, {}},
       {"KvElecModelUtil",
        {{"KvElecModelUtil", ReturnZero}},
        {},
@@ -115,17 +118,20 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
        {
            INT_VAR(VgKvElecSimulDirIdx, 0),
        }},
-      {"KvElecTable", {}, {}, {}},
+      {"KvElecTable", {{"KvElecTable", KvElecTable}}, {{"KvElecTableCb", KvElecTableCb}}, {}},
       {"KvExportElec", {{"KvExportElec", KvExportElec}}, {{"KvExportElecCb", KvExportElecCb}}, {}},
       {"KvElecTemplate",
-       {},
-       {},
+       {{"KvElecTemplate", KvElecTemplate}},
+       {{"KvElecTemplateCb", KvElecTemplateCb}},
        {
            INT_VAR(VgKvElecTplCheck1, 1),
        }},
       {"KvAddElecInfo",
-       {},
-       {},
+       {{"KvAddElecInfo", KvAddElecInfo},
+        {"KvAddElecInfoEO", KvCalElecPtEO},
+        {"KvAddElecInfoInitAft", KvAddElecInfoInitAft},
+        {"KvAddElecInfoTerm", KvAddElecInfoTerm}},
+       {{"KvAddElecInfoCb", KvAddElecInfoCb}},
        {
            INT_VAR(VgKvAddElecPtIdx, 1),
            INT_VAR(VgKvAddElecRoughGapIdx, 4),
@@ -137,8 +143,8 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
            INT_VAR(VgKvAddElecHideCheck, 0),
            INT_VAR(VgKvAddElecJigCheck, 0),
        }},
-      {"KvElecTableFunc", {}, {}, {}},
-      {"KvDelElecInfo", {}, {}, {}},
+      {"KvElecTableFunc", {{"KvElecTableFunc", KvElecTableFunc}}, {}, {}},
+      {"KvDelElecInfo", {{"KvDelElecInfo", KvDelElecInfo}, {"KvDelElecInfoTerm", KvAddElecInfoTerm}}, {}, {}},
       {"KvElecSheet2",
        {},
        {},

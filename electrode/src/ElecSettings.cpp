@@ -49,3 +49,9 @@ void RegWriteSettingString(const char* name, const std::string& text) {
 void RegWriteSettingText(const char* name, const char* text) {
   gKVRegistry.WriteSettingString(kElec, name, text ? text : "");
 }
+
+int RegKeptSetting(const char* name, int preset) {
+  const int value = RegGetSetting(name, preset);
+  RegWriteSetting("Elec", name, value);
+  return value;
+}

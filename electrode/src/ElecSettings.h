@@ -17,6 +17,8 @@ std::string GetSettingKeyPath(const char* section);
 void RegReadSetting(const char* name, int& value);
 int RegGetSetting(const char* name, int defaultValue);
 void RegWriteSetting(const char* section, const char* name, int value);
+// Read with its default and written back, so that the value exists from now on.
+int RegKeptSetting(const char* name, int preset);
 
 // Doubles in "Elec", stored as "%g" text (six significant digits).
 void RegReadSettingDouble(const char* name, double& value);

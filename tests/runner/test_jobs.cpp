@@ -331,7 +331,8 @@ Tints TintsOf(const fs::path& bmp) {
 // tells the core from the two electrodes by their colours.
 TEST_F(JobTest, ElectrodeJobShowsTheCoreAndTheElectrodesInTheirColours) {
   ASSERT_EQ(RunExample("electrode.job"), 0) << err.str();
-  for (const char* f : {"electrode.o7", "electrode.step", "electrode.igs", "electrode_iso.bmp"})
+  for (const char* f : {"electrode.o7", "electrode.step", "electrode.igs", "electrode_iso.bmp",
+                        "Sheet/electrode_orderList.xlsx", "Sheet/electrode_partList.xlsx"})
     EXPECT_TRUE(fs::exists(tmp / "output" / f)) << f;
   const Tints t = TintsOf(tmp / "output" / "electrode_iso.bmp");
   EXPECT_GT(t.grey, 10000) << "the core";

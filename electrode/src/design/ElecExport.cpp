@@ -23,13 +23,6 @@ const char* const kTypes[] = {"O7PRT", "STEP", "IGES", "X_T"};
 
 const svxPoint kX{1, 0, 0}, kY{0, 1, 0}, kZ{0, 0, 1};
 
-// Read with its default and written back, so that the value exists from now on.
-int KeptSetting(const char* name, int preset) {
-  const int value = RegGetSetting(name, preset);
-  RegWriteSetting("Elec", name, value);
-  return value;
-}
-
 void ShowFolderName(int folderType) { cvxFormFieldVisSet(kForm, 2, folderType == 1 ? 1 : 0); }
 
 // How the export turns an electrode into its file.
@@ -152,10 +145,10 @@ void Skipped(const std::string& what) {
 
 // The export button: the settings, the record list and the target folder, then the export.
 void ExportFromForm() {
-  const int wireBox = KeptSetting("TemplateLineCheck", 0);
+  const int wireBox = RegKeptSetting("TemplateLineCheck", 0);
   std::vector<ElecInfo> list;
   GetElecInfoList(list, RegGetSetting("tableShowIdx", 1) != 1, false);
-  const int folderType = KeptSetting("FolderType", 0);
+  const int folderType = RegKeptSetting("FolderType", 0);
   const int typeIdx = RegGetSetting("FileExtIdx", 1);
   // The form's list has four entries; a stored index beyond them takes the host's own format.
   const char* type = typeIdx >= 1 && typeIdx <= 4 ? kTypes[typeIdx - 1] : kTypes[0];
@@ -181,15 +174,15 @@ void ExportFromForm() {
 int KvExportElec(int) {
   cvxFormCreate(kForm, 0);
   cvxFormShow(kForm);
-  cvxItemSelect(kForm, 1, KeptSetting("FileExtIdx", 1));
+  cvxItemSelect(kForm, 1, RegKeptSetting("FileExtIdx", 1));
   const std::string folderName = RegGetSettingString("Elec", "FolderName", "ELEC");
   cvxItemSet(kForm, 2, 1, folderName.c_str());
   RegWriteSettingString("FolderName", folderName);
-  cvxItemStateSet(kForm, 5, 1, KeptSetting("TemplateLineCheck", 0));
-  cvxItemSelect(kForm, 6, KeptSetting("BoxDatumIdx", 1));
-  cvxItemSelect(kForm, 7, KeptSetting("BoxRotIdx", 2));
-  cvxItemStateSet(kForm, 8, 1, KeptSetting("BoxRotCheck", 0));
-  const int folderType = KeptSetting("FolderType", 1);
+  cvxItemStateSet(kForm, 5, 1, RegKeptSetting("TemplateLineCheck", 0));
+  cvxItemSelect(kForm, 6, RegKeptSetting("BoxDatumIdx", 1));
+  cvxItemSelect(kForm, 7, RegKeptSetting("BoxRotIdx", 2));
+  cvxItemStateSet(kForm, 8, 1, RegKeptSetting("BoxRotCheck", 0));
+  const int folderType = RegKeptSetting("FolderType", 1);
   cvxItemSelect(kForm, 9, folderType);
   ShowFolderName(folderType);
   return 0;

@@ -53,6 +53,8 @@ OSTREL_API int cvxFieldDisable(const char* form, int field);
 OSTREL_API int cvxFieldImageSet(const char* form, int field, const char* path);
 // Makes the field the form's active input (as the event "@@N" does).
 OSTREL_API int cvxFieldFocusSet(const char* form, int field);
+// Places the caret of a text field before the character at position (below 0: at 0).
+OSTREL_API int cvxFieldCaretSet(const char* form, int field, int position);
 // Refreshes the display of a field of the active form after cvxDataSet / cvxDataDelUnHi.
 // Nothing is drawn here; the call is recorded in the log.
 OSTREL_API void cvxFormUpdate(int field);
@@ -109,6 +111,11 @@ OSTREL_API int cvxTableGetSelRange(const char* form, int field, int* count, svxT
 // request on a row, 5 a row selected), int [3] the row (-1 none); the rest 0.
 #define VX_TABLE_EVENT_BYTES 144
 OSTREL_API int cvxTableCallBackParamGet(const char* form, int field, void* record);
+
+// --- Popups ----------------------------------------------------------------------------------
+// Shows a popup menu the host defines ("UiElecBOMPop", "UiMoveElecEditPop"); its entries start
+// plug-in commands by name. 1 for an unknown popup.
+OSTREL_API int cvxPopupShow(const char* popup);
 
 // --- Data records --------------------------------------------------------------------------
 // A data record id (idData) names a form's record (passed to EO, callbacks and the apply

@@ -131,6 +131,18 @@ OSTREL_API int SelectTableRows(const std::string& form, int field,
 // cvxTableCallBackParamGet, then the form's callback (default "<name>Cb") gets the field.
 OSTREL_API int TableEvent(int field, int code, int row, const std::string& callback = "",
                           int* result = nullptr, std::string* err = nullptr);
+// The user types over a cell of a shown form's table (any cell of an existing row).
+OSTREL_API int EditTableCell(const std::string& form, int field, int row, int col, const std::string& text,
+                             std::string* err = nullptr);
+// A table event of a shown form: the event record is kept, then the form's callback gets the field.
+OSTREL_API int ShownTableEvent(const std::string& form, int field, int code, int row, int* result = nullptr,
+                               std::string* err = nullptr);
+// The popup cvxPopupShow showed last, "" when none (or once an entry was picked); picking an
+// entry starts the plug-in command of its name ("!Name").
+OSTREL_API std::string ShownPopup();
+OSTREL_API int PickPopupEntry(const std::string& entry, std::string* err = nullptr);
+// The caret cvxFieldCaretSet placed last, -1 when none.
+OSTREL_API int FieldCaret(const std::string& form, int field);
 
 // --- Reading forms back -------------------------------------------------------------------
 OSTREL_API std::string FormItem(const std::string& form, int field, int item = 1);

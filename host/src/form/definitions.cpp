@@ -54,11 +54,18 @@ FormDefinition ExportForm() {
   return d;
 }
 
+FormDefinition ElecTableForm() {
+  FormDefinition d;
+  d.ends = "KvElecTableFunc";
+  return d;
+}
+
 const std::map<std::string, FormDefinition>& Definitions() {
   static const std::map<std::string, FormDefinition> defs = {
       {"KvHoleCAM", HoleForm()},          {"KvHoleCAMCoord", CoordForm()},
       {"KvHoleCAMSelPt", HolePick()},     {"KvHoleCAMSelCv", HolePick()},
       {"KvHoleCAMOutCv", HolePick()},     {"KvExportElec", ExportForm()},
+      {"KvElecTable", ElecTableForm()},
   };
   return defs;
 }
