@@ -379,14 +379,6 @@ class Runner {
     else
       Check(ostrel::FireCallback(field, name, &result, &err), "callback", err);
   }
-  // Table lines go to the shown form (see "form"), else to the running command's form.
-  std::string TableForm() const { return shownForm_.empty() ? ostrel::ActiveCommand() : shownForm_; }
-  void Cell(const Line& l) {
-    std::string err;
-    Check(ostrel::EditTableCell(TableForm(), Integer(l.words[1]), Integer(l.words[2]), Integer(l.words[3]),
-                                l.Rest(4), &err),
-          "cell", err);
-  }
   void TableEventVerb(const Line& l) {
     std::string err;
     const int field = Integer(l.words[1]), kind = Integer(l.words[2]), row = Integer(l.words[3]);
@@ -395,8 +387,12 @@ class Runner {
     else
       Check(ostrel::TableEvent(field, kind, row, "", nullptr, &err), "tableevent", err);
   }
-  // "rows FIELD R..." with R a row or a range FIRST-LAST.
+  // "rows FIELD" prints the row count; "rows FIELD R..." selects, R a row or a range FIRST-LAST.
   void Rows(const Line& l) {
+    if (l.Count() == 2) {
+      out_ << "rows " << l.words[1] << ": " << ostrel::TableRows(TableForm(), Integer(l.words[1])) << "\n";
+      return;
+    }
     std::string err;
     std::vector<std::pair<int, int>> ranges;
     for (size_t i = 2; i < l.Count(); ++i) {
@@ -549,7 +545,7 @@ class Runner {
           std::to_string(cvxTableRowCnt(c.form.c_str(), c.field)) + " rows of field " + l.words[1]);
     return c;
   }
-  // "cell FIELD ROW COL" prints the cell; with TEXT the user types it (editable cells only).
+  // "cell FIELD ROW COL" prints the cell; with TEXT the user types it over the cell.
   void Cell(const Line& l) {
     const CellAt c = CellOf(l);
     if (l.Count() == 4) {
@@ -557,9 +553,8 @@ class Runner {
            << ostrel::TableCell(c.form, c.field, c.row, c.col) << "\n";
       return;
     }
-    if (ostrel::TableCellState(c.form, c.field, c.row, c.col) != 2) Bad("the cell is not editable");
-    if (cvxTableCellTextSet(c.form.c_str(), c.field, c.row, c.col, l.Rest(4).c_str()) != 0)
-      Bad("the host took no text for the cell");
+    std::string err;
+    Check(ostrel::EditTableCell(c.form, c.field, c.row, c.col, l.Rest(4), &err), "cell", err);
   }
   // "combo FIELD ROW COL" prints the chosen entry; with OPTION the user chooses it (1-based).
   void Combo(const Line& l) {
@@ -575,25 +570,6 @@ class Runner {
     }
     if (cvxTableComboSetOption(c.form.c_str(), c.field, c.row, c.col, Integer(l.words[4])) != 0)
       Bad("the combo has no entry " + l.words[4]);
-  }
-  // "rows FIELD" prints the count; "rows FIELD FIRST LAST..." selects those ranges of rows.
-  void Rows(const Line& l) {
-    const std::string form = TableForm();
-    const int field = Integer(l.words[1]);
-    if (l.Count() == 2) {
-      out_ << "rows " << field << ": " << ostrel::TableRows(form, field) << "\n";
-      return;
-    }
-    if (l.Count() % 2 != 0) Bad("usage: rows FIELD [FIRST LAST]...");
-    std::vector<std::pair<int, int>> ranges;
-    for (size_t i = 2; i < l.Count(); i += 2) ranges.emplace_back(Integer(l.words[i]), Integer(l.words[i + 1]));
-    std::string err;
-    Check(ostrel::SelectTableRows(form, field, ranges, &err), "rows", err);
-  }
-  void TableEventVerb(const Line& l) {
-    std::string err;
-    Check(ostrel::TableEvent(Integer(l.words[1]), Integer(l.words[2]), Integer(l.words[3]), "", nullptr, &err),
-          "tableevent", err);
   }
   // The table's rows as lines of tab-separated cells, written whole or not at all.
   void TableFile(const Line& l) {
@@ -679,11 +655,10 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"clear", 2, 2, "clear FIELD                  empty a data field", &Runner::Clear},
       {"callback", 2, 4, "callback FIELD [NAME] [VALUE]  field callback (default <command>Cb; value: the form's own)",
        &Runner::Callback},
-      {"cell", 5, 0, "cell FIELD ROW COL TEXT      the user types TEXT into a table cell (rows, columns from 0)",
-       &Runner::Cell},
       {"tableevent", 4, 4, "tableevent FIELD KIND ROW    a table event (4 popup request, 5 row selected) and the callback",
        &Runner::TableEventVerb},
-      {"rows", 3, 0, "rows FIELD R|FIRST-LAST...   the rows the user selects in a table", &Runner::Rows},
+      {"rows", 2, 0, "rows FIELD [R|FIRST-LAST...]  print the table's row count, or the rows the user selects",
+       &Runner::Rows},
       {"popup", 2, 2, "popup ENTRY                  pick an entry of the shown popup (starts that command)",
        &Runner::Popup},
       {"preview", 1, 1, "preview                      the command's preview (EO)", &Runner::Preview},
@@ -710,13 +685,9 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
        &Runner::Turn},
       {"text", 2, 0, "text FIELD[:ITEM] | text at X Y Z STRING  print a form text item | make a text entity",
        &Runner::Text},
-      {"cell", 4, 0, "cell FIELD ROW COL [TEXT]    print a table cell, or type TEXT into an editable one", &Runner::Cell},
+      {"cell", 4, 0, "cell FIELD ROW COL [TEXT]    print a table cell (rows, columns from 0), or type TEXT over it", &Runner::Cell},
       {"combo", 4, 5, "combo FIELD ROW COL [OPTION] print a combo cell's choice, or choose OPTION (1-based)",
        &Runner::Combo},
-      {"rows", 2, 0, "rows FIELD [FIRST LAST]...   print the table's row count, or select ranges of rows",
-       &Runner::Rows},
-      {"tableevent", 4, 4, "tableevent FIELD CODE ROW    table event of the running form (4 pop-up, 5 row click)",
-       &Runner::TableEventVerb},
       {"table", 3, 0, "table FIELD PATH             write the table's rows (tab-separated cells) to PATH",
        &Runner::TableFile},
   };

@@ -83,11 +83,9 @@ TEST_F(TableJobTest, BadTableLinesStopWithTheirReason) {
   } cases[] = {
       {"cell 22 3 0", "no cell 3 0 in the 3 rows of field 22"},
       {"cell 22 -1 0", "no cell -1 0"},
-      {"cell 22 1 1 7", "the cell is not editable"},
       {"combo 22 1 1", "the cell is no combo"},
       {"combo 22 1 4 99", "the combo has no entry 99"},
-      {"rows 22 2 5", "outside the 3 rows"},
-      {"rows 22 1", "usage: rows FIELD"},
+      {"rows 22 2-5", "outside the 3 rows"},
       {"text at 1 2", "usage: text at X Y Z STRING"},
       {"table 22 nofolder/holes.txt", "cannot write"},
   };
