@@ -4,7 +4,7 @@
 
 #include "FileContents.h"
 #include "HostFixture.h"
-#include "jobs.h"
+#include "job_fixture.h"
 #include "ostrel/hostctl.h"
 
 namespace fs = std::filesystem;
@@ -12,19 +12,9 @@ using file_query::Slurp;
 
 namespace {
 
-class TableJobTest : public HostFixture {
+class TableJobTest : public JobTest {
  protected:
-  int Run(const std::string& text) {
-    out.str("");
-    err.str("");
-    ostrel::jobs::JobOptions options;
-    options.outDir = (tmp / "out").string();
-    options.pluginDir = OSTREL_INSTALL_DIR;
-    options.baseDir = tmp.string();
-    return ostrel::jobs::RunJobText(text, "job", options, out, err);
-  }
   bool Printed(const std::string& s) const { return out.str().find(s) != std::string::npos; }
-  std::ostringstream out, err;
 };
 
 // Three drawn circles in one hole table: the centre drill row and two diameters.
@@ -104,11 +94,7 @@ TEST_F(TableJobTest, BadTableLinesStopWithTheirReason) {
 }
 
 TEST_F(TableJobTest, HolePlateExampleFillsTheTableOrdersAndChecksTheMarks) {
-  ostrel::jobs::JobOptions options;
-  options.outDir = (tmp / "output").string();
-  options.pluginDir = OSTREL_INSTALL_DIR;
-  ASSERT_EQ(0, ostrel::jobs::RunJobFile(VEMRA_SOURCE_DIR "/examples/holeplate.job", options, out, err))
-      << err.str();
+  ASSERT_EQ(0, RunExample("holeplate.job")) << err.str();
   // Solid edges and drawn circles in one table; the counterbore floors make one concentric row.
   std::vector<std::string> groups;
   std::istringstream rows(Slurp(tmp / "output" / "holeplate_table.txt"));
