@@ -17,23 +17,13 @@
 #include "ostrel/geom.h"
 #include "ostrel/hostctl.h"
 #include "ostrel/modelctl.h"
+#include "curve_bench_support.h"
 
 namespace {
 
-void FreshHost() {
-  static const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ostrel-bench-curve";
-  std::filesystem::create_directories(dir / "registry");
-  setenv("OSTREL_REGISTRY_DIR", (dir / "registry").c_str(), 1);
-  ostrel::ResetSession(dir.string());
-  ostrel::ResetModel();
-  SetChainCurvesFunc(ChainCurvesByEnds);
-}
+void FreshHost() { FreshCurveHost("ostrel-bench-curve"); }
 
-int Line(svxPoint a, svxPoint b) {
-  int id = 0;
-  cvxPartLine2pt(&a, &b, &id);
-  return id;
-}
+int Line(svxPoint a, svxPoint b) { return BenchLine(a, b); }
 
 // A drawing of about n curves in cells of five: a square whose bottom is drawn twice, every
 // third square with an arc for its top, every seventh without its left side. Shuffled.

@@ -1,7 +1,10 @@
 // The registration table of the curve plug-in and its empty command targets.
 #include "CurveRegistration.h"
 
+#include "AddArcBolt.h"
 #include "ArcOffset.h"
+#include "BoltHole.h"
+#include "BoltHoleForm.h"
 #include "CheckCurve.h"
 #include "CrvProjection.h"
 #include "CurveGlobals.h"
@@ -43,7 +46,10 @@ const std::vector<CurveFamily>& CurveRegistrationTable() {
         INT_VAR(VgKv2DTo3DOnlyOuterCheck, 0), INT_VAR(VgKv2DTo3DPenetCheck, 0)}},
       {"Kv2DTo3DAddPlan", {}, {}},
       {"Kv2DTo3DSubCrvs", {}, {}},
-      {"Kv2DTo3DAddArc", {}, {}},
+      {"Kv2DTo3DAddArc",
+       {FN("Kv2DTo3DAddArc", Kv2DTo3DAddArc), FN("Kv2DTo3DAddArcInitAft", Kv2DTo3DAddArcInitAft),
+        CB("Kv2DTo3DAddArcCb", Kv2DTo3DAddArcCb), FN("Kv2DTo3DAddArcTerm", Kv2DTo3DAddArcTerm)},
+       {}},
       {"Kv2DTo3DRefD",
        {},
        {INT_VAR(VgKv2DTo3DAddArcCheck, 1), INT_VAR(VgKv2DTo3DAddArcColCheck, 1),
@@ -59,7 +65,10 @@ const std::vector<CurveFamily>& CurveRegistrationTable() {
       {"KvTrimCurves",
        {FN("KvTrimCurves", KvTrimCurves), FN("KvTrimCurvesInitAft", ReturnZero)},
        {INT_VAR(VgKvTrimCrvsPtCheck, 1)}},
-      {"KvBoltHole", {}, {}},
+      {"KvBoltHole",
+       {FN("KvBoltHole", KvBoltHole), FN("KvBoltHoleEO", KvBoltHoleEO),
+        FN("KvBoltHoleInitAft", KvBoltHoleInitAft), CB("KvBoltHoleCb", KvBoltHoleCb)},
+       {INT_VAR(VgKvBoltType, 1)}},
       {"KvCrvTrimExtCam", {}, {}},
       {"KvLineCam", {FN("KvLineCamInitAft", KvLineCamInitAft)}, {}},
       {"KvCircleCam", {}, {}},

@@ -9,3 +9,4 @@
 #include "ostrel/geom.h"
 #include "ostrel/command.h"
 #include "ostrel/modeling.h"
+#include "ostrel/hole.h"

@@ -2,6 +2,7 @@
 // at intersections, arc offset and joining into one curve.
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,55 @@ TEST_F(CurveHostTest, OffsetSideFollowsTheSign) {
 
 class CurveCmdTest : public CurvePluginTest {
  protected:
+  static IdList ShapeFaces(int shape) {
+    int n = 0;
+    int* faces = nullptr;
+    cvxPartInqShapeFaces(shape, &n, &faces);
+    return Take(n, faces);
+  }
+  // The shape's face whose box has the extreme value on the axis (0 x, 1 y, 2 z; top: largest).
+  static int FaceAt(int shape, int axis, bool top) {
+    int best = 0;
+    double at = top ? -1e300 : 1e300;
+    for (int f : ShapeFaces(shape)) {
+      svxBndBox b{};
+      cvxEntBndBox(f, &b);
+      const double lo[] = {b.xMin, b.yMin, b.zMin}, hi[] = {b.xMax, b.yMax, b.zMax};
+      if (lo[axis] != hi[axis]) continue;
+      if (top ? lo[axis] > at : lo[axis] < at) at = lo[axis], best = f;
+    }
+    return best;
+  }
+  static IdList NewOfClass(int since, int cls) {
+    int n = 0;
+    int* ids = nullptr;
+    cvxEntNewList(since, cls, &n, &ids);
+    return Take(n, ids);
+  }
+  static std::vector<double> EndHeights(const IdList& curves) {
+    std::vector<double> z;
+    for (int id : curves) {
+      svxPoint s{}, e{};
+      cvxEntEndPnt(id, &s, &e);
+      z.push_back(s.z);
+      z.push_back(e.z);
+    }
+    return z;
+  }
+  void Project(const IdList& picks, const IdList& target, int keep) {
+    StartCommand("KvCrvProjection");
+    Var<int>("VgKvChkKeepOriCrvs") = keep;
+    PickIdsInto(1, picks);
+    if (!target.empty()) PickIdsInto(2, target);
+    EXPECT_EQ(0, Apply());
+  }
+  void ToolPath(int face, const char* diameter, const char* step) {
+    StartCommand("KvRToolPath");
+    PickIdsInto(1, {face});
+    FillItem(2, diameter);
+    FillItem(3, step);
+    EXPECT_EQ(0, Apply());
+  }
   void Trim(const IdList& ids, int points = 1) {
     StartCommand("KvTrimCurves");
     Var<int>("VgKvTrimCrvsPtCheck") = points;
@@ -147,6 +197,8 @@ TEST_F(CurveCmdTest, TrimCutsAtCrossingsOnly) {
       {"two lines crossing", [] { return IdList{Line({-5, 0, 0}, {5, 0, 0}), Line({0, -5, 0}, {0, 5, 0})}; }, 4, 1},
       {"end contact", [] { return IdList{Line({0, 0, 0}, {5, 0, 0}), Line({5, 0, 0}, {5, 5, 0})}; }, 2, 0},
       {"circle cut twice", [] { return IdList{Circle({0, 0, 0}, 10), Line({0, -20, 0}, {0, 20, 0})}; }, 5, 2},
+      // The line meets the circle at its seam (10, 0) and at (-10, 0): both cut it.
+      {"circle crossed at its seam", [] { return IdList{Circle({0, 0, 0}, 10), Line({-20, 0, 0}, {20, 0, 0})}; }, 5, 2},
       {"open arc crossed once", [] { return IdList{Arc({0, 0, 0}, 10, 0, 180), Line({0, 0, 0}, {0, 20, 0})}; }, 4, 1},
       {"three through one point",
        [] {
@@ -278,6 +330,101 @@ TEST_F(CurveCmdTest, ToolPathRefusesAStepOfTooManyLevels) {
   int* made = nullptr;
   cvxEntNewList(since, VX_CLASS_ANY, &m, &made);
   EXPECT_TRUE(Take(m, made).empty()) << "nothing is made";
+}
+
+TEST_F(CurveCmdTest, ProjectionWithoutATargetLandsOnXY) {
+  const int a = Line({0, 0, 5}, {10, 0, 5});
+  Project({a}, {}, 1);
+  const IdList left = Curves();
+  ASSERT_EQ(2u, left.size()) << "the original stays with keep 1";
+  for (double z : EndHeights({left.back()})) EXPECT_NEAR(0.0, z, 1e-9);
+}
+
+TEST_F(CurveCmdTest, ProjectionOntoAFaceUsesADatumThatIsGoneAfterwards) {
+  const int box = Box({0, 0, 0}, {10, 10, 20});
+  const int top = FaceAt(box, 2, true);
+  const int a = Line({2, 2, 50}, {8, 2, 50});
+  const int since = cvxOpCount();
+  Project({a}, {top}, 0);
+  EXPECT_FALSE(cvxEntExists(a, -1)) << "keep 0 erases the picked curve";
+  const IdList left = Curves();
+  ASSERT_EQ(1u, left.size());
+  for (double z : EndHeights(left)) EXPECT_NEAR(20.0, z, 1e-6);
+  EXPECT_TRUE(NewOfClass(since, 95).empty()) << "the tangent datum is erased";
+}
+
+TEST_F(CurveCmdTest, ProjectionOfAFaceWithItsOwnEdgeKeepsTheEdge) {
+  const int box = Box({0, 0, 0}, {10, 10, 20});
+  const int top = FaceAt(box, 2, true);
+  int n = 0;
+  int* edges = nullptr;
+  ASSERT_EQ(0, cvxPartInqFaceEdges(top, &n, &edges));
+  const IdList own = Take(n, edges);
+  ASSERT_EQ(4u, own.size());
+  svxMatrix m;
+  cvxMatInit(&m);
+  int datum = 0;
+  ASSERT_EQ(0, cvxPartDatum(&m, &datum));
+  Project({top, own[0]}, {datum}, 0);
+  EXPECT_TRUE(cvxEntExists(own[0], -1)) << "edges are never erased";
+  const IdList left = Curves();
+  EXPECT_EQ(4u, left.size()) << "the face's four sides, the picked edge not twice";
+  for (double z : EndHeights(left)) EXPECT_NEAR(0.0, z, 1e-6);
+}
+
+TEST_F(CurveCmdTest, ToolPathLevelsStepDownFromTheTop) {
+  // A side face 12.5 high: levels at 12.5, 7.5 and 2.5, none at 0; each line lies r below.
+  const int box = Box({0, 0, 0}, {10, 10, 12.5});
+  const int side = FaceAt(box, 0, false);
+  const int since = cvxOpCount();
+  ToolPath(side, "2", "5");
+  std::set<long> levels;
+  for (int id : NewOfClass(since, VX_CLASS_ANY)) {
+    if (cvxEntClassNum(id) < 54 || cvxEntClassNum(id) > 63) continue;
+    svxPoint s{}, e{};
+    cvxEntEndPnt(id, &s, &e);
+    if (std::fabs(s.z - 12.5) < 1e-6 && std::fabs(e.z - 12.5) < 1e-6) continue;  // border lines
+    EXPECT_NEAR(-1.0, s.x, 1e-6) << "the tool centre is r off the face";
+    EXPECT_NEAR(s.z, e.z, 1e-9);
+    levels.insert(std::lround(s.z * 10));
+  }
+  EXPECT_EQ((std::set<long>{15, 65, 115}), levels);
+  EXPECT_TRUE(NewOfClass(since, 43).empty()) << "the offset face and the planes are erased";
+}
+
+TEST_F(CurveCmdTest, ToolPathStepLimit) {
+  const int box = Box({0, 0, 0}, {10, 10, 0.005});
+  const int side = FaceAt(box, 0, false);
+  struct Case {
+    const char* step;
+    bool makes;
+  };
+  for (const Case& c : {Case{"0.0009", false}, Case{"abc", false}, Case{"0.001", true}}) {
+    const int since = cvxOpCount();
+    ToolPath(side, "2", c.step);
+    EXPECT_EQ(c.makes, !NewOfClass(since, VX_CLASS_ANY).empty()) << c.step;
+  }
+}
+
+TEST_F(CurveCmdTest, JoiningALoneEdgeMakesACurveOfIt) {
+  const int box = Box({0, 0, 0}, {10, 10, 20});
+  int n = 0;
+  int* edges = nullptr;
+  ASSERT_EQ(0, cvxPartInqFaceEdges(FaceAt(box, 2, true), &n, &edges));
+  const IdList own = Take(n, edges);
+  const svxPoint far{50, 50, 50};
+  int point = 0;
+  ASSERT_EQ(0, cvxPartPnt(&far, &point));
+  StartCommand("KvMakeOneCurve");
+  PickIdsInto(1, {own[0], point});
+  EXPECT_EQ(0, Apply());
+  const IdList left = Curves();
+  ASSERT_EQ(1u, left.size()) << "the point is ignored";
+  double edgeLength = 0, length = 0;
+  cvxCrvLen(own[0], &edgeLength);
+  cvxCrvLen(left[0], &length);
+  EXPECT_NEAR(edgeLength, length, 1e-6);
+  EXPECT_TRUE(cvxEntExists(own[0], -1));
 }
 
 }  // namespace

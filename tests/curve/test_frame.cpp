@@ -21,8 +21,9 @@ const std::set<std::string> kFunctions = {
     "KvCheckCurve",   "KvCheckCurveEO",        "KvCheckCurveInitAft", "KvCrvProjection", "KvCrvProjectionEO",
     "KvCrvProjectionInitAft", "KvMakeIntCrvs", "KvMakeIntCrvsInitAft", "KvRToolPath",   "KvRToolPathInitAft",
     "KvMakeOneCurve", "KvMakeOneCurveInitAft", "KvArcOffset",         "KvArcOffsetInitAft", "KvTrimCurves",
-    "KvTrimCurvesInitAft", "KvLineCamInitAft"};
-const std::set<std::string> kCallbacks = {"KvMakeIntCrvsCb"};
+    "KvTrimCurvesInitAft", "KvLineCamInitAft", "KvBoltHole", "KvBoltHoleEO", "KvBoltHoleInitAft",
+    "Kv2DTo3DAddArc", "Kv2DTo3DAddArcInitAft", "Kv2DTo3DAddArcTerm"};
+const std::set<std::string> kCallbacks = {"KvMakeIntCrvsCb", "KvBoltHoleCb", "Kv2DTo3DAddArcCb"};
 
 struct VariableDefault {
   const char* name;
@@ -46,6 +47,7 @@ const VariableDefault kVariables[] = {
     {"VgKv2DTo3DExtPosIdx2", false, 0},      {"VgKvChkKeepOriCrvs", false, 1},
     {"VgKvMakeOneKeepCvs", false, 1},        {"KvArcOffsetVal", true, 1.0},
     {"KvArcOffsetKeepOriCheck", false, 1},   {"VgKvTrimCrvsPtCheck", false, 1},
+    {"VgKvBoltType", false, 1},
 };
 
 class CurveFrameTest : public CurveGeomTest {

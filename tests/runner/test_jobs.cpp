@@ -1,9 +1,12 @@
 // The job language: steps against the host, errors that name their line, and the example jobs.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 #include <sys/wait.h>
 
 #include "FileContents.h"
@@ -457,8 +460,36 @@ TEST_F(JobTest, TheCurveExampleLeavesItsPartAndPicture) {
   int* points = nullptr;
   ASSERT_EQ(0, cvxPartInqPoints(&n, &points));
   cvxMemFree(points);
-  EXPECT_EQ(4, n) << "two open ends of the polyline, two of the triangle's gap";
+  EXPECT_EQ(4 + 9, n) << "two open ends of the polyline, two of the triangle's gap, the grid's crossings";
   int blanked = 0;
   for (int id = 4; id <= 5; ++id) blanked += cvxEntIsBlanked(id) ? 1 : 0;
   EXPECT_EQ(1, blanked) << "one of the two left sides";
+
+  int* curves = nullptr;
+  ASSERT_EQ(0, cvxPartInqCurves(&n, &curves));
+  int grid = 0, joined = 0, projected = 0, toolLines = 0;
+  std::vector<double> offsetRadii;
+  for (int i = 0; i < n; ++i) {
+    svxBndBox b{};
+    cvxEntBndBox(curves[i], &b);
+    if (b.xMin >= 799 && b.xMax <= 841) ++grid;
+    if (b.xMin >= 599 && b.xMax <= 641 && b.yMax - b.yMin > 39) ++joined;
+    if (b.xMin >= 300 && b.xMax <= 340 && std::fabs(b.zMax - 20) < 1e-6) ++projected;
+    if (b.xMin >= 470 && b.xMax <= 530 && b.zMax < 20) ++toolLines;  // the border lines lie higher
+    if (b.xMin >= 680 && b.xMax <= 720) {
+      svxCurve rec{};
+      cvxPartInqCurve(curves[i], 0, &rec);
+      offsetRadii.push_back(rec.radius);
+      cvxCurveFree(&rec);
+    }
+  }
+  cvxMemFree(curves);
+  EXPECT_EQ(24, grid) << "each of the six lines cut in four";
+  EXPECT_EQ(1, joined) << "the four sides and their blends are one curve";
+  EXPECT_EQ(1, projected);
+  EXPECT_GT(toolLines, 0);
+  std::sort(offsetRadii.begin(), offsetRadii.end());
+  const std::vector<double> radii = {10, 12, 15, 17};
+  ASSERT_EQ(radii.size(), offsetRadii.size()) << "the arcs kept and their offsets";
+  for (size_t i = 0; i < radii.size(); ++i) EXPECT_NEAR(radii[i], offsetRadii[i], 1e-6);
 }

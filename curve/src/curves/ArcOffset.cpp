@@ -12,13 +12,6 @@ namespace {
 constexpr double kSmallestArc = 0.001;
 constexpr double kRadiusTol = 0.01;
 
-void CopyLooks(int from, int to) {
-  svxLineAt at{};
-  if (cvxEntLineAtGet(from, &at) == 0) cvxEntLineAtSet(&at, 1, &to);
-  char layer[64] = {};
-  if (cvxEntLayer(from, layer) == 0) cvxLayerAssign(layer, 1, &to);
-}
-
 // The host's side of an offset is not relied on: a result of the wrong radius is erased and
 // the offset made once more the other way.
 void OffsetOne(int c, double v, IdList& erase) {
@@ -26,10 +19,10 @@ void OffsetOne(int c, double v, IdList& erase) {
   if (!(r > kSmallestArc && v + r > 0)) return;
   int made = 0;
   if (cvxPartCurveOffset(c, v, &made) != 0) return;
-  CopyLooks(c, made);
+  CopyLooks(c, {made});
   if (std::fabs(GetCurveRadius(made) - (v + r)) < kRadiusTol) return;
   erase.push_back(made);
-  if (cvxPartCurveOffset(c, -v, &made) == 0) CopyLooks(c, made);
+  if (cvxPartCurveOffset(c, -v, &made) == 0) CopyLooks(c, {made});
 }
 
 }  // namespace

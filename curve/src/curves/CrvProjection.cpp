@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CurveGlobals.h"
+#include "CurveHelpers.h"
 #include "CurveNetwork.h"
 #include "HostCmd.h"
 #include "MessageTable.h"
@@ -16,14 +17,6 @@ constexpr int kEdge = 46;
 constexpr int kDatum = 95;
 constexpr double kTol = 0.01;
 constexpr int kMsgHistory = 31;
-
-HostIdArray ToHostArray(const IdList& ids) {
-  const int bytes = static_cast<int>(ids.size() * sizeof(int));
-  HostIdArray a = static_cast<HostIdArray>(cvxMemAlloc(bytes));
-  cvxMemZero(a, bytes);
-  if (!ids.empty()) std::memcpy(a, ids.data(), bytes);
-  return a;
-}
 
 bool EdgeOfPickedFace(int edge, const IdList& faces) {
   int n = 0;

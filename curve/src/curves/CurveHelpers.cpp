@@ -52,13 +52,6 @@ int EntityBox(int id, svxBndBox* box, const svxMatrix* frame) {
   return 1;
 }
 
-HostIdArray ToHostArray(const IdList& ids) {
-  HostIdArray out = static_cast<HostIdArray>(cvxMemAlloc(static_cast<int>(ids.size() * sizeof(int))));
-  cvxMemZero(out, static_cast<int>(ids.size() * sizeof(int)));
-  std::copy(ids.begin(), ids.end(), out);
-  return out;
-}
-
 // The UTF-8 character that ends s: where it starts, and its code point; false when the last
 // bytes form no valid character.
 bool LastCharacter(const std::string& s, size_t* start, unsigned* code) {
@@ -115,6 +108,21 @@ std::string RaiseLastCharacter(const std::string& s) {
 }
 
 }  // namespace
+
+HostIdArray ToHostArray(const IdList& ids) {
+  HostIdArray out = static_cast<HostIdArray>(cvxMemAlloc(static_cast<int>(ids.size() * sizeof(int))));
+  cvxMemZero(out, static_cast<int>(ids.size() * sizeof(int)));
+  std::copy(ids.begin(), ids.end(), out);
+  return out;
+}
+
+void CopyLooks(int from, const IdList& to) {
+  if (to.empty()) return;
+  svxLineAt at{};
+  if (cvxEntLineAtGet(from, &at) == 0) cvxEntLineAtSet(&at, static_cast<int>(to.size()), to.data());
+  char layer[64] = {};
+  if (cvxEntLayer(from, layer) == 0) cvxLayerAssign(layer, static_cast<int>(to.size()), to.data());
+}
 
 bool IsCurveClassNum(int cls) {
   switch (cls) {

@@ -17,6 +17,10 @@ IdList UniqueIds(const IdList& ids);
 void UnionIds(IdList a, IdList b, IdList& out);
 // Appends, in a's order, every id of a that occurs in b (repeats within a included).
 void IntersectIds(IdList a, IdList b, IdList& out);
+// The ids in a new host array (the caller frees it with cvxMemFree).
+HostIdArray ToHostArray(const IdList& ids);
+// Gives the entities in to the line attributes and the layer of from.
+void CopyLooks(int from, const IdList& to);
 // Erases the listed entities in one host call; an empty list does nothing.
 void EraseEntVec(IdList ids);
 // Appends the indexes of the values in ascending order; equal values keep their input order,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <cmath>
 
 #include "CurveChain.h"
@@ -19,14 +20,6 @@ constexpr double kGap = 0.1;
 constexpr double kBoxSlack = 0.01;
 
 bool IsJoinableCurve(int cls) { return cls == 54 || cls == 56 || cls == 60 || cls == 62 || cls == 119; }
-
-HostIdArray ToHostArray(const IdList& ids) {
-  const int bytes = static_cast<int>(ids.size() * sizeof(int));
-  HostIdArray a = static_cast<HostIdArray>(cvxMemAlloc(bytes));
-  cvxMemZero(a, bytes);
-  if (!ids.empty()) std::memcpy(a, ids.data(), bytes);
-  return a;
-}
 
 double Distance(int a, int b) {
   double d = kWalkBound;
@@ -93,11 +86,14 @@ IdList WalkNearest(const IdList& ids, int start) {
       if (!visited[j])
         bounds.push_back({BoxGap(boxes[current], boxes[j]), static_cast<int>(j)});
     if (bounds.empty()) break;
-    std::sort(bounds.begin(), bounds.end());
     // Exact distances only while a box can still beat the best; ties go to the earlier curve.
+    // A heap hands out the bounds smallest first without sorting those never reached.
+    std::make_heap(bounds.begin(), bounds.end(), std::greater<>());
     double best = kWalkBound;
     int next = -1;
-    for (const auto& [bound, j] : bounds) {
+    for (auto end = bounds.end(); end != bounds.begin(); --end) {
+      std::pop_heap(bounds.begin(), end, std::greater<>());
+      const auto [bound, j] = *(end - 1);
       if (bound > best) break;
       const double d = Distance(ids[current], ids[j]);
       if (d < best || (d == best && next >= 0 && j < next)) {

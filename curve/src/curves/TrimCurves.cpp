@@ -86,14 +86,6 @@ std::vector<int> CandidatesInBox(const std::vector<std::pair<double, int>>& byX,
   return out;
 }
 
-void CopyLooks(int from, const IdList& to) {
-  if (to.empty()) return;
-  svxLineAt at{};
-  if (cvxEntLineAtGet(from, &at) == 0) cvxEntLineAtSet(&at, static_cast<int>(to.size()), to.data());
-  char layer[64] = {};
-  if (cvxEntLayer(from, layer) == 0) cvxLayerAssign(layer, static_cast<int>(to.size()), to.data());
-}
-
 }  // namespace
 
 int TrimCurvesAtIntersections(int count, const int* ids, bool makePoints) {
@@ -111,9 +103,12 @@ int TrimCurvesAtIntersections(int count, const int* ids, bool makePoints) {
     const int c = work[i];
     std::vector<svxPoint> split;
     std::vector<int> kept;
+    // A closed curve has no ends: a crossing at its seam cuts it like any other.
+    svxPoint s0{}, e0{};
+    const bool closed = cvxEntEndPnt(c, &s0, &e0) == 0 && Near(s0, e0);
     for (int k : CandidatesInBox(byX, crossings, boxes[i])) {
       const double u = PlaceOnCurve(c, boxes[i], crossings[k]);
-      if (u > 0.0 && u < 1.0) {
+      if ((u > 0.0 && u < 1.0) || (closed && u >= 0.0)) {
         split.push_back(crossings[k]);
         kept.push_back(k);
       }

@@ -28,6 +28,7 @@ using Definitions = std::map<std::string, std::map<int, Binding>>;
 Definitions HostForms() {
   using K = FieldKind;
   return {
+      {"KvBoltHole", {{1, {"VgKvBoltType", K::List}}}},  // head-side and drilled, head-side, drilled
       {"KvElecBox2",
        {{11, {"VgKvBoxXYGap1", K::Number}},  // margin and height of a one-block blank
         {12, {"VgKvBoxHeight1", K::Number}},

@@ -15,6 +15,8 @@ std::vector<Id> IdsOf(int count, const int* ids) {
   return std::vector<Id>(ids, ids + count);
 }
 
+constexpr char kWorldDatum[] = "XY";
+
 }  // namespace
 
 extern "C" {
@@ -131,7 +133,18 @@ int cvxEntByName(const char* name, int* id) {
         if (id) *id = eid;
         return 1;
       }
-    return 0;
+    if (std::strcmp(name, kWorldDatum) != 0) return 0;
+    // Every part has its world datum; it is made when first asked for, so parts that never
+    // need it keep their ids and history.
+    Entity datum;
+    datum.cls = kDatum;
+    datum.name = kWorldDatum;
+    Store& s = TheStore();
+    Store::Op op(s, "Datum");
+    const Id did = s.AddEntity(std::move(datum));
+    op.Commit();
+    if (id) *id = did;
+    return 1;
   });
 }
 
