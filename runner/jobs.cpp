@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ostrel/form.h"
 #include "ostrel/geom.h"
 #include "ostrel/hostctl.h"
 #include "ostrel/modelctl.h"
@@ -378,14 +379,6 @@ class Runner {
     else
       Check(ostrel::FireCallback(field, name, &result, &err), "callback", err);
   }
-  // Table lines go to the shown form (see "form"), else to the running command's form.
-  std::string TableForm() const { return shownForm_.empty() ? ostrel::ActiveCommand() : shownForm_; }
-  void Cell(const Line& l) {
-    std::string err;
-    Check(ostrel::EditTableCell(TableForm(), Integer(l.words[1]), Integer(l.words[2]), Integer(l.words[3]),
-                                l.Rest(4), &err),
-          "cell", err);
-  }
   void TableEventVerb(const Line& l) {
     std::string err;
     const int field = Integer(l.words[1]), kind = Integer(l.words[2]), row = Integer(l.words[3]);
@@ -394,8 +387,12 @@ class Runner {
     else
       Check(ostrel::TableEvent(field, kind, row, "", nullptr, &err), "tableevent", err);
   }
-  // "rows FIELD R..." with R a row or a range FIRST-LAST.
+  // "rows FIELD" prints the row count; "rows FIELD R..." selects, R a row or a range FIRST-LAST.
   void Rows(const Line& l) {
+    if (l.Count() == 2) {
+      out_ << "rows " << l.words[1] << ": " << ostrel::TableRows(TableForm(), Integer(l.words[1])) << "\n";
+      return;
+    }
     std::string err;
     std::vector<std::pair<int, int>> ranges;
     for (size_t i = 2; i < l.Count(); ++i) {
@@ -513,12 +510,104 @@ class Runner {
     if (cvxPartMoveTransform(id, &m) != 0) Bad("the host could not turn the shape");
     out_ << "turn " << id << ": " << ostrel::DescribeEntity(id) << "\n";
   }
+  // "text at X Y Z STRING" makes a text entity; "text FIELD[:ITEM]" prints a form item.
   void Text(const Line& l) {
+    if (l.words[1] == "at") {
+      if (l.Count() < 6) Bad("usage: text at X Y Z STRING");
+      int id = 0;
+      if (ostrel::MakeText(PointAt(l, 2), l.Rest(5), kTextHeight, &id) != 0 || id == 0)
+        Bad("the host made no text");
+      out_ << "text " << id << ": " << ostrel::DescribeEntity(id) << "\n";
+      return;
+    }
+    if (l.Count() != 2) Bad("usage: text FIELD[:ITEM] | text at X Y Z STRING");
     const auto [field, item] = FieldItem(l.words[1]);
     const std::string form = ostrel::ActiveCommand();
     if (form.empty()) Bad("text: no command is active");
     out_ << "text " << l.words[1] << ": " << ostrel::FormItem(form, field, item) << "\n";
   }
+
+  // Table lines address the shown form of a "form" line, else the running command's.
+  std::string TableForm() const {
+    const std::string form = shownForm_.empty() ? ostrel::ActiveCommand() : shownForm_;
+    if (form.empty()) Bad("no form is shown and no command is active");
+    return form;
+  }
+  // Field, row and column of words 1..3, the row and column inside the table.
+  struct CellAt {
+    std::string form;
+    int field, row, col;
+  };
+  CellAt CellOf(const Line& l) const {
+    CellAt c{TableForm(), Integer(l.words[1]), Integer(l.words[2]), Integer(l.words[3])};
+    if (c.row < 0 || c.row >= cvxTableRowCnt(c.form.c_str(), c.field) || c.col < 0)
+      Bad("no cell " + l.words[2] + " " + l.words[3] + " in the " +
+          std::to_string(cvxTableRowCnt(c.form.c_str(), c.field)) + " rows of field " + l.words[1]);
+    return c;
+  }
+  // "cell FIELD ROW COL" prints the cell; with TEXT the user types it over the cell.
+  void Cell(const Line& l) {
+    const CellAt c = CellOf(l);
+    if (l.Count() == 4) {
+      out_ << "cell " << c.field << " " << c.row << " " << c.col << ": "
+           << ostrel::TableCell(c.form, c.field, c.row, c.col) << "\n";
+      return;
+    }
+    std::string err;
+    Check(ostrel::EditTableCell(c.form, c.field, c.row, c.col, l.Rest(4), &err), "cell", err);
+  }
+  // "combo FIELD ROW COL" prints the chosen entry; with OPTION the user chooses it (1-based).
+  void Combo(const Line& l) {
+    const CellAt c = CellOf(l);
+    char text[256] = {};
+    int option = 0;
+    if (l.Count() == 4) {
+      if (ostrel::TableComboOption(c.form, c.field, c.row, c.col) == 0 ||
+          cvxTableComboGet(c.form.c_str(), c.field, c.row, c.col, text, &option) != 0)
+        Bad("the cell is no combo");
+      out_ << "combo " << c.field << " " << c.row << " " << c.col << ": " << option << " " << text << "\n";
+      return;
+    }
+    if (cvxTableComboSetOption(c.form.c_str(), c.field, c.row, c.col, Integer(l.words[4])) != 0)
+      Bad("the combo has no entry " + l.words[4]);
+  }
+  // The table's rows as lines of tab-separated cells, written whole or not at all.
+  void TableFile(const Line& l) {
+    const std::string form = TableForm();
+    const int field = Integer(l.words[1]);
+    const std::string path = OutPath(l.Rest(2));
+    std::ostringstream text;
+    for (int r = 0; r < ostrel::TableRows(form, field); ++r) {
+      // Rows hold no column count: cells past the last written one read as empty.
+      std::vector<std::string> cells;
+      for (int c = 0; c < kMaxColumns; ++c) cells.push_back(ostrel::TableCell(form, field, r, c));
+      while (!cells.empty() && cells.back().empty()) cells.pop_back();
+      for (size_t c = 0; c < cells.size(); ++c) text << (c ? "\t" : "") << cells[c];
+      text << "\n";
+    }
+    const std::string tmp = path + ".ostrel-tmp";
+    {
+      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+      out << text.str();
+      out.flush();
+      if (!out) {
+        out.close();
+        std::error_code ec;
+        fs::remove(tmp, ec);
+        Bad("cannot write " + path);
+      }
+    }
+    std::error_code ec;
+    fs::rename(tmp, path, ec);
+    if (ec) {
+      fs::remove(tmp, ec);
+      Bad("cannot write " + path + ": " + ec.message());
+    }
+    out_ << "table " << field << ": " << ostrel::TableRows(form, field) << " rows to " << path << "\n";
+  }
+
+  static constexpr double kTextHeight = 3.5;
+  static constexpr int kMaxColumns = 64;
 
   const JobOptions& options_;
   std::ostream& out_;
@@ -566,11 +655,10 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"clear", 2, 2, "clear FIELD                  empty a data field", &Runner::Clear},
       {"callback", 2, 4, "callback FIELD [NAME] [VALUE]  field callback (default <command>Cb; value: the form's own)",
        &Runner::Callback},
-      {"cell", 5, 0, "cell FIELD ROW COL TEXT      the user types TEXT into a table cell (rows, columns from 0)",
-       &Runner::Cell},
       {"tableevent", 4, 4, "tableevent FIELD KIND ROW    a table event (4 popup request, 5 row selected) and the callback",
        &Runner::TableEventVerb},
-      {"rows", 3, 0, "rows FIELD R|FIRST-LAST...   the rows the user selects in a table", &Runner::Rows},
+      {"rows", 2, 0, "rows FIELD [R|FIRST-LAST...]  print the table's row count, or the rows the user selects",
+       &Runner::Rows},
       {"popup", 2, 2, "popup ENTRY                  pick an entry of the shown popup (starts that command)",
        &Runner::Popup},
       {"preview", 1, 1, "preview                      the command's preview (EO)", &Runner::Preview},
@@ -595,7 +683,13 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
        &Runner::Cylinder},
       {"turn", 5, 5, "turn DEG X Y Z               turn the shape at the point (inside its box) about the vertical",
        &Runner::Turn},
-      {"text", 2, 2, "text FIELD[:ITEM]            print a text item of the running command's form", &Runner::Text},
+      {"text", 2, 0, "text FIELD[:ITEM] | text at X Y Z STRING  print a form text item | make a text entity",
+       &Runner::Text},
+      {"cell", 4, 0, "cell FIELD ROW COL [TEXT]    print a table cell (rows, columns from 0), or type TEXT over it", &Runner::Cell},
+      {"combo", 4, 5, "combo FIELD ROW COL [OPTION] print a combo cell's choice, or choose OPTION (1-based)",
+       &Runner::Combo},
+      {"table", 3, 0, "table FIELD PATH             write the table's rows (tab-separated cells) to PATH",
+       &Runner::TableFile},
   };
   return verbs;
 }
