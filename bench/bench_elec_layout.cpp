@@ -14,6 +14,7 @@
 #include "ostrel/geom.h"
 #include "ostrel/hostctl.h"
 #include "ostrel/modelctl.h"
+#include "plugin_bench_support.h"
 
 namespace {
 
@@ -25,22 +26,7 @@ const fs::path& Tmp() {
 }
 
 // A fresh host with the electrode plug-in loaded; its library handle for the exported calls.
-void* LoadElectrodePlugin() {
-  fs::remove_all(Tmp());
-  fs::create_directories(Tmp() / "registry");
-  fs::create_directories(Tmp() / "driveC");
-  fs::create_directories(Tmp() / "work");
-  setenv("OSTREL_REGISTRY_DIR", (Tmp() / "registry").c_str(), 1);
-  setenv("OSTREL_DRIVE_C", (Tmp() / "driveC").c_str(), 1);
-  ostrel::UnloadAllPlugins();
-  ostrel::ResetSession(OSTREL_INSTALL_DIR);
-  ostrel::ResetModel();
-  const std::string lib = (fs::path(OSTREL_INSTALL_DIR) / "KV_ElecUtil.so").string();
-  if (ostrel::LoadPlugin(lib) != 0) return nullptr;
-  void* handle = dlopen(lib.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (handle) dlclose(handle);  // the host keeps it loaded
-  return handle;
-}
+void* LoadElectrodePlugin() { return bench::FreshHostWithPlugin("KV_ElecUtil", Tmp()); }
 
 void SetItem(int shell, const char* name, int kind, double num, const char* text = "") {
   svxAtItem item{};

@@ -11,22 +11,15 @@
 #include "ostrel/form.h"
 #include "ostrel/hostctl.h"
 #include "ostrel/modelctl.h"
+#include "plugin_bench_support.h"
 
 namespace {
 
 using FillFn = void (*)();
 
 FillFn FreshHostWithPlugin() {
-  static const auto dir = std::filesystem::temp_directory_path() / "ostrel-bench-electable";
-  std::filesystem::create_directories(dir / "registry");
-  setenv("OSTREL_REGISTRY_DIR", (dir / "registry").c_str(), 1);
-  ostrel::ResetSession(dir.string());
-  const std::string lib = std::string(OSTREL_INSTALL_DIR) + "/KV_ElecUtil.so";
-  if (ostrel::LoadPlugin(lib) != 0) return nullptr;
-  void* handle = dlopen(lib.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  void* fn = handle ? dlsym(handle, "FillElecTable") : nullptr;
-  if (handle) dlclose(handle);
-  return reinterpret_cast<FillFn>(fn);
+  void* lib = bench::FreshHostWithPlugin("KV_ElecUtil", std::filesystem::temp_directory_path() / "ostrel-bench-electable");
+  return bench::PluginFunction<FillFn>(lib, "FillElecTable");
 }
 
 void SetItem(int shell, const char* name, int kind, double num, const char* text = "") {

@@ -13,6 +13,7 @@
 #include "ostrel/geom.h"
 #include "ostrel/hostctl.h"
 #include "ostrel/modelctl.h"
+#include "plugin_bench_support.h"
 
 namespace {
 
@@ -27,20 +28,8 @@ std::vector<int> Take(int n, int* ids) {
 
 // A fresh host with the electrode plug-in loaded; its builder.
 Model3Fn LoadBuilder() {
-  static const fs::path tmp = fs::temp_directory_path() / "ostrel-bench-electrode";
-  fs::create_directories(tmp / "registry");
-  fs::create_directories(tmp / "driveC");
-  setenv("OSTREL_REGISTRY_DIR", (tmp / "registry").c_str(), 1);
-  setenv("OSTREL_DRIVE_C", (tmp / "driveC").c_str(), 1);
-  ostrel::UnloadAllPlugins();
-  ostrel::ResetSession(OSTREL_INSTALL_DIR);
-  ostrel::ResetModel();
-  const std::string lib = (fs::path(OSTREL_INSTALL_DIR) / "KV_ElecUtil.so").string();
-  if (ostrel::LoadPlugin(lib) != 0) return nullptr;
-  void* handle = dlopen(lib.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  void* f = handle ? dlsym(handle, "ElecAutoModeling3") : nullptr;
-  if (handle) dlclose(handle);
-  return reinterpret_cast<Model3Fn>(f);
+  void* lib = bench::FreshHostWithPlugin("KV_ElecUtil", fs::temp_directory_path() / "ostrel-bench-electrode");
+  return bench::PluginFunction<Model3Fn>(lib, "ElecAutoModeling3");
 }
 
 // A block with a pocket 10..190 square, 10 deep, whose floor holds `dimples` square dimples 2

@@ -14,22 +14,15 @@
 #include "ostrel.h"
 #include "ostrel/hostctl.h"
 #include "ostrel/modelctl.h"
+#include "plugin_bench_support.h"
 
 namespace {
 
 using RecognizeFn = int (*)(std::vector<ElecInfo>*, std::vector<ElecInfo>&, double, double, double, double);
 
 RecognizeFn FreshHostWithPlugin() {
-  static const auto dir = std::filesystem::temp_directory_path() / "ostrel-bench-recognize";
-  std::filesystem::create_directories(dir / "registry");
-  setenv("OSTREL_REGISTRY_DIR", (dir / "registry").c_str(), 1);
-  ostrel::ResetSession(dir.string());
-  const std::string lib = std::string(OSTREL_INSTALL_DIR) + "/KV_ElecUtil.so";
-  if (ostrel::LoadPlugin(lib) != 0) return nullptr;
-  void* handle = dlopen(lib.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  void* fn = handle ? dlsym(handle, "RecognizeElecs") : nullptr;
-  if (handle) dlclose(handle);
-  return reinterpret_cast<RecognizeFn>(fn);
+  void* lib = bench::FreshHostWithPlugin("KV_ElecUtil", std::filesystem::temp_directory_path() / "ostrel-bench-recognize");
+  return bench::PluginFunction<RecognizeFn>(lib, "RecognizeElecs");
 }
 
 void OnLayer(const std::string& layer, int id) {
