@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "BoltHole.h"
+#include "CurveHelpers.h"
 #include "CurveGlobals.h"
 #include "IdFrame.h"
 #include "StringSort.h"
@@ -65,14 +66,6 @@ void SetPointField(int idData, int field, const svxPoint& p) {
   cvxDataZero(&data);
   data.isPoint = 1;
   data.pnt = p;
-  cvxDataSet(idData, field, &data);
-}
-
-void SetEntityField(int idData, int field, int id) {
-  svxData data;
-  cvxDataZero(&data);
-  data.isEntity = 1;
-  data.idEntity = id;
   cvxDataSet(idData, field, &data);
 }
 

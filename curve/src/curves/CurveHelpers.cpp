@@ -304,3 +304,11 @@ int SplitTrailingNumber(std::string& out) {
   out = s.substr(0, s.size() - digits) + number;
   return 0;
 }
+
+void SetEntityField(int idData, int field, int id) {
+  svxData data;
+  cvxDataZero(&data);
+  data.isEntity = 1;
+  data.idEntity = id;
+  cvxDataSet(idData, field, &data);
+}

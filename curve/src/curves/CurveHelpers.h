@@ -62,3 +62,6 @@ bool IsArcBelowRadius(int idCurve, double limit);
 // "009" -> "010"), a final ',' or '.' dropped (result 1), otherwise the last character raised to
 // the next one. 1 and out unchanged for an empty name.
 int SplitTrailingNumber(std::string& out);
+
+// Puts the entity into the form's data field as a picked entity (nothing else set).
+void SetEntityField(int idData, int field, int id);

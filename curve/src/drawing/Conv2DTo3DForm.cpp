@@ -5,6 +5,7 @@
 
 #include "Conv2DTo3DConvert.h"
 #include "CurveGlobals.h"
+#include "CurveHelpers.h"
 #include "CurveHostCmd.h"
 #include "MessageTable.h"
 #include "VisHistory.h"
@@ -53,14 +54,6 @@ void SetButtonPictures() {
   }
 }
 
-void SetEntityItem(int idData, int field, int id) {
-  svxData data;
-  cvxDataZero(&data);
-  data.isEntity = 1;
-  data.idEntity = id;
-  cvxDataSet(idData, field, &data);
-}
-
 void ClearField(int idData, int field) {
   cvxDataDelUnHi(idData, field);
   cvxFormUpdate(field);
@@ -89,7 +82,7 @@ void TakeCurveField() {
 void CarryEntity(int idData, int from, int to) {
   int id = 0;
   if (cvxDataGetEnt(idData, from, &id) != 0) return;
-  SetEntityItem(idData, to, id);
+  SetEntityField(idData, to, id);
   cvxFormUpdate(to);
 }
 
@@ -186,7 +179,7 @@ extern "C" int Kv2DTo3DEO(int idData) {
     ClearField(idData, kCurveField);
     cvxEntUnhighlightAll();
     for (int id : gvExtCrvs) {
-      SetEntityItem(idData, kCurveField, id);
+      SetEntityField(idData, kCurveField, id);
       cvxEntHighlight(id);
     }
     cvxFormUpdate(kCurveField);
@@ -194,7 +187,7 @@ extern "C" int Kv2DTo3DEO(int idData) {
     cvxEchoDraw();
   }
   if (VgKv2DTo3DExtPosIdx == 2 && gLastTargetShape > 0 && cvxEntExists(gLastTargetShape, 42)) {
-    SetEntityItem(idData, kTargetShapeField, gLastTargetShape);
+    SetEntityField(idData, kTargetShapeField, gLastTargetShape);
     cvxFormUpdate(kTargetShapeField);
   }
   gLastTargetShape = 0;
