@@ -52,6 +52,10 @@ Definitions HostForms() {
         {10, {"VgKvBoolXPlus", K::Number}},
         {11, {"VgKvBoolYPlus", K::Number}}}},
       {"KvElecJig", {{3, {"VgKvElecJigRotCheck", K::Check}}}},  // the jig turned
+      {"KvMoveElec",
+       {{1, {"VgKvMoveElecType", K::List}},       // move, mirror
+        {6, {"VgKvMoveElecPtIdx", K::List}},      // mirror plane normal to X, Y, Z
+        {9, {"VgKvMoveElecLayerIdx", K::List}}}},  // layer: the copy's name, active, named, source's
       {"KvElecRepos",
        {{3, {"VgElecReposOrderIdx", K::List}},  // volume, height, layer, name, as picked
         {4, {"VgElecReposGapIdx", K::List}},    // gaps between boxes, pitch of references
