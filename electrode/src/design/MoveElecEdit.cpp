@@ -108,10 +108,12 @@ void EraseCopy(int copy) {
   cvxPartErase(1, &copy);
 }
 
-// The tables that show copies follow a deletion.
+// The tables that show copies follow a deletion. The electrode table writes the registry's
+// stock values onto every electrode as it fills, so it fills inside the deletion's undo bundle:
+// one undo then takes the deletion back, not those writes.
 void Refill() {
   FillElecTable();
-  if (cvxFormState(kForm) != 0) FillRows();
+  FillRows();
 }
 
 }  // namespace
@@ -168,9 +170,9 @@ int KvDelMoveElec(int) {
   // Inside the bundle, so that an undo gives the copies back listed.
   SetElecItemText(source, "moveIds", JoinIds(LiveCopies(source)));
   cvxDispState(1, kept);
-  cvxUndoBundleEnd();
   cvxCmdMacro("[vxSendEvtOpt,-3,0,1,2]", 0);
   Refill();
+  cvxUndoBundleEnd();
   return 0;
 }
 
@@ -183,7 +185,7 @@ int KvDelAllMoveElec(int) {
   for (int copy : LiveCopies(source)) EraseCopy(copy);
   SetElecItemText(source, "moveIds", "");
   cvxDispState(1, kept);
-  cvxUndoBundleEnd();
   Refill();
+  cvxUndoBundleEnd();
   return 0;
 }
