@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RegistryValues.h"
+#include "ostrel/commandctl.h"
 #include "ostrel/form.h"
 #include "ostrel/geom.h"
 #include "ostrel/hostctl.h"
@@ -336,6 +337,53 @@ INSTANTIATE_TEST_SUITE_P(Planes, MirrorTest,
                                            MirrorCase{1, {0, 30, 0}, {80, 50, 5}, {80, 50, 10}, {70, 50, 5}, {80, 60, 5}},
                                            MirrorCase{2, {0, 0, 0}, {80, 10, -5}, {80, 10, -10}, {70, 10, -5}, {80, 0, -5}}),
                          [](const auto& info) { return "NormalTo" + std::string(1, "XYZ"[info.param.plane]); });
+
+TEST_F(MoveElecTest, AMirrorThatGivesNoShapeWritesNothingAndGivesTheColoursBack) {
+  const int src = Electrode("E01", {70, 0, 0}, {90, 20, 10});
+  const int top = PickAt({80, 10, 10}, VX_CLASS_FACE);
+  SetItem(src, "refFace", VX_ITEM_TEXT, 0, std::to_string(top).c_str());
+  ASSERT_EQ(cvxEntRgbSet(top, 10, 20, 30), 0);
+  ostrel::SetHostCommandStandIn("FtMirrorGeom", [](int) { return 1; });
+  const int count = cvxOpCount();
+  const size_t shapes = Shapes().size();
+  ostrel::ClearLog();
+  Open(1, src);
+  PointInto(7, {100, 0, 0});
+  EXPECT_EQ(Apply(), 0);
+  ostrel::SetHostCommandStandIn("FtMirrorGeom", nullptr);
+  EXPECT_EQ(Shapes().size(), shapes);
+  int n = 0, *made = nullptr;
+  cvxEntNewList(count, -1, &n, &made);
+  cvxMemFree(made);
+  EXPECT_EQ(n, 0) << "no copy, point or plane is left";
+  EXPECT_EQ(ColorOf(top), (Rgb{10, 20, 30}));
+  EXPECT_FALSE(cvxLayerExists("E01_Mirror"));
+  EXPECT_FALSE(LogHas("send ~CdLyrListRegen"));
+  EXPECT_EQ(RegText("MirrorElecName"), "");
+}
+
+// A face listed over and over: only its last mark reaches the mirror image, and the copy's list
+// of zeros and that face outgrows the item.
+TEST_F(MoveElecTest, AReferenceFaceListThatOutgrowsItsItemIsCutAfterAWholeIdAndTold) {
+  const int src = Electrode("E01", {70, 0, 0}, {90, 20, 10});
+  const int top = PickAt({80, 10, 10}, VX_CLASS_FACE);
+  ASSERT_LT(top, 10) << "the case needs a one-digit face id";
+  std::string refs = std::to_string(top);
+  for (int i = 1; i < 128; ++i) refs += "," + std::to_string(top);
+  ASSERT_EQ(refs.size(), 255u);
+  SetItem(src, "refFace", VX_ITEM_TEXT, 0, refs.c_str());
+  ASSERT_EQ(cvxEntRgbSet(top, 10, 20, 30), 0);
+  Open(1, src);
+  PointInto(7, {100, 0, 0});
+  ASSERT_EQ(Apply(), 0);
+  const int copy = NewestShape();
+  const std::string got = Text(copy, "refFace");
+  EXPECT_EQ(got.size(), 253u) << got;
+  EXPECT_EQ(got.find_first_not_of("0,"), std::string::npos) << "only whole ids: " << got;
+  EXPECT_NE(MessageLine().find("do not all fit"), std::string::npos);
+  EXPECT_EQ(ColorOf(top), (Rgb{10, 20, 30}));
+  EXPECT_EQ(ColorOf(PickAt({120, 10, 10}, VX_CLASS_FACE)), (Rgb{10, 20, 30}));
+}
 
 TEST_F(MoveElecTest, ThePreviewShowsTheMirrorPlaneOnlyInItsEchoAndComesBackToThePlanePoint) {
   const int src = Electrode("E01", {70, 0, 0}, {90, 20, 10});

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -309,10 +310,13 @@ int CopyMirrorElec(int source, svxPoint point, const std::string& copyName, cons
   GetElecItemText(source, "refFace", refText);
   const IdList refs = SplitIds(refText);
   const std::vector<Rgb> markers = PickMarkers(refs.size(), ShapeFaces(source));
-  std::vector<Rgb> before(refs.size(), 0);
+  // Each face's own colour, read before any marker: a face listed twice keeps its first.
+  std::map<int, Rgb> before;
   std::vector<bool> marked(refs.size(), false);
   for (size_t i = 0; i < refs.size() && i < markers.size(); ++i) {
-    marked[i] = FaceRgb(refs[i], before[i]);
+    Rgb c = 0;
+    if (!before.count(refs[i]) && FaceRgb(refs[i], c)) before[refs[i]] = c;
+    marked[i] = before.count(refs[i]) != 0;
     if (marked[i]) SetFaceRgb(refs[i], markers[i]);
   }
 
@@ -354,11 +358,9 @@ int CopyMirrorElec(int source, svxPoint point, const std::string& copyName, cons
   }
 
   if (datum > 0) cvxPartErase(1, &datum);
-  for (size_t i = 0; i < refs.size(); ++i) {
-    if (!marked[i]) continue;
-    SetFaceRgb(refs[i], before[i]);
-    if (images[i] > 0) SetFaceRgb(images[i], before[i]);
-  }
+  for (const auto& [face, c] : before) SetFaceRgb(face, c);
+  for (size_t i = 0; i < refs.size(); ++i)
+    if (images[i] > 0) SetFaceRgb(images[i], before[refs[i]]);
   return copy;
 }
 
