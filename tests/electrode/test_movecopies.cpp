@@ -498,6 +498,18 @@ TEST_F(MoveElecTest, LayerChoicesNameTheCopysLayerAndTooLongNamesMakeNothing) {
     EndCommand();
   }
 
+  // A copy name past 255 bytes is cut, never inside a character.
+  Var<int32_t>("VgKvMoveElecLayerIdx") = 3;
+  std::string base;
+  for (int i = 0; i < 84; ++i) base += "전";
+  Open(0, src, "_이동");
+  FillItem(8, base);
+  PointInto(3, {0, 0, 0});
+  PointInto(4, {0, 40, 0});
+  ASSERT_EQ(Apply(), 0);
+  EXPECT_EQ(Text(NewestShape(), "elecName"), base + "_") << "252 bytes and the '_': the next character would not fit";
+  EndCommand();
+
   // A layer of 32 bytes, named or made from the copy name: a message and no copy.
   const std::string moves = Text(src, "moveIds");
   const size_t shapes = Shapes().size();

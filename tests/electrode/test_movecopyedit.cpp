@@ -113,6 +113,14 @@ TEST_F(MoveEditTest, TheEditorListsTheCopiesThatStillExistWithPositionsAndOffset
   EXPECT_EQ(Text(src, "moveIds"), std::to_string(a));
   EXPECT_TRUE(LogHas("[vxSendEvtOpt,-3,0,1,2]"));
   EXPECT_EQ(TableRemark(0), "E01_A");
+
+  // The highlights of a selection last until the editor ends.
+  OpenEditor(0);
+  ASSERT_EQ(ostrel::TableRows(kEditor, 1), 1);
+  SelectRows({{0, 0}});
+  EXPECT_EQ(ostrel::HighlightedEntities(), std::vector<int>{a});
+  EndCommand();
+  EXPECT_TRUE(ostrel::HighlightedEntities().empty());
 }
 
 TEST_F(MoveEditTest, RowsActOnTheirOwnCopyWhenCopiesShareAName) {
