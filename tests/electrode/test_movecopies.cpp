@@ -241,6 +241,7 @@ TEST_F(MoveElecTest, MovePositionsRoundToThreeDecimalsHalvesAwayFromZero) {
                {1.2345, 1.234},      {-7.25, -7.25},    {-12.3456, -12.346}, {300000.0004, 300000.0},
                {-250000.1236, -250000.124}};
   for (const auto& c : cases) EXPECT_NEAR(round(c.in), c.out, 1e-9) << c.in;
+  EXPECT_EQ(round(3e15), 3e15);
 }
 
 // A mirror copy of a block at (80, 10, 5) with three reference faces, through each plane.

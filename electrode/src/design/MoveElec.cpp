@@ -2,6 +2,7 @@
 // moveIds, a mirror copy records its source and finds its own reference faces by colour.
 #include "design/MoveElec.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -243,7 +244,9 @@ std::vector<Rgb> PickMarkers(size_t n, const IdList& sourceFaces) {
 }  // namespace
 
 double RoundMovePosition(double v) {
-  // A 64-bit count keeps the rounding of the 32-bit one and goes on past its range.
+  // A 64-bit count keeps the rounding of the 32-bit one and goes on past its range; where
+  // even a double has no thousandths left, the value stays as it is.
+  if (!(std::fabs(v) < 1e12)) return v;
   auto k = static_cast<std::int64_t>(v / 0.0001);
   k += v >= 0 ? 5 : -5;
   return static_cast<double>(static_cast<std::int64_t>(static_cast<double>(k) * 0.1)) * 0.001;
