@@ -1,0 +1,20 @@
+// Electrode stock box: the stock blank above picked geometry, its plan widened to whole units
+// and by a side allowance, optionally snapped to the stock table, one corner edge chamfered or
+// rounded and the other three rounded, on its own layer; on request a wider second stage on
+// top, joined to it.
+#pragma once
+
+#include "ostrel.h"
+
+extern "C" {
+OSTREL_API int KvElecBox(int idData);
+OSTREL_API int KvElecBoxEO(int idData);
+OSTREL_API int KvElecBoxInit(int idData);
+OSTREL_API int KvElecBoxCb(char* form, int field, int idData);
+
+// The size rules of the plan and height, on whole numbers (exported for the tests).
+OSTREL_API int ElecBoxCentre(double c);
+OSTREL_API int ElecBoxTop(double z);
+OSTREL_API int ElecBoxLow(double m);
+OSTREL_API int ElecBoxHigh(double m);
+}
