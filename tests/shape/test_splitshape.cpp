@@ -177,6 +177,27 @@ TEST_F(SplitShapeTest, CurveAndTwoPointsSweepTheirCuttingSheet) {
   ExpectClean(0);
 }
 
+// View choice 0: the curve is swept along the line of sight, here looking along Y at a line
+// upright in front of the block.
+TEST_F(SplitShapeTest, CurveIsSweptAlongTheLineOfSight) {
+  svxMatrix view;
+  cvxMatInit(&view);
+  const svxPoint axes[3] = {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
+  for (int k = 0; k < 3; ++k) view.xx[0][k] = axes[k].x, view.xx[1][k] = axes[k].y, view.xx[2][k] = axes[k].z;
+  view.identity = 0;
+  ASSERT_EQ(cvxViewSet(&view, 1.0), 0);
+  const int block = Box({0, 0, 0}, {10, 20, 30});
+  svxPoint a{3, -50, -5}, b{3, -50, 35};
+  int curve = 0;
+  ASSERT_EQ(cvxPartLine2pt(&a, &b, &curve), 0);
+  Kind(1, 0, 0, 0);
+  PickIdsInto(7, {curve});
+  PickIdsInto(4, {block});
+  ASSERT_EQ(Apply(), 0);
+  ExpectSizes(Sizes(Shapes()), {1800, 4200});
+  for (int piece : Shapes()) EXPECT_EQ(Faces(piece).size(), 6u) << "defeatured pieces stay boxes";
+}
+
 // Faces are divided on copies: the picked face stays, its pieces come as new sheets.
 TEST_F(SplitShapeTest, FacesAreDividedOnCopies) {
   const int block = Box({0, 0, 0}, {10, 20, 10});
@@ -204,6 +225,16 @@ TEST_F(SplitShapeTest, FacesAreDividedOnCopies) {
   ASSERT_EQ(Apply(), 0);
   ExpectSizes(Sizes(NewSince(again, VX_CLASS_SHAPE), true), {140});
   EXPECT_EQ(Shapes().size(), 2u);
+
+  // Two points: the line between them, swept straight up, divides the bottom at y = 15.
+  Kind(3, 1, 0, 1);
+  PickIdsInto(5, {PickAt({5, 10, 0}, VX_CLASS_FACE)});
+  PointInto(11, {-5, 15, 50});
+  PointInto(12, {15, 15, 50});
+  const int third = cvxOpCount();
+  ASSERT_EQ(Apply(), 0);
+  ExpectSizes(Sizes(NewSince(third, VX_CLASS_SHAPE), true), {50, 150});
+  EXPECT_EQ(Curves(), std::vector<int>{curve}) << "the line between the points is gone";
 }
 
 // A face the tool misses: its copy goes, nothing results.
