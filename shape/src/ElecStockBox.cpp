@@ -15,8 +15,19 @@ const char kForm[] = "KvElecBox";
 const char kRefForm[] = "RefFace";
 constexpr double kPi = 3.14159265359;
 constexpr double kNear = 0.01;  // mm, and degrees for the vertical test
+constexpr double kMaxSize = 1e5;  // mm
 
 bool HasFraction(double v) { return std::fmod(v, 1.0) != 0.0; }
+
+// Whole-number rules of the plan: a centre away from zero, a top up to the next unit, the
+// extent's low and high ends one unit beyond a fraction.
+int Centre(double c) {
+  if (c > 0) return static_cast<int>(HasFraction(c) ? std::trunc(c + 1) : c);
+  return static_cast<int>(HasFraction(c) ? std::trunc(c - 1) : c);
+}
+int Top(double z) { return static_cast<int>(std::fmod(z, 1.0) > 0 ? std::trunc(z + 1) : std::trunc(z)); }
+int Low(double m) { return static_cast<int>(HasFraction(m) ? std::trunc(m) - 1 : m); }
+int High(double m) { return static_cast<int>(HasFraction(m) ? std::trunc(m) + 1 : m); }
 
 double NumberOr(int idData, int field, double fallback) {
   double v = 0.0;
@@ -81,6 +92,9 @@ bool ReadInput(int idData, bool preview, IdList* ents, BoxInput* in) {
     in->side2 = NumberOr(idData, 6, 10);
     in->height2 = NumberOr(idData, 7, 10);
   }
+  // Sizes past any stock (or no numbers at all) would overflow the whole-number rules.
+  for (double v : {in->side, in->height, in->side2, in->height2, in->gap})
+    if (!(std::fabs(v) <= kMaxSize)) return false;
   return true;
 }
 
@@ -119,11 +133,11 @@ Plan PlanOf(const IdList& ents, const BoxInput& in) {
   cvxBndBoxInit2(&b);
   GetEntsBndBox(static_cast<int>(ents.size()), ents.data(), &b, nullptr);
   Plan p;
-  p.cx = ElecBoxCentre((b.xMin + b.xMax) / 2);
-  p.cy = ElecBoxCentre((b.yMin + b.yMax) / 2);
-  p.zTop = ElecBoxTop(b.zMax) + static_cast<int>(std::trunc(in.height * 0.5 + in.gap));
-  p.dx = ElecBoxHigh(b.xMax) - ElecBoxLow(b.xMin);
-  p.dy = ElecBoxHigh(b.yMax) - ElecBoxLow(b.yMin);
+  p.cx = Centre((b.xMin + b.xMax) / 2);
+  p.cy = Centre((b.yMin + b.yMax) / 2);
+  p.zTop = Top(b.zMax) + static_cast<int>(std::trunc(in.height * 0.5 + in.gap));
+  p.dx = High(b.xMax) - Low(b.xMin);
+  p.dy = High(b.yMax) - Low(b.yMin);
   p.x = 2 * in.side + p.dx;
   p.y = 2 * in.side + p.dy;
   if (in.stock == 1.0) SnapToStock(&p.x, &p.y);
@@ -203,19 +217,6 @@ void BuildStock(const Plan& p, const BoxInput& in, bool preview) {
 }
 
 }  // namespace
-
-int ElecBoxCentre(double c) {
-  if (c > 0) return static_cast<int>(HasFraction(c) ? std::trunc(c + 1) : c);
-  return static_cast<int>(HasFraction(c) ? std::trunc(c - 1) : c);
-}
-
-int ElecBoxTop(double z) {
-  return static_cast<int>(std::fmod(z, 1.0) > 0 ? std::trunc(z + 1) : std::trunc(z));
-}
-
-int ElecBoxLow(double m) { return static_cast<int>(HasFraction(m) ? std::trunc(m) - 1 : m); }
-
-int ElecBoxHigh(double m) { return static_cast<int>(HasFraction(m) ? std::trunc(m) + 1 : m); }
 
 int KvElecBox(int idData) {
   IdList ents;

@@ -11,10 +11,4 @@ OSTREL_API int KvElecBox(int idData);
 OSTREL_API int KvElecBoxEO(int idData);
 OSTREL_API int KvElecBoxInit(int idData);
 OSTREL_API int KvElecBoxCb(char* form, int field, int idData);
-
-// The size rules of the plan and height, on whole numbers (exported for the tests).
-OSTREL_API int ElecBoxCentre(double c);
-OSTREL_API int ElecBoxTop(double z);
-OSTREL_API int ElecBoxLow(double m);
-OSTREL_API int ElecBoxHigh(double m);
 }

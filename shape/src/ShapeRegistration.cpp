@@ -16,10 +16,9 @@
 #include "UndercutBlock.h"
 
 extern "C" int ReturnZero(int) { return 0; }
-extern "C" int ReturnZeroCb(char*, int, int) { return 0; }
 
-// Commands whose form does all the work, and commands of families still to come, are exported
-// under their names as the very function that the table registers.
+// A command whose form does all the work is exported under its name as the very function that
+// the table registers.
 extern "C" OSTREL_API int KvMoldSize(int) __attribute__((alias("ReturnZero")));
 
 CKVRegistry gKVRegistry;

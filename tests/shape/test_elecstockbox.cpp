@@ -182,7 +182,7 @@ TEST_F(ElecStockBoxTest, StockTableSnapsTheBoxesAndTheSecondStageIsJoined) {
   }
 }
 
-TEST_F(ElecStockBoxTest, WithoutAStockTableNothingIsMade) {
+TEST_F(ElecStockBoxTest, WithoutAStockTableOrWithAnAbsurdSizeNothingIsMade) {
   std::filesystem::remove(installDir / "Vemra" / "db" / "elec_db.dat");
   const int rib = Box({2, 2, 0}, {7, 7, 3});
   Start(rib, 1);
@@ -193,6 +193,13 @@ TEST_F(ElecStockBoxTest, WithoutAStockTableNothingIsMade) {
   EXPECT_EQ(Shapes().size(), shapes);
   EXPECT_EQ(Points().size(), points) << "no stray point";
   EXPECT_EQ(ActiveLayer(), "0");
+
+  // An allowance no stock has: nothing either.
+  NumberInto(3, 0);
+  NumberInto(4, 1e300);
+  ASSERT_EQ(Apply(), 0);
+  EXPECT_EQ(Shapes().size(), shapes);
+  EXPECT_EQ(Points().size(), points);
 }
 
 // The box goes on the named layer, the active layer comes back; a long name is cut to 31 bytes
