@@ -24,7 +24,7 @@ constexpr double kBeyond = 10.0;    // the face tool line's distance beyond the 
 struct Run {
   IdList targets;  // shapes to cut
   IdList copies;   // copies of the faces to divide
-  IdList erase;    // what is erased at the end
+  IdList erase;    // what is erased at the end (those gone by then are passed over)
   IdList kept;     // the pieces that stay
   int tool = 0;
   svxPoint dir{0, 0, 1};
@@ -130,7 +130,10 @@ bool ReadTool(int idData, Run& r) {
   const svxMatrix same = Identity();
   for (int f : faces) {
     int copy = 0;
-    if (cvxPartCopyTransform(f, &same, &copy) == 0 && copy) r.copies.push_back(copy);
+    if (cvxPartCopyTransform(f, &same, &copy) != 0 || copy == 0) continue;
+    r.copies.push_back(copy);
+    // What the division leaves of a copy is no result: undivided, or with no tool at all.
+    r.erase.push_back(copy);
   }
   if (type == 2) {
     const svxBndBox b = BoxOf(faces);
@@ -172,8 +175,6 @@ void DivideFaces(Run& r) {
   in.Number(5, 1);
   in.Number(25, 1);
   in.Exec();
-  // Copies the division did not take (all of them when it failed) are no result.
-  EraseExisting(r.copies);
 }
 
 // The open edges of the targets; true when any target has one. The edges are those of the
