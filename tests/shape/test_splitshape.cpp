@@ -249,6 +249,19 @@ TEST_F(SplitShapeTest, FaceTheToolMissesLeavesNothing) {
   ExpectClean(0);
 }
 
+TEST_F(SplitShapeTest, OneUndoTakesTheWholeRunBack) {
+  const int block = Box({0, 0, 0}, {10, 20, 30});
+  Kind(2, 0, 0);
+  PickIdsInto(4, {block});
+  PointInto(9, {3, 5, 5});
+  ASSERT_EQ(Apply(), 0);
+  ASSERT_EQ(Shapes().size(), 2u);
+  ASSERT_EQ(cvxUndoRedo(1), 0);
+  EXPECT_EQ(Shapes(), std::vector<int>{block});
+  EXPECT_NEAR(Volume(block), 6000, 1e-6);
+  ExpectClean(0);
+}
+
 // Unreadable inputs: result 1 with the bundle closed, the display and messages back on.
 TEST_F(SplitShapeTest, UnreadableInputChangesNothing) {
   const int block = Box({0, 0, 0}, {10, 20, 30});
