@@ -7,6 +7,11 @@
 #include "ostrel/part.h"
 #include "win32.h"
 
+bool IsSolidShape(int id) {
+  svxMassProp m{};
+  return cvxEntClassNum(id) == VX_CLASS_SHAPE && cvxPartInqShapeMass(id, 1.0, &m) == 0 && m.volume > 0;
+}
+
 svxMatrix Translation(svxPoint v) {
   svxMatrix m;
   cvxMatInit(&m);

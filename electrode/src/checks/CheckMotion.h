@@ -7,6 +7,9 @@
 
 #include "IdFrame.h"
 
+// True for a shape that holds volume (a solid), false for sheets and other entities.
+bool IsSolidShape(int id);
+
 // The translation by v.
 svxMatrix Translation(svxPoint v);
 

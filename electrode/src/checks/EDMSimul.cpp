@@ -87,7 +87,7 @@ int Run(const char* form, int idData) {
     cvxMsgDisp("ElecId");
     return 0;
   }
-  if (cvxDataGetEnt(idData, kCore, &core) != 0 || cvxEntClassNum(core) != VX_CLASS_SHAPE) {
+  if (cvxDataGetEnt(idData, kCore, &core) != 0 || !IsSolidShape(core)) {
     cvxMsgDisp("CoreId");
     return 0;
   }
