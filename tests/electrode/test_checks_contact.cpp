@@ -8,40 +8,14 @@
 
 #include "ostrel/commandctl.h"
 #include "ostrel/modeling.h"
-#include "test_elecbox_support.h"
+#include "test_checks_support.h"
 
 namespace {
 
 using model_query::Shapes;
 
-class CheckTest : public ElecPluginTest {
+class ContactTest : public CheckTest {
  protected:
-  static std::vector<int> FacesOf(int shape) {
-    int n = 0, *ids = nullptr;
-    cvxPartInqShapeFaces(shape, &n, &ids);
-    std::vector<int> out(ids, ids + n);
-    cvxMemFree(ids);
-    return out;
-  }
-  // The face of the shape whose middle lies at p.
-  static int FaceAt(int shape, svxPoint p) {
-    for (int f : FacesOf(shape)) {
-      double u[2], v[2];
-      svxPoint q, n;
-      if (cvxFaceParam(f, u, v) == 0 && cvxFaceEval(f, (u[0] + u[1]) / 2, (v[0] + v[1]) / 2, &q, &n) == 0 &&
-          cvxPntDist(&p, &q) < 1e-6)
-        return f;
-    }
-    ADD_FAILURE() << "no face in the middle at " << p.x << " " << p.y << " " << p.z;
-    return 0;
-  }
-  static int Colour(int id) { return cvxEntColorGet(id, nullptr); }
-  // An electrode in copper (13): the mark colour 2 is also the colour of new solids.
-  int Electrode(const svxPoint& lo, const svxPoint& hi) {
-    const int e = Box(lo, hi);
-    EXPECT_EQ(cvxEntColorSet(13, 1, &e), 0);
-    return e;
-  }
   // Everything made since count that is no shape, face or edge: the section curves.
   static int CurvesSince(int count) {
     int n = 0, *ids = nullptr;
@@ -69,7 +43,7 @@ class CheckTest : public ElecPluginTest {
 
 // ---- contact faces ----
 
-class ElecAreaTest : public CheckTest {
+class ElecAreaTest : public ContactTest {
  protected:
   int Run(const std::vector<int>& electrodes, int core) {
     StartCommand("KvElecArea");
@@ -141,11 +115,11 @@ int RecordHeight(int) {
   return 1;  // a failed run: no interference
 }
 
-class ElecSimulTest : public CheckTest {
+class ElecSimulTest : public ContactTest {
  protected:
   void TearDown() override {
     ostrel::SetHostCommandStandIn("FtBoolIsect", nullptr);
-    CheckTest::TearDown();
+    ContactTest::TearDown();
   }
   void Start(int core, const std::vector<int>& electrodes, const std::string& distance, int dir = 0) {
     StartCommand("KvElecSimul");

@@ -8,52 +8,20 @@
 #include <vector>
 
 #include "ostrel/commandctl.h"
-#include "test_elecbox_support.h"
+#include "test_checks_support.h"
 
 namespace {
 
 using model_query::Shapes;
 
-class PathTest : public ElecPluginTest {
- protected:
-  static std::vector<int> FacesOf(int shape) {
-    int n = 0, *ids = nullptr;
-    cvxPartInqShapeFaces(shape, &n, &ids);
-    std::vector<int> out(ids, ids + n);
-    cvxMemFree(ids);
-    return out;
-  }
-  static std::vector<int> Colours(int shape) {
-    std::vector<int> out;
-    for (int f : FacesOf(shape)) out.push_back(cvxEntColorGet(f, nullptr));
-    return out;
-  }
-  int Electrode(const svxPoint& lo, const svxPoint& hi) {
-    const int e = Box(lo, hi);
-    EXPECT_EQ(cvxEntColorSet(13, 1, &e), 0);
-    return e;
-  }
-  size_t Redraws() const {
-    const auto log = Log();
-    return std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("redraw") != std::string::npos; });
-  }
-  static std::vector<int> OfClass(int cls) {
-    int n = 0, *ids = nullptr;
-    cvxEntNewList(0, cls, &n, &ids);
-    std::vector<int> out(ids, ids + n);
-    cvxMemFree(ids);
-    return out;
-  }
-};
-
 // ---- start and end points ----
 
 const char kPtForm[] = "KvCalElecPt";
 
-class CalElecPtTest : public PathTest {
+class CalElecPtTest : public CheckTest {
  protected:
   void SetUp() override {
-    PathTest::SetUp();
+    CheckTest::SetUp();
     core = Box({0, 0, 0}, {40, 30, 20});
     elec = Electrode({5, 5, 20}, {15, 15, 30});
   }
@@ -213,10 +181,10 @@ TEST_F(CalElecPtTest, ApplyOfAnEndPointTakesThePreviewBackFirst) {
 
 const char kPathForm[] = "KvEDMSimul";
 
-class EDMSimulTest : public PathTest {
+class EDMSimulTest : public CheckTest {
  protected:
   void SetUp() override {
-    PathTest::SetUp();
+    CheckTest::SetUp();
     core = Box({0, 0, 0}, {100, 80, 30});
     elec = Electrode({20, 20, 40}, {40, 30, 50});  // 20 x 10, its top's middle at (30, 25, 50)
   }
