@@ -180,7 +180,7 @@ extern "C" int KvEDMSimulCb(char* form, int field, int idData) {
     }
     case kPresetRows: {
       svxPoint s;
-      if (cvxDataGetPnt(ActiveFormDataId, kStart, &s) != 0) {
+      if (cvxDataGetPnt(idData, kStart, &s) != 0) {
         cvxMsgDisp("initpt");
         return 1;
       }
@@ -195,7 +195,8 @@ extern "C" int KvEDMSimulCb(char* form, int field, int idData) {
       for (int row = cvxTableRowCnt(form, kTable) - 1; row >= 0; --row) cvxTableRowRemove(form, kTable, row);
       return 0;
     case kRun:
-      return Run(form, ActiveFormDataId);
+      // The form's own record: a record kept from another form would name other entities.
+      return Run(form, idData);
     default:
       return 0;
   }

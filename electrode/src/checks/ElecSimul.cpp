@@ -42,8 +42,7 @@ IdList Shapes(int count, const int* ids) {
   return out;
 }
 
-bool ReadDirection(const char* form, int idData, svxPoint* v) {
-  (void)form;
+bool ReadDirection(int idData, svxPoint* v) {
   const int idx = VgKvElecSimulDirIdx;
   if (idx >= 0 && idx < 6) {
     *v = kDirections[idx];
@@ -155,7 +154,7 @@ int Simulate(const char* form, int idData) {
   svxPoint v;
   const bool read = cvxDataGetEnt(idData, kCore, &core) == 0 && cvxEntClassNum(core) == VX_CLASS_SHAPE &&
                     cvxDataGetEnts(idData, kElectrodes, &count, &ids) == 0 && count > 0 &&
-                    ReadDirection(form, idData, &v);
+                    ReadDirection(idData, &v);
   IdList electrodes = TakeIds(read ? count : 0, ids);
   if (!read) {
     if (core > 0 && cvxEntClassNum(core) != VX_CLASS_SHAPE) cvxMsgDisp("CoreId");
