@@ -118,6 +118,15 @@ TEST_F(CalElecPtTest, EndPointPreviewJumpsToTheStartAndEndsAtTheComputedPointOnc
   EXPECT_NEAR(ShapeBox(elec).zMin, 20, 1e-9) << "the end of the form takes it back";
 }
 
+TEST_F(CalElecPtTest, APreviewWithoutElectrodesAnswersOne) {
+  EndPoint("2");
+  Callback(9);
+  std::string err;
+  ASSERT_EQ(ostrel::ClearField(2, &err), 0) << err;
+  EXPECT_EQ(Callback(4), 1);
+  EXPECT_NEAR(ShapeBox(elec).zMin, 20, 1e-9);
+}
+
 TEST_F(CalElecPtTest, StartPointPreviewEndsWhereItBegan) {
   StartPoint("5", {0, 0, 1});
   Callback(3);
@@ -233,6 +242,21 @@ TEST_F(EDMSimulTest, TheElectrodePickGivesTheStartPointAndTheRowButtonsFillTheTa
   }
   Callback(32);
   EXPECT_EQ(cvxTableRowCnt(kPathForm, 3), 0);
+  FillItem(313, "up");  // no number: no offset
+  Callback(31);
+  EXPECT_EQ(Cell(0, 2), "50");
+}
+
+TEST_F(EDMSimulTest, TurnsAddUpFromRowToRow) {
+  Start();
+  Row({"30", "25", "60", "45"});
+  Row({"30", "25", "50", "45"});
+  Callback(11);
+  const svxBndBox b = ShapeBox(elec);
+  EXPECT_NEAR(b.xMax - b.xMin, 10, 1e-6) << "two eighth turns make a quarter";
+  EXPECT_NEAR(b.yMax - b.yMin, 20, 1e-6);
+  EXPECT_NEAR((b.xMin + b.xMax) / 2, 30, 1e-6);
+  EXPECT_NEAR(b.zMin, 40, 1e-6);
 }
 
 TEST_F(EDMSimulTest, ARunComesBackToTheStartKeepsItsTurnsAndGivesTheColoursBack) {
