@@ -118,6 +118,17 @@ TEST_F(CalElecPtTest, EndPointPreviewJumpsToTheStartAndEndsAtTheComputedPointOnc
   EXPECT_NEAR(ShapeBox(elec).zMin, 20, 1e-9) << "the end of the form takes it back";
 }
 
+TEST_F(CalElecPtTest, ApplyRefusesPointTextsEditedIntoOtherThanThreeNumbers) {
+  for (const char* edited : {"10, 10", "10, 10, 25, 1", "10,10,25", "10, x, 25"}) {
+    StartPoint("5", {0, 0, 1});
+    Callback(9);
+    FillItem(10, edited);
+    EXPECT_EQ(Apply(), 1) << edited;
+    EXPECT_TRUE(OfClass(168).empty()) << edited;
+    EndCommand();
+  }
+}
+
 TEST_F(CalElecPtTest, APreviewWithoutElectrodesAnswersOne) {
   EndPoint("2");
   Callback(9);

@@ -32,6 +32,29 @@ constexpr int kMarkColour = 2;
 const int kStartFields[] = {kClearance, kDirection, kFace};
 const int kEndFields[] = {kOverTravel, kStartPoint};
 
+// "%g, %g, %g" of p, each coordinate rounded to 0.001.
+void FormatPoint(svxPoint p, char* text, size_t size) {
+  std::snprintf(text, size, "%g, %g, %g", RoundToStep(p.x, 0.001), RoundToStep(p.y, 0.001),
+                RoundToStep(p.z, 0.001));
+}
+
+// Three numbers separated by ", "; false when the text does not hold three.
+bool ParsePoint(const char* text, svxPoint* p) {
+  double v[3];
+  std::string rest = text ? text : "";
+  for (int i = 0; i < 3; ++i) {
+    const size_t cut = rest.find(", ");
+    if ((i < 2) != (cut != std::string::npos)) return false;
+    const std::string piece = i < 2 ? rest.substr(0, cut) : rest;
+    char* end = nullptr;
+    v[i] = std::strtod(piece.c_str(), &end);
+    if (piece.empty() || end == piece.c_str() || *end != '\0' || !std::isfinite(v[i])) return false;
+    if (i < 2) rest = rest.substr(cut + 2);
+  }
+  *p = {v[0], v[1], v[2]};
+  return true;
+}
+
 svxPoint Sub(svxPoint a, svxPoint b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 svxPoint Add(svxPoint a, svxPoint b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 svxPoint Scale(svxPoint a, double s) { return {a.x * s, a.y * s, a.z * s}; }
@@ -154,27 +177,6 @@ void MarkPoint(svxPoint p, const char* label) {
 }
 
 }  // namespace
-
-void FormatPoint(svxPoint p, char* text, size_t size) {
-  std::snprintf(text, size, "%g, %g, %g", RoundToStep(p.x, 0.001), RoundToStep(p.y, 0.001),
-                RoundToStep(p.z, 0.001));
-}
-
-bool ParsePoint(const char* text, svxPoint* p) {
-  double v[3];
-  std::string rest = text ? text : "";
-  for (int i = 0; i < 3; ++i) {
-    const size_t cut = rest.find(", ");
-    if ((i < 2) != (cut != std::string::npos)) return false;
-    const std::string piece = i < 2 ? rest.substr(0, cut) : rest;
-    char* end = nullptr;
-    v[i] = std::strtod(piece.c_str(), &end);
-    if (piece.empty() || end == piece.c_str() || *end != '\0' || !std::isfinite(v[i])) return false;
-    if (i < 2) rest = rest.substr(cut + 2);
-  }
-  *p = {v[0], v[1], v[2]};
-  return true;
-}
 
 int KvCalElecPtInitAft(int) {
   ClearResult();

@@ -11,11 +11,6 @@ extern bool CalElecPtPreviewMoved;  // an end-point preview left the electrodes 
 extern IdList CalElecPtPreviewIds;  // the electrodes it moved
 extern svxMatrix CalElecPtPreviewReturn;  // the translation that takes them back
 
-// "%g, %g, %g" of p, each coordinate rounded to 0.001.
-void FormatPoint(svxPoint p, char* text, size_t size);
-// Three numbers separated by ", "; false when the text does not hold three.
-bool ParsePoint(const char* text, svxPoint* p);
-
 extern "C" {
 // 0 after applying; 1 when nothing was computed or the point fields do not hold three numbers.
 OSTREL_API int KvCalElecPt(int idData);
