@@ -364,6 +364,10 @@ class Runner {
     std::string err;
     Check(ostrel::SetFieldNumber(Integer(l.words[1]), Number(l.words[2]), 0, &err), "number", err);
   }
+  void FieldDirection(const Line& l) {
+    std::string err;
+    Check(ostrel::SetFieldDirection(Integer(l.words[1]), PointAt(l, 2), &err), "direction", err);
+  }
   void Clear(const Line& l) {
     std::string err;
     Check(ostrel::ClearField(Integer(l.words[1]), &err), "clear", err);
@@ -671,6 +675,7 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
        &Runner::Pick},
       {"fieldpoint", 5, 5, "fieldpoint FIELD X Y Z       point into a data field", &Runner::FieldPoint},
       {"number", 3, 3, "number FIELD VALUE           number into a data field", &Runner::FieldNumber},
+      {"direction", 5, 5, "direction FIELD X Y Z        direction vector into a data field", &Runner::FieldDirection},
       {"clear", 2, 2, "clear FIELD                  empty a data field", &Runner::Clear},
       {"callback", 2, 4, "callback FIELD [NAME] [VALUE]  field callback (default <command>Cb; value: the form's own)",
        &Runner::Callback},
