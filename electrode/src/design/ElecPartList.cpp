@@ -2,15 +2,13 @@
 #include "design/ElecPartList.h"
 
 #include <cstring>
-#include <map>
-#include <set>
 #include <string>
 
 #include "ElecBlankSize.h"
 #include "ElecSettings.h"
 #include "HostCmd.h"
 #include "design/ElecDirFrame.h"
-#include "design/ElecWorkbook.h"
+#include "sheets/WorkbookFill.h"
 #include "ostrel.h"
 #include "win32.h"
 
@@ -126,7 +124,7 @@ void CaptureElectrode(const ElecInfo& e) {
   CaptureView(kPicture, 1280, 1024);
 }
 
-std::map<std::string, std::string> BlockTexts(const ElecInfo& e) {
+std::vector<std::pair<const char*, std::string>> BlockTexts(const ElecInfo& e) {
   return {{"%PARTNO", e.name},
           {"%SIZE", Format("%gx%gx%g", e.stockSize[0], e.stockSize[1], e.stockSize[2])},
           {"%MAT", e.material},
@@ -136,9 +134,6 @@ std::map<std::string, std::string> BlockTexts(const ElecInfo& e) {
           {"%FINISHNUM", Format("%d", e.finishNum)},
           {"%REMARK", e.remark}};
 }
-
-const std::set<std::string> kBlockKeys = {"%PARTNO",   "%SIZE",     "%MAT",       "%ROUGHGAP", "%FINISHGAP",
-                                          "%ROUGHNUM", "%FINISHNUM", "%REMARK"};
 
 }  // namespace
 
@@ -152,55 +147,47 @@ int CollectVisibleEntities(int shownOnly, int** ids) {
   return static_cast<int>(all.size());
 }
 
-void FillPartListSheet(CSheets& sheets, CWorksheet& sheet, const ElecInfo* record, int page) {
-  const std::map<std::string, std::string> texts = record ? BlockTexts(*record) : std::map<std::string, std::string>{};
-  const MoldData mold = ReadMoldData();
-  const std::map<std::string, std::string> moldTexts = {
-      {"%MOLDNO", mold.moldNo}, {"%MOLDNAME", mold.moldName}, {"%COMPANY", mold.company}};
-  const std::vector<SheetCell> cells = ScanSheet(sheets, page + 1, &sheet);
-  CreateDirectoryA("c:\\temp", nullptr);
-  std::set<std::string> handled;
-  for (const SheetCell& cell : cells) {
-    const std::string& key = cell.text;
-    if (auto m = moldTexts.find(key); m != moldTexts.end()) {
-      WriteCell(sheet, cell.row, cell.col, m->second);
-    } else if (key == "%DATE") {
-      if (handled.insert(key).second) WriteCell(sheet, cell.row, cell.col, TodayText());
-    } else if (key == "%ISOVIEW") {
-      if (!record) {
-        WriteCell(sheet, cell.row, cell.col, "");
-      } else if (!handled.count(key)) {
-        CaptureElectrode(*record);
-        if (PutPictureInCell(sheet, cell.row, cell.col, kPicture)) handled.insert(key);
-      }
-    } else if (kBlockKeys.count(key)) {
-      if (!record)
-        WriteCell(sheet, cell.row, cell.col, "");
-      else if (handled.insert(key).second)
-        WriteCell(sheet, cell.row, cell.col, texts.at(key));
-    }
+SheetPass PartListPass(const ElecInfo* record) {
+  const MoldAttributes mold = ReadMoldAttributes();
+  SheetPass pass = {
+      {.key = "%MOLDNO", .text = mold.moldNo},
+      {.key = "%MOLDNAME", .text = mold.moldName},
+      {.key = "%COMPANY", .text = mold.company},
+      {.key = "%DATE", .firstOnly = true, .text = TodayText()},
+  };
+  if (record) {
+    pass.push_back({.key = "%ISOVIEW", .kind = Placeholder::kPicture, .firstOnly = true, .picture = [e = *record] {
+                      CreateDirectoryA("c:\\temp", nullptr);
+                      CaptureElectrode(e);
+                      return std::string(kPicture);
+                    }});
+  } else {
+    pass.push_back({.key = "%ISOVIEW"});
   }
+  // A free block loses its placeholders.
+  for (auto& [key, text] : BlockTexts(record ? *record : ElecInfo{}))
+    pass.push_back({.key = key, .firstOnly = record != nullptr, .text = record ? text : std::string()});
+  return pass;
 }
 
 int WritePartListBook(std::vector<ElecInfo> records, const char* templatePath, const char* output) {
   const int n = static_cast<int>(records.size());
   if (n == 0) return 1;
-  OpenBook b;
-  if (!OpenTemplateBook(templatePath, &b)) return 1;
+  WorkbookPlan plan{.templatePath = templatePath, .output = output, .inset = {3, 5}};
+  for (int i = 0; i < n; ++i) {
+    if (i % kBlocksPerSheet == 0) plan.sheets.emplace_back();
+    plan.sheets.back().passes.push_back(PartListPass(&records[static_cast<size_t>(i)]));
+  }
+  plan.sheets.back().passes.push_back(PartListPass(nullptr));
+  int done = 0;
+  plan.afterPass = [&done, n](int, int) {
+    if (done < n) cvxProgress(10 + 90 * done++ / n);
+  };
   const std::string active = ActiveLayer();
   for (const std::string& name : LayerNames())
     if (name != active) cvxLayerStateSet(name.c_str(), 0, -1);
-  CopyFirstSheet(b, (n - 1) / kBlocksPerSheet);
   cvxProgress(10);
-  CWorksheet sheet;
-  int page = 0;
-  for (int i = 0; i < n; ++i) {
-    FillPartListSheet(b.sheets, sheet, &records[static_cast<size_t>(i)], page);
-    if ((i + 1) % kBlocksPerSheet == 0 && i != n - 1) ++page;
-    cvxProgress(10 + 90 * i / n);
-  }
-  FillPartListSheet(b.sheets, sheet, nullptr, page);
-  const bool saved = SaveAndShow(b, output);
+  const bool saved = WriteWorkbook(plan) == 0;
   if (GetFileAttributesA(kPicture) != INVALID_FILE_ATTRIBUTES) DeleteFileA(kPicture);
   return saved ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "sheets/ElecMoldData.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "design/ElecDirFrame.h"
 #include "ostrel/form.h"
 #include "ostrel/session.h"
+#include "sheets/WorkbookFill.h"
 
 namespace {
 
@@ -48,7 +50,11 @@ void StoreMoldData() {
   for (int i = 0; i < 3; ++i) {
     svxAtItem item{};
     item.kind = VX_ITEM_TEXT;
-    cvxItemGet(kForm, kMoldFields[i], 1, item.text);
+    char text[256] = "";
+    cvxItemGet(kForm, kMoldFields[i], 1, text);
+    // Copied, never formatted; a character cut short by the field's limit is dropped.
+    const std::string kept = CutText(text, sizeof item.text - 1);
+    std::memcpy(item.text, kept.c_str(), kept.size() + 1);
     snprintf(item.name, sizeof item.name, "%s", kMoldItems[i]);
     cvxPartAtItemSet(0, &item);
   }

@@ -1,0 +1,244 @@
+// Stored views of electrodes and jigs (SaveElecViews, SaveJigViews, KvElecView, KvJigView).
+#include "sheets/ElecViews.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "ElecGlobals.h"
+#include "ElecSettings.h"
+#include "HostCmd.h"
+#include "VisHistory.h"
+#include "design/ElecRecognize.h"
+#include "ostrel.h"
+#include "sheets/WorkbookFill.h"
+
+namespace {
+
+constexpr double kViewScale = 100.0;
+
+void SetLayerShown(const std::string& name, bool shown) { cvxLayerStateSet(name.c_str(), shown ? 1 : 0, -1); }
+
+// The layer new entities go to is always drawn.
+void ActivateShown(const std::string& name) {
+  cvxLayerActivate(name.c_str());
+  SetLayerShown(name, true);
+}
+
+void QuietOff() {
+  cvxErrDisable();
+  cvxMsgDisable();
+  cvxPromptDisable();
+}
+
+// The flag gTest from the setting; a missing or negative one is stored as 0.
+void ReadTestFlag() {
+  int value = -1;
+  RegReadSetting("gTest", value);
+  if (value < 0) {
+    value = 0;
+    RegWriteSetting("Elec", "gTest", 0);
+  }
+  gTest = value;
+}
+
+// Shows only the ids: every entity shown, the ids hidden, the display swapped.
+void ShowOnly(const std::vector<int>& ids) {
+  cvxCmdSend("!CdUnBlankAll");
+  if (!ids.empty()) cvxEntBlank(0, static_cast<int>(ids.size()), ids.data());
+  cvxCmdSend("!CdSwapVis");
+}
+
+std::vector<int> Joined(std::initializer_list<const IdList*> lists) {
+  std::vector<int> out;
+  for (const IdList* l : lists) out.insert(out.end(), l->begin(), l->end());
+  return out;
+}
+
+// "O7.AutoScaleDim" off while the command runs, when it was on.
+class AutoScaleOff {
+ public:
+  AutoScaleOff() : was_(cvxConfigGetYesNo("O7.AutoScaleDim") == 1) {
+    if (was_) cvxConfigSetInteger("O7.AutoScaleDim", 0);
+  }
+  void Restore() {
+    if (was_) cvxConfigSetInteger("O7.AutoScaleDim", 1);
+    was_ = false;
+  }
+
+ private:
+  bool was_;
+};
+
+void Finish(AutoScaleOff& scale) {
+  scale.Restore();
+  EnableHostMessages();
+  cvxMsgDisp("완료");
+}
+
+}  // namespace
+
+void StoreNamedView(const char* name) {
+  HostCmdInput in("CdViewSto");
+  in.Text(1, CutText(name ? name : "", 255).c_str());
+  in.Number(2, 0.0);
+  in.Number(3, 1.0);
+  in.Exec();
+}
+
+int LayerNumber(const char* layerName) {
+  const char* p = layerName ? layerName : "";
+  while (*p == ' ' || *p == '\t') ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  if (!std::isdigit(static_cast<unsigned char>(*p))) return 0;
+  long long n = 0;
+  for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) n = std::min<long long>(n * 10 + (*p - '0'), 1LL << 40);
+  n = negative ? std::max<long long>(-n, INT_MIN) : std::min<long long>(n, INT_MAX);
+  if (n > 100) n -= 100;
+  return static_cast<int>(n);
+}
+
+std::string LayerViewName(const char* layerName, const char* suffix) {
+  const int n = LayerNumber(layerName);
+  return Format(n < 10 ? "E0%d%s" : "E%d%s", n, suffix);
+}
+
+std::string ActiveLayerName() {
+  char name[32] = "";
+  cvxLayerInqActive(name);
+  return name;
+}
+
+std::vector<std::string> LayerNames() {
+  int n = 0;
+  char* names = nullptr;
+  cvxLayerList(&n, &names);
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i) out.emplace_back(names + 32 * i, strnlen(names + 32 * i, 32));
+  cvxMemFree(names);
+  return out;
+}
+
+LayerDisplay LayerDisplay::Note() {
+  LayerDisplay d;
+  d.active = ActiveLayerName();
+  for (const std::string& name : LayerNames()) {
+    int s1 = 1, s2 = 0;
+    cvxLayerStateGet(name.c_str(), &s1, &s2);
+    d.layers.push_back({name, {s1, s2}});
+  }
+  cvxViewGet(&d.view, &d.scale);
+  return d;
+}
+
+void LayerDisplay::Restore() const {
+  cvxLayerActivate(active.c_str());
+  for (const auto& [name, state] : layers) cvxLayerStateSet(name.c_str(), state.first, state.second);
+  cvxViewSet(&view, scale);
+}
+
+int SaveElecViews(const std::vector<ElecInfo>& electrodes, const ElecInfo& workpiece) {
+  svxMatrix view;
+  double scale = 0;
+  cvxViewGet(&view, &scale);
+  for (const ElecInfo& e : electrodes) {
+    ShowOnly(Joined({&workpiece.bodyIds, &e.bodyIds, &e.jigIds}));
+    cvxViewStd(VX_VIEW_ISO, kViewScale);
+    cvxDispZoomAllIncludeDim(1);
+    StoreNamedView(e.name.c_str());
+    cvxDispRedraw();
+  }
+  cvxViewSet(&view, scale);
+  cvxCmdSend("!CdUnBlankAll");
+  cvxMsgDisp("완료");
+  return 0;
+}
+
+int SaveJigViews(const std::vector<ElecInfo>& electrodes) {
+  if (electrodes.empty()) return 0;
+  const LayerDisplay noted = LayerDisplay::Note();
+  cvxLayerActivate(electrodes[0].layer.c_str());
+  for (const std::string& name : LayerNames())
+    if (name != electrodes[0].layer) SetLayerShown(name, false);
+  for (size_t i = 0; i < electrodes.size(); ++i) {
+    const ElecInfo& e = electrodes[i];
+    ActivateShown(e.layer);
+    if (i > 0 && electrodes[i - 1].layer != e.layer) SetLayerShown(electrodes[i - 1].layer, false);
+    cvxViewStd(VX_VIEW_ISO, kViewScale);
+    cvxDispZoomAll(1);
+    const std::string name = LayerViewName(e.layer.c_str(), "_jig");
+    cvxPartShowAll();
+    ShowOnly(Joined({&e.bodyIds, &e.jigIds}));
+    StoreNamedView(name.c_str());
+  }
+  noted.Restore();
+  cvxCmdSend("!CdUnBlankAll");
+  cvxMsgDisp("완료");
+  return 0;
+}
+
+int KvElecView(int) {
+  if (gTest == 0) QuietOff();
+  AutoScaleOff autoScale;
+  std::vector<std::string> names;
+  std::vector<IdList> groups;
+  GroupShapesByLayer(false, &names, &groups);
+  const int w = FindLargestShapeGroup(groups);
+  if (w >= 0) {
+    ReadTestFlag();
+    const LayerDisplay noted = LayerDisplay::Note();
+    cvxLayerActivate(names[w].c_str());
+    for (size_t b = 0; b < names.size(); ++b)
+      if (static_cast<int>(b) != w) SetLayerShown(names[b], false);
+    for (size_t b = 0; b < names.size(); ++b) {
+      if (static_cast<int>(b) == w) continue;
+      SetLayerShown(names[b], true);
+      cvxDispRedraw();
+      cvxViewStd(VX_VIEW_ISO, kViewScale);
+      cvxDispZoomAll(1);
+      StoreNamedView(LayerViewName(names[b].c_str(), "_elec").c_str());
+      SetLayerShown(names[b], false);
+      cvxDispRedraw();
+    }
+    noted.Restore();
+    cvxCmdSend("!CdUnBlankAll");
+  }
+  Finish(autoScale);
+  return 0;
+}
+
+int KvJigView(int) {
+  AutoScaleOff autoScale;
+  if (gTest == 0) QuietOff();
+  std::vector<std::string> names;
+  std::vector<IdList> groups;
+  GroupShapesByLayer(false, &names, &groups);
+  const int w = FindLargestShapeGroup(groups);
+  // A part of one layer has no layer to show apart from the workpiece's.
+  if (w >= 0 && names.size() > 1) {
+    ReadTestFlag();
+    const LayerDisplay noted = LayerDisplay::Note();
+    const size_t f = w == 0 ? 1 : 0;
+    cvxLayerActivate(names[f].c_str());
+    for (size_t b = 0; b < names.size(); ++b)
+      if (b != f) SetLayerShown(names[b], false);
+    const std::string* previous = nullptr;
+    for (size_t b = 0; b < names.size(); ++b) {
+      if (static_cast<int>(b) == w) continue;
+      ActivateShown(names[b]);
+      if (previous && *previous != names[b]) SetLayerShown(*previous, false);
+      cvxViewStd(VX_VIEW_ISO, kViewScale);
+      cvxDispZoomAll(1);
+      StoreNamedView(LayerViewName(names[b].c_str(), "_jig").c_str());
+      previous = &names[b];
+    }
+    noted.Restore();
+    cvxCmdSend("!CdUnBlankAll");
+  } else if (w >= 0) {
+    ReadTestFlag();
+  }
+  Finish(autoScale);
+  return 0;
+}
