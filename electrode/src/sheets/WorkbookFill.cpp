@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "ElecGlobals.h"
+#include "excel.h"
 #include "ElecSettings.h"
 #include "MessageTable.h"
 #include "ostrel.h"

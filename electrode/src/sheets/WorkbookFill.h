@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "excel.h"
 #include "ostrel/types.h"
 
 // --- Driver ---------------------------------------------------------------------------------
