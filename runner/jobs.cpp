@@ -464,6 +464,11 @@ class Runner {
   }
   void Print(const Line&) { out_ << "message: " << ostrel::MessageLine() << "\n"; }
   void Echo(const Line& l) { out_ << l.Rest(1) << "\n"; }
+  void Views(const Line&) {
+    const std::vector<std::string> names = ostrel::NamedViewNames();
+    out_ << "views: " << names.size() << "\n";
+    for (const std::string& name : names) out_ << "  " << name << "\n";
+  }
   void Registered(const Line&) {
     out_ << "registered: " << ostrel::RegisteredFunctions().size() << " functions, "
          << ostrel::RegisteredCallbacks().size() << " callbacks, "
@@ -674,6 +679,7 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
        &Runner::Capture},
       {"print", 1, 1, "print                        print the message line", &Runner::Print},
       {"echo", 1, 0, "echo TEXT                    print TEXT", &Runner::Echo},
+      {"views", 1, 1, "views                        print the names of the views stored in the part", &Runner::Views},
       {"registered", 1, 1, "registered                   print the counts of registered names", &Runner::Registered},
       {"form", 1, 2, "form [NAME]                  field lines go to the shown form NAME (alone: the command's)",
        &Runner::Form},

@@ -26,11 +26,24 @@ void ActivateShown(const std::string& name) {
   SetLayerShown(name, true);
 }
 
-void QuietOff() {
-  cvxErrDisable();
-  cvxMsgDisable();
-  cvxPromptDisable();
-}
+// The host's reports off for a command's run while the flag gTest is 0. Only what was switched
+// off is switched on again, so that a caller's own quiet stretch stays as it was.
+class QuietRun {
+ public:
+  QuietRun() : quiet_(gTest == 0) {
+    if (!quiet_) return;
+    cvxErrDisable();
+    cvxMsgDisable();
+    cvxPromptDisable();
+  }
+  void End() {
+    if (quiet_) EnableHostMessages();
+    quiet_ = false;
+  }
+
+ private:
+  bool quiet_;
+};
 
 // The flag gTest from the setting; a missing or negative one is stored as 0.
 void ReadTestFlag() {
@@ -71,9 +84,9 @@ class AutoScaleOff {
   bool was_;
 };
 
-void Finish(AutoScaleOff& scale) {
+void Finish(AutoScaleOff& scale, QuietRun& quiet) {
   scale.Restore();
-  EnableHostMessages();
+  quiet.End();
   cvxMsgDisp("완료");
 }
 
@@ -166,12 +179,13 @@ int SaveJigViews(const std::vector<ElecInfo>& electrodes) {
     const ElecInfo& e = electrodes[i];
     ActivateShown(e.layer);
     if (i > 0 && electrodes[i - 1].layer != e.layer) SetLayerShown(electrodes[i - 1].layer, false);
-    cvxViewStd(VX_VIEW_ISO, kViewScale);
-    cvxDispZoomAll(1);
-    const std::string name = LayerViewName(e.layer.c_str(), "_jig");
+    // Zoomed once the electrode is isolated: before, the previous electrode's isolation still
+    // hides this one, and the view would stay on the previous electrode.
     cvxPartShowAll();
     ShowOnly(Joined({&e.bodyIds, &e.jigIds}));
-    StoreNamedView(name.c_str());
+    cvxViewStd(VX_VIEW_ISO, kViewScale);
+    cvxDispZoomAll(1);
+    StoreNamedView(LayerViewName(e.layer.c_str(), "_jig").c_str());
   }
   noted.Restore();
   cvxCmdSend("!CdUnBlankAll");
@@ -180,7 +194,7 @@ int SaveJigViews(const std::vector<ElecInfo>& electrodes) {
 }
 
 int KvElecView(int) {
-  if (gTest == 0) QuietOff();
+  QuietRun quiet;
   AutoScaleOff autoScale;
   std::vector<std::string> names;
   std::vector<IdList> groups;
@@ -205,13 +219,13 @@ int KvElecView(int) {
     noted.Restore();
     cvxCmdSend("!CdUnBlankAll");
   }
-  Finish(autoScale);
+  Finish(autoScale, quiet);
   return 0;
 }
 
 int KvJigView(int) {
   AutoScaleOff autoScale;
-  if (gTest == 0) QuietOff();
+  QuietRun quiet;
   std::vector<std::string> names;
   std::vector<IdList> groups;
   GroupShapesByLayer(false, &names, &groups);
@@ -239,6 +253,6 @@ int KvJigView(int) {
   } else if (w >= 0) {
     ReadTestFlag();
   }
-  Finish(autoScale);
+  Finish(autoScale, quiet);
   return 0;
 }
