@@ -91,6 +91,7 @@ class WorkbookFillTest : public ExportFixture {
   void SetUp() override {
     ExportFixture::SetUp();
     bitmap = tmp / "pic.bmp";
+    output = tmp / "out" / "book.xlsx";
     xlsxtest::WriteBmp(bitmap, 40, 30, 200, 100, 50);
   }
   void TearDown() override {
@@ -132,7 +133,7 @@ class WorkbookFillTest : public ExportFixture {
   }
 
   fs::path bitmap;
-  fs::path output = tmp / "out" / "book.xlsx";
+  fs::path output;
 };
 
 TEST_F(WorkbookFillTest, ThreeRecordsFillThreeSheetsAndLaterTemplateSheetsStayLast) {
