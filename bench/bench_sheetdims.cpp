@@ -19,14 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using DimsFn = int (*)(ElecInfo, std::vector<int>&, std::vector<int>&);
 
-void SetItem(int shell, const char* name, int kind, double num) {
-  svxAtItem item{};
-  std::snprintf(item.name, sizeof item.name, "%s", name);
-  item.kind = kind;
-  item.num = num;
-  cvxShellAtItemSet(shell, 0, &item);
-}
-
 // n electrodes of direction 1 in rows of 20: a 30 x 20 x 5 plate over a 20 x 10 boss 15 deep,
 // the boss's walls searched.
 std::vector<ElecInfo> Electrodes(int n) {
@@ -37,8 +29,8 @@ std::vector<ElecInfo> Electrodes(int n) {
     ostrel::MakeBox({x, y, 0}, {x + 30, y + 20, 5}, &plate);
     ostrel::MakeBox({x + 5, y + 5, -15}, {x + 25, y + 15, 0}, &boss);
     cvxPartBool(1, plate, 1, &boss, 0);
-    SetItem(plate, "boxStep", VX_ITEM_INT, 1);
-    SetItem(plate, "refZIdx", VX_ITEM_INT, 1);
+    bench::SetShellItem(plate, "boxStep", VX_ITEM_INT, 1);
+    bench::SetShellItem(plate, "refZIdx", VX_ITEM_INT, 1);
     ElecInfo e;
     e.dir = 1;
     e.bodyIds = {plate};

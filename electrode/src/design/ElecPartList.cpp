@@ -8,6 +8,7 @@
 #include "ElecSettings.h"
 #include "HostCmd.h"
 #include "design/ElecDirFrame.h"
+#include "sheets/ElecViews.h"
 #include "sheets/WorkbookFill.h"
 #include "ostrel.h"
 #include "win32.h"
@@ -27,28 +28,9 @@ std::vector<int> Listed(int (*inquire)(int*, int**)) {
 
 int InqShapes(int* n, int** ids) { return cvxPartInqShapes(0, 0, n, ids); }
 
-std::string ActiveLayer() {
-  char name[32] = "";
-  cvxLayerInqActive(name);
-  return name;
-}
-
-std::vector<std::string> LayerNames() {
-  int n = 0;
-  char* names = nullptr;
-  cvxLayerList(&n, &names);
-  std::vector<std::string> out;
-  for (int i = 0; i < n; ++i) out.emplace_back(names + 32 * i, strnlen(names + 32 * i, 32));
-  cvxMemFree(names);
-  return out;
-}
-
 // What the pictures change and the run gives back.
 struct Display {
-  std::string activeLayer;
-  std::vector<std::pair<std::string, std::pair<int, int>>> layers;
-  svxMatrix view{};
-  double scale = 0;
+  LayerDisplay layers;
   std::vector<int> shown;
 };
 
@@ -72,13 +54,7 @@ std::vector<int> OtherShownEntities() {
 
 Display NoteDisplay() {
   Display d;
-  d.activeLayer = ActiveLayer();
-  for (const std::string& name : LayerNames()) {
-    int s1 = 1, s2 = 0;
-    cvxLayerStateGet(name.c_str(), &s1, &s2);
-    d.layers.push_back({name, {s1, s2}});
-  }
-  cvxViewGet(&d.view, &d.scale);
+  d.layers = LayerDisplay::Note();
   // Each entity gets its own state back, also one the user had blanked.
   int* ids = nullptr;
   const int n = CollectVisibleEntities(1, &ids);
@@ -89,9 +65,7 @@ Display NoteDisplay() {
 }
 
 void RestoreDisplay(const Display& d) {
-  cvxLayerActivate(d.activeLayer.c_str());
-  for (const auto& [name, state] : d.layers) cvxLayerStateSet(name.c_str(), state.first, state.second);
-  cvxViewSet(&d.view, d.scale);
+  d.layers.Restore();
   cvxCmdSend("!CdUnBlankAll");
   cvxCmdSend("!CdSwapVis");
   if (!d.shown.empty()) cvxEntBlank(1, static_cast<int>(d.shown.size()), d.shown.data());
@@ -101,7 +75,7 @@ void RestoreDisplay(const Display& d) {
 void CaptureElectrode(const ElecInfo& e) {
   std::vector<int> ids = e.bodyIds;
   ids.insert(ids.end(), e.jigIds.begin(), e.jigIds.end());
-  const std::string active = ActiveLayer();
+  const std::string active = ActiveLayerName();
   if (active != e.layer && !e.layer.empty() && cvxLayerExists(e.layer.c_str())) {
     cvxLayerActivate(e.layer.c_str());
     cvxLayerStateSet(active.c_str(), 0, -1);
@@ -183,7 +157,7 @@ int WritePartListBook(std::vector<ElecInfo> records, const char* templatePath, c
   plan.afterPass = [&done, n](int, int) {
     if (done < n) cvxProgress(10 + 90 * done++ / n);
   };
-  const std::string active = ActiveLayer();
+  const std::string active = ActiveLayerName();
   for (const std::string& name : LayerNames())
     if (name != active) cvxLayerStateSet(name.c_str(), 0, -1);
   cvxProgress(10);

@@ -39,16 +39,6 @@ bool IsPlane(int face) {
   return plane;
 }
 
-svxBndBox FacetBox(int face) {
-  svxBndBox b;
-  cvxBndBoxInit2(&b);
-  int n = 0;
-  svxFacet* facets = nullptr;
-  if (cvxPartInqFaceFacets(face, &n, &facets) == 0) GetFacetBndBox(&b, nullptr, n, facets);
-  else cvxMemFree(facets);
-  return b;
-}
-
 svxBndBox CurveBox(int edge) {
   svxBndBox b;
   cvxBndBoxInit2(&b);
@@ -84,6 +74,16 @@ const WallRule kViewWalls[7][4] = {
 
 }  // namespace
 
+svxBndBox FaceFacetBox(int face) {
+  svxBndBox b;
+  cvxBndBoxInit2(&b);
+  int n = 0;
+  svxFacet* facets = nullptr;
+  if (cvxPartInqFaceFacets(face, &n, &facets) == 0) GetFacetBndBox(&b, nullptr, n, facets);
+  else cvxMemFree(facets);
+  return b;
+}
+
 double& Bound(svxBndBox& b, int index) { return (&b.xMin)[index]; }
 double Bound(const svxBndBox& b, int index) { return (&b.xMin)[index]; }
 double Coord(const svxPoint& p, int axis) { return (&p.x)[axis]; }
@@ -103,7 +103,7 @@ IdList PlanarFacesAtHeight(const IdList& shapes, int axis, double height) {
   for (int shape : shapes)
     for (int face : Listed(shape, cvxPartInqShapeFaces)) {
       if (!IsPlane(face)) continue;
-      const svxBndBox b = FacetBox(face);
+      const svxBndBox b = FaceFacetBox(face);
       if (Near(Bound(b, 2 * axis), height) && Near(Bound(b, 2 * axis + 1), height)) out.push_back(face);
     }
   return out;
@@ -119,7 +119,7 @@ WallSearch FindWalls(const IdList& refFaces, const int lateral[2], const WallRul
     GetFaceNeighbours(face, &n, &neighbours, &shared);
     for (int i = 0; i < n; ++i) {
       if (!IsPlane(neighbours[i])) continue;
-      const svxBndBox f = FacetBox(neighbours[i]);
+      const svxBndBox f = FaceFacetBox(neighbours[i]);
       bool inside = true;
       for (int k = 0; k < 2; ++k) {
         const int a = lateral[k];
@@ -163,7 +163,7 @@ bool BuildTempBox(const svxBndBox& shape, const ViewSides& view, TempBox* box) {
   if (faces.empty()) return fail();
   svxBndBox top{}, back{};
   for (int face : faces) {
-    const svxBndBox f = FacetBox(face);
+    const svxBndBox f = FaceFacetBox(face);
     if (Near(Side(f, view, kBottom), Side(shape, view, kTop))) box->top = face, top = f;
     if (Near(Side(f, view, kFront), Side(shape, view, kBack))) box->back = face, back = f;
     if (Near(Side(f, view, kTop), Side(shape, view, kBottom))) box->bottom = face;

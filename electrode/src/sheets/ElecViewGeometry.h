@@ -42,6 +42,8 @@ struct WallSearch {
   std::vector<svxBndBox> boxes;
 };
 
+// The box of a face's facets; empty when they cannot be read.
+svxBndBox FaceFacetBox(int face);
 // The planar faces of the shapes whose facet box lies within 0.01 of height on the axis, on
 // both of its bounds.
 IdList PlanarFacesAtHeight(const IdList& shapes, int axis, double height);

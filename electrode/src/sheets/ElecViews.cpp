@@ -1,4 +1,5 @@
-// Stored views of electrodes and jigs (SaveElecViews, SaveJigViews, KvElecView, KvJigView).
+// Stored views of electrodes and jigs (SaveElecViews, SaveJigViews, KvElecView, KvJigView) and
+// the outlines of their reference boxes (KvJigViewBox).
 #include "sheets/ElecViews.h"
 
 #include <cctype>
@@ -6,10 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "BoxBoolean.h"
 #include "ElecGlobals.h"
 #include "ElecSettings.h"
 #include "HostCmd.h"
 #include "VisHistory.h"
+#include "design/ElecDirFrame.h"
 #include "design/ElecRecognize.h"
 #include "ostrel.h"
 #include "sheets/WorkbookFill.h"
@@ -83,6 +86,13 @@ class AutoScaleOff {
  private:
   bool was_;
 };
+
+// The names of the layers with shapes and the place of the workpiece's among them (-1: none).
+int LayersAndWorkpiece(std::vector<std::string>* names) {
+  std::vector<IdList> groups;
+  GroupShapesByLayer(false, names, &groups);
+  return FindLargestShapeGroup(groups);
+}
 
 void Finish(AutoScaleOff& scale, QuietRun& quiet) {
   scale.Restore();
@@ -197,9 +207,7 @@ int KvElecView(int) {
   QuietRun quiet;
   AutoScaleOff autoScale;
   std::vector<std::string> names;
-  std::vector<IdList> groups;
-  GroupShapesByLayer(false, &names, &groups);
-  const int w = FindLargestShapeGroup(groups);
+  const int w = LayersAndWorkpiece(&names);
   if (w >= 0) {
     ReadTestFlag();
     const LayerDisplay noted = LayerDisplay::Note();
@@ -227,9 +235,7 @@ int KvJigView(int) {
   AutoScaleOff autoScale;
   QuietRun quiet;
   std::vector<std::string> names;
-  std::vector<IdList> groups;
-  GroupShapesByLayer(false, &names, &groups);
-  const int w = FindLargestShapeGroup(groups);
+  const int w = LayersAndWorkpiece(&names);
   // A part of one layer has no layer to show apart from the workpiece's.
   if (w >= 0 && names.size() > 1) {
     ReadTestFlag();
@@ -254,5 +260,29 @@ int KvJigView(int) {
     ReadTestFlag();
   }
   Finish(autoScale, quiet);
+  return 0;
+}
+
+int KvJigViewBox(int) {
+  cvxUndoBundleStart();
+  int kept = 0;
+  cvxDispState(0, &kept);
+  std::vector<ElecInfo> list;
+  GetElecInfoList(list, RegGetSetting("tableShowIdx", 1) != 1, false);
+  for (const ElecInfo& e : list) {
+    svxBndBox box;
+    if (GetElecRefBox(e, &box) != 0) continue;
+    double b[6];
+    BoxBounds(box, b);
+    int n = 0;
+    HostIdArray lines = nullptr;
+    DrawBoxOutline(b, &n, &lines);
+    if (!e.layer.empty()) cvxLayerAssign(e.layer.c_str(), n, lines);
+    cvxMemFree(lines);
+  }
+  cvxDispState(1, kept);
+  cvxUndoBundleEnd();
+  cvxDispRedraw();
+  cvxMsgDisp("완료");
   return 0;
 }

@@ -45,4 +45,6 @@ OSTREL_API int KvElecView(int idData);
 // A view "E0n_jig" per layer with shapes (the workpiece's layer aside) of that layer alone.
 // Returns 0.
 OSTREL_API int KvJigView(int idData);
+// One undo step: the twelve lines of each listed jig electrode's reference box, on its layer.
+OSTREL_API int KvJigViewBox(int idData);
 }
