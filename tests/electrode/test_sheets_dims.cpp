@@ -285,4 +285,33 @@ TEST_F(SheetDimsTest, TheViewAnalysisReadsWallsFromTheElectrodesOwnDirection) {
   }
 }
 
+TEST_F(SheetDimsTest, WithoutAJigOrAPlaneAtTheReferenceHeightTheViewTakesTheBoxEdges) {
+  for (bool jig : {false, true}) {
+    SCOPED_TRACE(jig);
+    ostrel::ResetSession(installDir.string());
+    LoadPlugin("KV_ElecUtil");
+    // Direction 2 as the analysis reads it: the sheet's view of direction 1.
+    ElecInfo e = Electrode(1, Block{}, 1, 1);
+    e.dir = 2;
+    e.pos[2] = -3;  // no planar face there
+    if (jig) e.jigIds = {Box({10, 5, 5}, {20, 15, 30})};
+    ElecViewGeometry geo;
+    ostrel::ClearLog();
+    ASSERT_TRUE(Fn<AnalyseFn>("AnalyseElecView")(e, &geo));
+    const svxBndBox expected = jig ? geo.bodyBox : geo.wholeBox;
+    EXPECT_NEAR(geo.shapeBox.zMax, expected.zMax, 1e-9);
+    EXPECT_NEAR(geo.shapeBox.xMin, expected.xMin, 1e-9);
+    const int top[4] = {geo.topLeftEdge, geo.topRightEdge, geo.topFrontEdge, geo.topBackEdge};
+    for (int s = 0; s < 4; ++s) {
+      EXPECT_TRUE(geo.sideFound[s]);
+      EXPECT_EQ(geo.sideEdge[s], top[s]);
+      EXPECT_GT(top[s], 0);
+    }
+    EXPECT_TRUE(LogHas("xMinEdgeId : " + std::to_string(top[0])));
+    EXPECT_TRUE(LogHas("yMaxEdgeId : " + std::to_string(top[3])));
+    EXPECT_GT(geo.backBottomEdge, 0);
+    cvxPartErase(1, &geo.tempBoxId);
+  }
+}
+
 }  // namespace

@@ -30,6 +30,7 @@ class ElecViewsTest : public DesignTest {
     boxes["12"] = {BoxOn("12", {50, 0, 0}, {70, 10, 20})};
     boxes["103"] = {BoxOn("103", {-80, 40, 0}, {-60, 60, 5})};
     boxes["abc"] = {BoxOn("abc", {-30, -70, 0}, {-20, -60, 30})};
+    boxes["99999999999"] = {BoxOn("99999999999", {30, -70, 0}, {40, -60, 10})};
   }
   // The stored view is isometric and centred on the picture of the shapes it was zoomed on.
   static void ExpectViewOn(const std::string& name, const std::vector<int>& ids) {
@@ -71,16 +72,18 @@ class ElecViewsTest : public DesignTest {
 TEST_F(ElecViewsTest, LayerNumbersNameTheViewsAndEachViewShowsItsLayers) {
   Layers();
   ASSERT_EQ(Run("KvJigView"), 0);
-  // "103" gives E03 again and stores over the view of "3"; "abc" has no number.
-  EXPECT_EQ(ostrel::NamedViewNames(), (std::vector<std::string>{"E03_jig", "E12_jig", "E00_jig"}));
+  // "103" gives E03 again and stores over the view of "3"; "abc" has no number; a number past
+  // the int range is held at its end.
+  EXPECT_EQ(ostrel::NamedViewNames(),
+            (std::vector<std::string>{"E03_jig", "E12_jig", "E00_jig", "E2147483547_jig"}));
   ExpectViewOn("E03_jig", boxes["103"]);
   ExpectViewOn("E12_jig", boxes["12"]);
   ExpectViewOn("E00_jig", boxes["abc"]);
 
   ASSERT_EQ(Run("KvElecView"), 0);
   const auto names = ostrel::NamedViewNames();
-  EXPECT_EQ(std::vector<std::string>(names.begin() + 3, names.end()),
-            (std::vector<std::string>{"E03_elec", "E12_elec", "E00_elec"}));
+  EXPECT_EQ(std::vector<std::string>(names.begin() + 4, names.end()),
+            (std::vector<std::string>{"E03_elec", "E12_elec", "E00_elec", "E2147483547_elec"}));
   ExpectViewOn("E03_elec", {core, boxes["103"][0]});
   ExpectViewOn("E12_elec", {core, boxes["12"][0]});
   EXPECT_EQ(ostrel::MessageLine(), "완료");
@@ -119,7 +122,7 @@ TEST_F(ElecViewsTest, TheDisplayTheOptionAndTheReportsComeBack) {
       char active[32] = "";
       cvxLayerInqActive(active);
       EXPECT_STREQ(active, "12");
-      for (const char* layer : {"Core", "3", "12", "103", "abc"}) {
+      for (const char* layer : {"Core", "3", "12", "103", "abc", "99999999999"}) {
         int s1 = 0, s2 = 0;
         cvxLayerStateGet(layer, &s1, &s2);
         EXPECT_EQ(s1 != 0 && s2 == 0, std::string(layer) != "abc") << layer;
