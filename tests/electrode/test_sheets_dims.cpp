@@ -1,6 +1,7 @@
 // The electrode sheet's dimensions and labels on real electrode blocks of every direction, and
 // the view geometry that reads the same blocks from the other side.
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,26 @@ TEST_F(SheetDimsTest, WithoutAJigOrAPlaneAtTheReferenceHeightTheViewTakesTheBoxE
     EXPECT_GT(geo.backBottomEdge, 0);
     cvxPartErase(1, &geo.tempBoxId);
   }
+}
+
+TEST_F(SheetDimsTest, ComposedFramesTurnTheFirstFramesAxesAndKeepItsHeaderAndOrigin) {
+  svxMatrix a, b, out;
+  cvxMatInit(&a);
+  cvxMatInit(&b);
+  svxPoint o{0, 0, 0}, z{0, 0, 1}, x{1, 0, 0};
+  cvxMatRotate(&a, 90.0, &o, &z);  // X to Y
+  cvxMatRotate(&b, 90.0, &o, &x);  // Y to Z
+  for (int i = 0; i < 3; ++i) a.xx[i][0] *= 3;  // an axis of length 3 comes out of length 1
+  std::memset(&out, 0, sizeof out);
+  out.identity = 7;
+  out.xx[0][3] = 5, out.xx[1][3] = 6, out.xx[2][3] = 7;
+  Fn<void (*)(svxMatrix, svxMatrix, svxMatrix*)>("ComposeFrames")(a, b, &out);
+  const double expected[3][3] = {{0, -1, 0}, {0, 0, -1}, {1, 0, 0}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(out.xx[i][j], expected[i][j], 1e-12) << i << j;
+  EXPECT_EQ(out.identity, 7);
+  EXPECT_EQ(out.xx[0][3], 5);
+  EXPECT_EQ(out.xx[2][3], 7);
 }
 
 }  // namespace

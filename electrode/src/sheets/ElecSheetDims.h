@@ -12,9 +12,8 @@ extern "C" {
 // labels) and the front list (height, top, tip, jig and body end levels) with what it made,
 // all on the layer of the first body shape. Returns 0.
 OSTREL_API int CreateElecSheetDims(ElecInfo record, IdList& planIds, IdList& frontIds);
-}
-
 // out's axes become b's rotation applied to a's axes, normalised; its header and origin stay.
-void ComposeFrames(svxMatrix a, svxMatrix b, svxMatrix* out);
+OSTREL_API void ComposeFrames(svxMatrix a, svxMatrix b, svxMatrix* out);
+}
 // Decimal places a sheet shows a value with: 0, 1 or 2.
 int SheetDecimals(double v);

@@ -48,17 +48,6 @@ class QuietRun {
   bool quiet_;
 };
 
-// The flag gTest from the setting; a missing or negative one is stored as 0.
-void ReadTestFlag() {
-  int value = -1;
-  RegReadSetting("gTest", value);
-  if (value < 0) {
-    value = 0;
-    RegWriteSetting("Elec", "gTest", 0);
-  }
-  gTest = value;
-}
-
 // Shows only the ids: every entity shown, the ids hidden, the display swapped.
 void ShowOnly(const std::vector<int>& ids) {
   cvxCmdSend("!CdUnBlankAll");

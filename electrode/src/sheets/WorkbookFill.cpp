@@ -1,4 +1,4 @@
-// The workbook steps shared by the Excel writers of the plug-in.
+// The workbook driver and filler that every Excel writer of the plug-in uses, and the mold data.
 #include "sheets/WorkbookFill.h"
 
 #include <cstdarg>
@@ -6,9 +6,9 @@
 #include <ctime>
 
 #include "ElecGlobals.h"
-#include "excel.h"
 #include "ElecSettings.h"
 #include "MessageTable.h"
+#include "excel.h"
 #include "ostrel.h"
 #include "win32.h"
 
@@ -27,6 +27,14 @@ bool IsFolder(const std::string& path) {
 void Tell(const std::string& text) { MessageBoxA(nullptr, text.c_str(), nullptr, MB_OK); }
 
 double Points(const COleVariant& v) { return v.vt == VT_R8 ? v.dblVal : 0.0; }
+
+void ReportInUse(InUseReport report) {
+  switch (report) {
+    case InUseReport::kSheetBox: MessageBoxA(nullptr, "해당 파일이 실행 중 입니다.", "Vemra", MB_OK); break;
+    case InUseReport::kMessage4: cvxGetResponse(1, GetMsg(gMessageTable, 4).c_str()); break;
+    case InUseReport::kFileRunning: cvxGetResponse(1, "The file is running."); break;
+  }
+}
 
 }  // namespace
 
@@ -92,14 +100,6 @@ std::string WorkbookOutputPath(const std::string& folder, const char* suffix) {
   return Format("%s\\%s_%s.xlsx", folder.c_str(), title.c_str(), suffix);
 }
 
-void ReportInUse(InUseReport report) {
-  switch (report) {
-    case InUseReport::kSheetBox: MessageBoxA(nullptr, "해당 파일이 실행 중 입니다.", "Vemra", MB_OK); break;
-    case InUseReport::kMessage4: cvxGetResponse(1, GetMsg(gMessageTable, 4).c_str()); break;
-    case InUseReport::kFileRunning: cvxGetResponse(1, "The file is running."); break;
-  }
-}
-
 bool ReplaceOutput(const std::string& output, InUseReport report) {
   if (GetFileAttributesA(output.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
   DeleteFileA(output.c_str());
@@ -129,7 +129,7 @@ bool PrepareListRun(const char* setting, const char* productFile, const char* su
   return ReplaceOutput(*output, InUseReport::kMessage4);
 }
 
-QuietHost::QuietHost() {
+void ReadTestFlag() {
   int value = -1;
   RegReadSetting("gTest", value);
   if (value < 0) {
@@ -137,6 +137,10 @@ QuietHost::QuietHost() {
     RegWriteSetting("Elec", "gTest", value);
   }
   gTest = value;
+}
+
+QuietHost::QuietHost() {
+  ReadTestFlag();
   quiet_ = gTest == 0;
   if (!quiet_) return;
   cvxErrDisable();

@@ -45,6 +45,9 @@ bool PrepareListRun(const char* setting, const char* productFile, const char* su
 // The path of a product template in Vemra\db below the install folder.
 std::string ProductTemplate(const char* fileName);
 
+// The setting "gTest" into the flag gTest; a missing or negative one is stored as 0.
+void ReadTestFlag();
+
 // Reads "gTest" (stored back as 0 when missing) and, while it is 0, keeps the host's error
 // reports, messages and prompts off for the object's life.
 class QuietHost {
