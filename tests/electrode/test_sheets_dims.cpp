@@ -256,8 +256,9 @@ TEST_F(SheetDimsTest, WithoutTheDepthDimensionTheLaterItemsKeepTheRunnersStyle) 
 }
 
 TEST_F(SheetDimsTest, TheViewAnalysisReadsWallsFromTheElectrodesOwnDirection) {
-  // The sheet's view of direction 2 is the analysis's view of direction 1 turned over; the
-  // analysis of 2..6 finds the walls with its own table.
+  // The analysis reads direction d as the sheet reads the opposite direction: the block is built
+  // for that view, so the same wall must be missing (the sheet's wall table for d itself would
+  // swap left and right for 3 and 4, front and back for 5 and 6).
   const int opposite[7] = {0, 2, 1, 4, 3, 6, 5};
   for (int dir = 2; dir <= 6; ++dir) {
     SCOPED_TRACE(dir);
