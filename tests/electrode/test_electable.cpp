@@ -438,6 +438,10 @@ TEST_F(ElecTableTest, TheMoldFormOpensBesideTheTableAndASecondStartLeavesItAsItI
 
 TEST_F(ElecTableTest, ABrowsedTemplateIsKeptWhenTheFormClosesButTheSwitchesAreNot) {
   ASSERT_EQ(ostrel::CallFunction(kMold, 0, nullptr, &err), 0) << err;
+  // The first start stores the four list settings.
+  EXPECT_EQ(RegStored("OrderListCheck"), "dword:1");
+  EXPECT_NE(RegStored("OrderTemplate").find("ElecMaterial.xlsx"), std::string::npos);
+  EXPECT_NE(RegStored("PartTemplate").find("ElecPartList.xlsx"), std::string::npos);
   ASSERT_EQ(ostrel::SetShownCheck(kMold, 4, 0, 1, &err), 0) << err;
   ostrel::QueueAnswer("filedialog", "C:\\tpl\\Parts.xlsx");
   ASSERT_EQ(ostrel::FireShownCallback(kMold, 6, "", nullptr, nullptr, &err), 0) << err;
