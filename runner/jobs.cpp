@@ -182,7 +182,12 @@ class Runner {
   void New(const Line& l) { ostrel::NewPart(l.Count() > 1 ? l.Rest(1) : "Part1"); }
   void Open(const Line& l) {
     std::string err;
-    Check(ostrel::OpenPart(InPath(l.Rest(1)), &err), "open " + l.Rest(1), err);
+    // A part that an earlier job of the session left in the output folder.
+    std::string path = InPath(l.Rest(1));
+    if (!fs::exists(path) && !options_.outDir.empty() && fs::path(l.Rest(1)).is_relative() &&
+        fs::exists(fs::path(options_.outDir) / l.Rest(1)))
+      path = (fs::path(options_.outDir) / l.Rest(1)).string();
+    Check(ostrel::OpenPart(path, &err), "open " + l.Rest(1), err);
   }
   void Import(const Line& l) {
     std::string err;
@@ -471,7 +476,9 @@ class Runner {
         cvxDispZoomAll(0);
         return;
       }
-    Bad("unknown view '" + l.words[1] + "' (front, back, top, bottom, left, right, iso)");
+    // A view stored in the part, as the user calls it up by its name.
+    if (ostrel::RestoreNamedView(l.Rest(1))) return;
+    Bad("unknown view '" + l.Rest(1) + "' (front, back, top, bottom, left, right, iso or a stored view)");
   }
   void Capture(const Line& l) {
     std::string err, path = OutPath(l.words[1]);
@@ -483,6 +490,11 @@ class Runner {
   }
   void Print(const Line&) { out_ << "message: " << ostrel::MessageLine() << "\n"; }
   void Echo(const Line& l) { out_ << l.Rest(1) << "\n"; }
+  void Views(const Line&) {
+    const std::vector<std::string> names = ostrel::NamedViewNames();
+    out_ << "views: " << names.size() << "\n";
+    for (const std::string& name : names) out_ << "  " << name << "\n";
+  }
   void Registered(const Line&) {
     out_ << "registered: " << ostrel::RegisteredFunctions().size() << " functions, "
          << ostrel::RegisteredCallbacks().size() << " callbacks, "
@@ -639,7 +651,8 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"unload", 2, 2, "unload NAME                  unload a plug-in", &Runner::Unload},
       {"language", 2, 0, "language TEXT                host language (English, Korean, ...)", &Runner::Language},
       {"new", 1, 0, "new [NAME]                   empty part", &Runner::New},
-      {"open", 2, 0, "open PATH                    open a part file", &Runner::Open},
+      {"open", 2, 0, "open PATH                    open a part file (beside the job, else in the output folder)",
+       &Runner::Open},
       {"import", 2, 0, "import PATH                  import a STEP (.stp, .step) or IGES (.igs, .iges) file",
        &Runner::Import},
       {"box", 7, 7, "box X1 Y1 Z1 X2 Y2 Z2        box from two corners (mm)", &Runner::Box},
@@ -693,11 +706,13 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
        &Runner::Save},
       {"export", 2, 0, "export PATH                  write a copy as .o7, .stp/.step or .igs/.iges; the name stays",
        &Runner::Export},
-      {"view", 2, 2, "view iso|front|top|...         standard view, zoomed to all", &Runner::View},
+      {"view", 2, 0, "view iso|front|top|...|NAME    standard view, zoomed to all, or a view stored in the part",
+       &Runner::View},
       {"capture", 2, 4, "capture PATH [W H]           bitmap of the current view (default: window size)",
        &Runner::Capture},
       {"print", 1, 1, "print                        print the message line", &Runner::Print},
       {"echo", 1, 0, "echo TEXT                    print TEXT", &Runner::Echo},
+      {"views", 1, 1, "views                        print the names of the views stored in the part", &Runner::Views},
       {"registered", 1, 1, "registered                   print the counts of registered names", &Runner::Registered},
       {"form", 1, 2, "form [NAME]                  field lines go to the shown form NAME (alone: the command's)",
        &Runner::Form},

@@ -509,3 +509,38 @@ TEST_F(JobTest, TheCurveExampleLeavesItsPartAndPicture) {
   ASSERT_EQ(radii.size(), offsetRadii.size()) << "the arcs kept and their offsets";
   for (size_t i = 0; i < radii.size(); ++i) EXPECT_NEAR(radii[i], offsetRadii[i], 1e-6);
 }
+
+namespace {
+
+int Lines() {
+  int n = 0, *ids = nullptr;
+  cvxEntNewList(0, VX_CLASS_CURVE_LINE, &n, &ids);
+  cvxMemFree(ids);
+  return n;
+}
+
+std::string MoldItem(const char* name) {
+  svxAtItem item{};
+  snprintf(item.name, sizeof item.name, "%s", name);
+  return cvxPartAtItemGet(0, &item) == 0 ? item.text : "<none>";
+}
+
+}  // namespace
+
+TEST_F(JobTest, DocsJobStoresTheLayerViewsTheMoldDataAndTheJigBoxes) {
+  ASSERT_EQ(RunExample("electrode.job"), 0) << err.str();
+  ASSERT_EQ(RunExample("recognize.job"), 0) << err.str();
+  ASSERT_EQ(RunExample("electrode_docs.job"), 0) << err.str();
+  EXPECT_NE(out.str().find("views: 4\n  E07_elec\n  E12_elec\n  E07_jig\n  E12_jig\n"), std::string::npos) << out.str();
+  std::string e;
+  ASSERT_EQ(ostrel::OpenPart((tmp / "output" / "layout.o7").string(), &e), 0) << e;
+  const int before = Lines();
+  ASSERT_EQ(ostrel::OpenPart((tmp / "output" / "docs.o7").string(), &e), 0) << e;
+  EXPECT_EQ(Lines(), before + 12);
+  EXPECT_EQ(MoldItem("moldNo"), "M-2026-15");
+  EXPECT_EQ(MoldItem("company"), "Vemra Tooling 100%");
+  ASSERT_EQ(ostrel::OpenPart((tmp / "output" / "docs_views.o7").string(), &e), 0) << e;
+  for (const char* view : {"E07_elec", "E12_elec", "E07_jig", "E12_jig"}) EXPECT_TRUE(ostrel::RestoreNamedView(view)) << view;
+  for (const char* picture : {"docs_iso.bmp", "docs_E07.bmp"})
+    EXPECT_GT(fs::file_size(tmp / "output" / picture), 800u * 600u * 3u) << picture;
+}
