@@ -10,6 +10,7 @@
 #include "Conv2DTo3DForm.h"
 #include "Conv2DTo3DRefD.h"
 #include "CrvProjection.h"
+#include "CrvTrimExtCam.h"
 #include "CurveGlobals.h"
 #include "IntersectCrvs.h"
 #include "MakeOneCurve.h"
@@ -76,7 +77,10 @@ const std::vector<CurveFamily>& CurveRegistrationTable() {
        {FN("KvBoltHole", KvBoltHole), FN("KvBoltHoleEO", KvBoltHoleEO),
         FN("KvBoltHoleInitAft", KvBoltHoleInitAft), CB("KvBoltHoleCb", KvBoltHoleCb)},
        {INT_VAR(VgKvBoltType, 1)}},
-      {"KvCrvTrimExtCam", {}, {}},
+      {"KvCrvTrimExtCam",
+       {FN("KvCrvTrimExtCam", KvCrvTrimExtCam), FN("KvCrvTrimExtCamEO", ReturnZero),
+        CB("KvCrvTrimExtCamCb", KvCrvTrimExtCamCb), FN("KvCrvTrimExtCamInitAft", ReturnZero)},
+       {INT_VAR(VgKvCrvTrimExtCamMode, 1), INT_VAR(VgKvCrvTrimExtCamType, 0)}},
       {"KvLineCam", {FN("KvLineCamInitAft", KvLineCamInitAft)}, {}},
       {"KvCircleCam", {}, {}},
       {"KvCrvOffsetCam", {}, {}},
