@@ -26,8 +26,9 @@ namespace {
 const std::set<int> kCurveTypes = {100, 102, 104, 106, 110, 112, 126, 130};
 constexpr int kNoteType = 212;
 constexpr int kPointType = 116;
-// Surfaces, shells and solids: transferred as shapes.
-const std::set<int> kShapeTypes = {108, 114, 118, 120, 122, 128, 140, 143, 144, 150, 152, 154, 156, 158,
+// Surfaces, shells, solids and groups (a writer may put everything into one group, 402):
+// transferred as shapes, their free curves without attributes of their own.
+const std::set<int> kShapeTypes = {402, 108, 114, 118, 120, 122, 128, 140, 143, 144, 150, 152, 154, 156, 158,
                                    160, 162, 164, 168, 180, 184, 186, 190, 192, 194, 196, 198, 430, 502,
                                    504, 508, 510, 514};
 

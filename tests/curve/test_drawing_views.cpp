@@ -1,0 +1,306 @@
+// An imported drawing's views cleaned into their outlines, the joining of curves that continue
+// each other, and the host's curve edits they rest on.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <set>
+
+#include "CurveHelpers.h"
+#include "CurveTest.h"
+#include "DanglingCrvs.h"
+#include "JoinCrvs.h"
+#include "ViewCleanup.h"
+#include "curve_support.h"
+#include "CurveHostCmd.h"
+#include "ostrel/modelctl.h"
+
+namespace {
+
+const char kDrawing[] = VEMRA_SOURCE_DIR "/examples/drawings/mold_plate.igs";
+
+struct Looks {
+  int color;
+  unsigned char style;
+  std::string layer;
+  bool operator==(const Looks& o) const { return color == o.color && style == o.style && layer == o.layer; }
+};
+
+class DrawingViewTest : public CurveGeomTest {
+ protected:
+  static IdList Curves() {
+    int n = 0;
+    int* ids = nullptr;
+    cvxPartInqCurves(&n, &ids);
+    return Take(n, ids);
+  }
+  static IdList Texts() {
+    IdList out;
+    int n = 0;
+    int* ids = nullptr;
+    cvxEntNewList(0, 76, &n, &ids);
+    return Take(n, ids);
+  }
+  static Looks LooksOf(int id) {
+    svxLineAt at{};
+    cvxEntLineAtGet(id, &at);
+    char layer[32] = "";
+    cvxEntLayer(id, layer);
+    return {cvxEntColorGet(id, nullptr), at.style, layer};
+  }
+  static svxBndBox BoxOf(int id) {
+    svxBndBox b{};
+    cvxEntBndBox(id, &b);
+    return b;
+  }
+  // The curves inside the window (x and y), as a window pick takes them.
+  static IdList InWindow(double x0, double y0, double x1, double y1) {
+    IdList out;
+    for (int id : Curves()) {
+      const svxBndBox b = BoxOf(id);
+      if (b.xMin >= x0 && b.xMax <= x1 && b.yMin >= y0 && b.yMax <= y1) out.push_back(id);
+    }
+    return out;
+  }
+  static double Length(const IdList& ids) {
+    double sum = 0;
+    for (int id : ids) {
+      double l = 0;
+      cvxCrvLen(id, &l);
+      sum += l;
+    }
+    return sum;
+  }
+  static int DispColour() {
+    int c = -1;
+    cvxDispColorGet(1, &c);
+    return c;
+  }
+  void ImportDrawing() {
+    std::string err;
+    ASSERT_EQ(0, ostrel::ImportIges(kDrawing, &err)) << err;
+  }
+};
+
+TEST_F(DrawingViewTest, TheDrawingComesInWithItsStylesColoursLevelsAndNotes) {
+  ImportDrawing();
+  int centre = 0, hidden = 0, solid = 0;
+  std::set<std::string> layers;
+  for (int id : Curves()) {
+    const Looks l = LooksOf(id);
+    layers.insert(l.layer);
+    if (l.style == 3) {
+      ++centre;
+      EXPECT_EQ(1, l.color) << "centre lines are red";
+    }
+    hidden += l.style == 1;
+    solid += l.style == 0;
+  }
+  EXPECT_EQ(2 * 7 + 5 + 2, centre) << "crosses of seven holes, axes in the main and right views";
+  EXPECT_GT(hidden, 10);
+  EXPECT_GT(solid, 30);
+  EXPECT_EQ((std::set<std::string>{"1", "2", "3"}), layers);
+  std::set<std::string> notes;
+  for (int id : Texts()) {
+    char* text = nullptr;
+    ASSERT_EQ(0, cvxEntTextInq(id, &text));
+    notes.insert(text);
+    cvxMemFree(text);
+  }
+  EXPECT_EQ((std::set<std::string>{"250", "200", "40", "4-M10 C'BORE 17.5 DP10", "R5"}), notes);
+}
+
+TEST_F(DrawingViewTest, BadDrawingFilesGiveAReasonAndLeaveThePart) {
+  const std::filesystem::path foreign = tmp / "foreign.igs", cut = tmp / "cut.igs";
+  std::ofstream(foreign) << "ISO-10303-21;\nHEADER;\nENDSEC;\n";
+  {
+    std::ifstream in(kDrawing);
+    std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(cut) << whole.substr(0, whole.size() / 3);
+  }
+  const int line = Line({0, 0, 0}, {1, 0, 0});
+  for (const std::filesystem::path& p : {tmp / "missing.igs", foreign, cut}) {
+    const int count = cvxOpCount();
+    std::string err;
+    EXPECT_NE(0, ostrel::ImportIges(p.string(), &err)) << p;
+    EXPECT_FALSE(err.empty()) << p;
+    int n = 0;
+    int* made = nullptr;
+    cvxEntNewList(count, -1, &n, &made);
+    cvxMemFree(made);
+    EXPECT_EQ(0, n) << p;
+  }
+  EXPECT_EQ(IdList{line}, Curves());
+}
+
+// Each view cleans into one closed chain that is its outline; nothing else it made stays.
+TEST_F(DrawingViewTest, EachViewCleansIntoItsOutline) {
+  ImportDrawing();
+  struct View {
+    const char* name;
+    double x0, y0, x1, y1;      // window
+    svxBndBox outline;          // its box
+    double perimeter;
+    size_t sides;               // curves of the joined outline
+  };
+  const std::vector<View> views = {
+      {"top", -10, 90, 265, 310, {0, 250, 100, 300, 0, 0}, 900, 4},
+      {"main", -10, -5, 265, 46, {0, 250, 0, 40, 0, 0}, 580, 8},
+      {"right", 320, -5, 560, 70, {330, 530, 0, 40, 0, 0}, 480, 4},
+  };
+  for (const View& v : views) {
+    const IdList input = InWindow(v.x0, v.y0, v.x1, v.y1);
+    std::vector<Looks> before;
+    for (int id : input) before.push_back(LooksOf(id));
+    const size_t curvesBefore = Curves().size();
+    const int colour = DispColour();
+    const IdList out = CleanViewCrvs(input, true, true, GetWorkTol());
+    ASSERT_FALSE(out.empty()) << v.name;
+    EXPECT_TRUE(IsClosedChain(out, 0.01)) << v.name;
+    EXPECT_EQ(v.sides, out.size()) << v.name;
+    EXPECT_NEAR(v.perimeter, Length(out), 1e-6) << v.name;
+    const svxBndBox b = GetEntVecBndBox(out, nullptr);
+    EXPECT_NEAR(v.outline.xMin, b.xMin, 1e-6) << v.name;
+    EXPECT_NEAR(v.outline.xMax, b.xMax, 1e-6) << v.name;
+    EXPECT_NEAR(v.outline.yMin, b.yMin, 1e-6) << v.name;
+    EXPECT_NEAR(v.outline.yMax, b.yMax, 1e-6) << v.name;
+    for (int id : out) {
+      EXPECT_FALSE(IsInIntVector(input, id)) << v.name << ": the result is made of copies";
+      EXPECT_EQ(0, LooksOf(id).style) << v.name;
+    }
+    EXPECT_EQ(curvesBefore + out.size(), Curves().size()) << v.name << ": only the result stays";
+    for (size_t i = 0; i < input.size(); ++i) {
+      ASSERT_TRUE(cvxEntExists(input[i], cvxEntClassNum(input[i]))) << v.name;
+      EXPECT_TRUE(before[i] == LooksOf(input[i])) << v.name << ": curve " << input[i];
+    }
+    EXPECT_EQ(colour, DispColour()) << v.name;
+    EXPECT_TRUE(Points().empty()) << v.name << ": no helper point left";
+    EraseEntVec(out);
+  }
+}
+
+TEST_F(DrawingViewTest, EmptyOrUnstyledViewsGiveNothingAndChangeNothing) {
+  const int centre = Line({0, 0, 0}, {10, 0, 0});
+  svxLineAt at{};
+  at.style = 3;
+  cvxEntLineAtSet(&at, 1, &centre);
+  for (const IdList& in : {IdList{}, IdList{centre}}) {
+    const int count = cvxOpCount();
+    EXPECT_TRUE(CleanViewCrvs(in, true, true, 0.01).empty());
+    int n = 0;
+    int* made = nullptr;
+    cvxEntNewList(count, -1, &n, &made);
+    cvxMemFree(made);
+    EXPECT_EQ(0, n);
+  }
+  // Open chains only: everything made is erased again.
+  const IdList open = Polyline({{0, 50, 0}, {20, 50, 0}, {20, 70, 0}});
+  EXPECT_TRUE(CleanViewCrvs(open, true, false, 0.01).empty());
+  IdList want = open;
+  want.insert(want.begin(), centre);
+  EXPECT_EQ(want, Curves());
+}
+
+TEST_F(DrawingViewTest, JoiningCurvesThatContinueEachOther) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<svxPoint, svxPoint>> lines;
+    size_t joined;  // new curves made
+  };
+  const std::vector<Case> cases = {
+      {"collinear 10 and 4 end to end", {{{0, 0, 0}, {10, 0, 0}}, {{10, 0, 0}, {14, 0, 0}}}, 1},
+      {"right angle", {{{0, 0, 0}, {10, 0, 0}}, {{10, 0, 0}, {10, 4, 0}}}, 0},
+      {"gap over the tolerance", {{{0, 0, 0}, {10, 0, 0}}, {{10.5, 0, 0}, {14, 0, 0}}}, 0},
+      {"middle, left, right", {{{10, 0, 0}, {20, 0, 0}}, {{0, 0, 0}, {10, 0, 0}}, {{20, 0, 0}, {30, 0, 0}}}, 1},
+      {"one curve", {{{0, 0, 0}, {10, 0, 0}}}, 0},
+  };
+  for (const Case& c : cases) {
+    IdList in;
+    for (const auto& [a, b] : c.lines) in.push_back(Line(a, b));
+    const double total = Length(in);
+    const size_t before = Curves().size();
+    const int colour = DispColour();
+    IdList out{-1};
+    JoinCollinearCrvsColor(in, 0.001, &out);
+    EXPECT_EQ(colour, DispColour()) << c.what;
+    size_t made = 0;
+    for (int id : out) made += !IsInIntVector(in, id);
+    EXPECT_EQ(c.joined, made) << c.what;
+    EXPECT_NEAR(total, Length(out), 1e-6) << c.what;
+    EXPECT_EQ(before - (c.joined ? in.size() - 1 : 0), Curves().size()) << c.what << ": no copy left behind";
+    if (c.joined) EXPECT_EQ(VX_CLASS_CURVE_LINE, cvxEntClassNum(out.front())) << c.what;
+    EraseEntVec(out);
+  }
+  // Arcs of one circle become one arc.
+  IdList arcs{Arc({0, 0, 0}, 5, 0, 60), Arc({0, 0, 0}, 5, 60, 150)};
+  IdList out;
+  JoinCollinearCrvs(arcs, 0.01, &out);
+  ASSERT_EQ(1u, out.size());
+  EXPECT_NEAR(5.0, GetCrvArcRadius(out[0], nullptr, 0.01), 1e-6);
+}
+
+TEST_F(DrawingViewTest, ExtendingInPlaceKeepsTheCurve) {
+  struct Case {
+    const char* what;
+    int id;
+    double lenStart, lenEnd;
+    svxPoint start, end;  // after
+  };
+  const int line = Line({0, 0, 0}, {10, 0, 0});
+  const int arc = Arc({0, 0, 0}, 10, 0, 90);
+  const double quarter = 10 * M_PI / 2;  // along the circle to the next quarter
+  const std::vector<Case> cases = {
+      {"line at its start", line, 2.0, 0.0, {-2, 0, 0}, {10, 0, 0}},
+      {"line at its end", line, 0.0, 3.0, {-2, 0, 0}, {13, 0, 0}},
+      {"arc along its circle", arc, 0.0, quarter, {10, 0, 0}, {-10, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    svxLineAt at{};
+    at.style = 3;
+    cvxEntLineAtSet(&at, 1, &c.id);
+    ExtendCrv(c.id, c.lenStart, c.lenEnd);
+    svxPoint s{}, e{};
+    ASSERT_EQ(0, cvxEntEndPnt(c.id, &s, &e)) << c.what << ": the id stays";
+    ExpectPoint(c.start, s, 1e-6, c.what);
+    ExpectPoint(c.end, e, 1e-6, c.what);
+    svxLineAt got{};
+    cvxEntLineAtGet(c.id, &got);
+    EXPECT_EQ(3, got.style) << c.what;
+  }
+  EXPECT_NEAR(10.0, GetCrvArcRadius(arc, nullptr, 0.01), 1e-6);
+  // A spline goes on smoothly: its new end lies beyond the old one along the end tangent.
+  int spline = 0;
+  ASSERT_EQ(0, ostrel::MakeSplineThrough({{0, 0, 0}, {5, 2, 0}, {10, 0, 0}}, &spline, 0));
+  double before = 0, after = 0;
+  cvxCrvLen(spline, &before);
+  ExtendCrv(spline, 0.0, 4.0);
+  cvxCrvLen(spline, &after);
+  EXPECT_NEAR(before + 4.0, after, 0.5);
+}
+
+TEST_F(DrawingViewTest, ConcatOfAGapOrABranchFailsAndChangesNothing) {
+  const IdList gap{Line({0, 0, 0}, {10, 0, 0}), Line({11, 0, 0}, {20, 0, 0})};
+  const IdList branch{Line({0, 10, 0}, {10, 10, 0}), Line({10, 10, 0}, {20, 10, 0}), Line({10, 10, 0}, {10, 20, 0})};
+  for (const IdList& in : {gap, branch}) {
+    const size_t before = Curves().size();
+    int n = -1;
+    HostIdArray made = nullptr;
+    EXPECT_EQ(1, ConcatCrvs(int(in.size()), in.data(), &n, &made));
+    EXPECT_EQ(before, Curves().size());
+    for (int id : in) EXPECT_TRUE(cvxEntExists(id, cvxEntClassNum(id)));
+  }
+  // A join carries the line attributes and the layer of its first curve.
+  const IdList run{Line({0, 30, 0}, {10, 30, 0}), Line({10, 30, 0}, {20, 30, 0})};
+  svxLineAt at{};
+  at.style = 1;
+  cvxEntLineAtSet(&at, 1, &run[0]);
+  cvxLayerAdd("7");
+  cvxLayerAssign("7", 1, &run[0]);
+  int n = 0;
+  HostIdArray made = nullptr;
+  ASSERT_EQ(0, ConcatCrvs(2, run.data(), &n, &made));
+  const IdList joined = Take(n, made);
+  ASSERT_EQ(1u, joined.size());
+  EXPECT_TRUE((Looks{cvxEntColorGet(joined[0], nullptr), 1, "7"}) == LooksOf(joined[0]));
+}
+
+}  // namespace
