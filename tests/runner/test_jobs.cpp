@@ -493,3 +493,30 @@ TEST_F(JobTest, TheCurveExampleLeavesItsPartAndPicture) {
   ASSERT_EQ(radii.size(), offsetRadii.size()) << "the arcs kept and their offsets";
   for (size_t i = 0; i < radii.size(); ++i) EXPECT_NEAR(radii[i], offsetRadii[i], 1e-6);
 }
+
+TEST_F(JobTest, TheDrawingExampleAssignsItsViewsAndLeavesItsPartAndPicture) {
+  ostrel::jobs::JobOptions options;
+  options.outDir = (tmp / "output").string();
+  options.pluginDir = OSTREL_INSTALL_DIR;
+  ASSERT_EQ(ostrel::jobs::RunJobFile(VEMRA_SOURCE_DIR "/examples/drawing.job", options, out, err), 0) << err.str();
+  EXPECT_GT(fs::file_size(tmp / "output" / "drawing_top.bmp"), 0u);
+  // Each view button's sub-command ran above the open conversion form and went back to it.
+  const std::string text = out.str();
+  for (const char* picked : {"picked 33 curves", "picked 30 curves", "picked 12 curves"})
+    EXPECT_NE(std::string::npos, text.find(picked)) << picked;
+  int starts = 0;
+  for (const std::string& line : ostrel::Log()) starts += line.find("start Kv2DTo3D (") != std::string::npos;
+  EXPECT_EQ(1, starts) << "the conversion form stayed open through the three assignments";
+  EXPECT_TRUE(LogHas("call: Kv2DTo3DRefD("));
+
+  std::string e;
+  ASSERT_EQ(ostrel::OpenPart((tmp / "output" / "drawing.o7").string(), &e), 0) << e;
+  int n = 0;
+  int* ids = nullptr;
+  ASSERT_EQ(0, cvxPartInqCurves(&n, &ids));
+  cvxMemFree(ids);
+  EXPECT_EQ(75, n) << "the drawing's curves, nothing added";
+  ASSERT_EQ(0, cvxEntNewList(0, 76, &n, &ids));
+  cvxMemFree(ids);
+  EXPECT_EQ(5, n) << "its notes as texts";
+}
