@@ -9,6 +9,7 @@
 #include "CurveTest.h"
 #include "DanglingCrvs.h"
 #include "JoinCrvs.h"
+#include "SplitIsects.h"
 #include "ViewCleanup.h"
 #include "curve_support.h"
 #include "CurveHostCmd.h"
@@ -301,6 +302,31 @@ TEST_F(DrawingViewTest, ConcatOfAGapOrABranchFailsAndChangesNothing) {
   const IdList joined = Take(n, made);
   ASSERT_EQ(1u, joined.size());
   EXPECT_TRUE((Looks{cvxEntColorGet(joined[0], nullptr), 1, "7"}) == LooksOf(joined[0]));
+}
+
+TEST_F(DrawingViewTest, IntersectionPoolEqualsAllPairs) {
+  // Lines and arcs that cross, touch end to end, lie just 0.02 apart or far away.
+  IdList ids;
+  for (int k = 0; k < 6; ++k) {
+    ids.push_back(Line({0, 10.0 * k, 0}, {50, 10.0 * k + 3, 0}));
+    ids.push_back(Line({8.0 * k, -5, 0}, {8.0 * k + 2, 60, 0}));
+    ids.push_back(Arc({25, 25, 0}, 5.0 + 4 * k, 10.0 * k, 200.0));
+  }
+  ids.push_back(Line({50, 53, 0}, {70, 53, 0}));          // end to end with a line above
+  ids.push_back(Line({0, -0.02, 0}, {50, -0.02, 0}));     // 0.02 below the first line
+  ids.push_back(Line({500, 500, 0}, {510, 500, 0}));      // far away
+  std::vector<svxPoint> plain;
+  for (size_t i = 0; i < ids.size(); ++i)
+    for (size_t j = i + 1; j < ids.size(); ++j) {
+      int n = -1;
+      svxPoint* pts = nullptr;
+      if (cvxIsectCrvCrv(ids[i], ids[j], 1, &n, &pts) == 0 && pts) plain.insert(plain.end(), pts, pts + n);
+      cvxMemFree(pts);
+    }
+  const std::vector<svxPoint> pool = IntersectionPool(int(ids.size()), ids.data());
+  ASSERT_EQ(plain.size(), pool.size());
+  for (size_t k = 0; k < pool.size(); ++k) ExpectPoint(plain[k], pool[k], 0.0, std::to_string(k));
+  EXPECT_GT(pool.size(), 40u);
 }
 
 }  // namespace
