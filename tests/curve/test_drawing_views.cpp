@@ -329,4 +329,59 @@ TEST_F(DrawingViewTest, IntersectionPoolEqualsAllPairs) {
   EXPECT_GT(pool.size(), 40u);
 }
 
+class DrawingFormTest : public CurvePluginTest {
+ protected:
+  IdList FieldEntities(int field) {
+    IdList out;
+    for (const svxData& d : ostrel::DataValues(ostrel::FormDataId("Kv2DTo3D"), field)) out.push_back(d.idEntity);
+    return out;
+  }
+};
+
+// The chain pick button: the next curve picked in the curve field brings the curves it
+// continues into, up to a junction; the pick after it is a single curve again.
+TEST_F(DrawingFormTest, ChainPickBringsTheConnectedChain) {
+  const IdList rect = Square(0, 0, 10, 5);
+  const IdList tail = Polyline({{20, 0, 0}, {30, 0, 0}, {30, 10, 0}});
+  const int branch = Line({30, 10, 0}, {40, 10, 0});
+  Line({30, 10, 0}, {30, 20, 0});  // a junction at (30, 10) ends that chain there
+  const int loose = Line({50, 0, 0}, {60, 0, 0});
+  StartCommand("Kv2DTo3D");
+  Callback(34);
+  PickIdsInto(30, {rect[2]});
+  IdList got = FieldEntities(30);
+  EXPECT_EQ((std::set<int>(rect.begin(), rect.end())), std::set<int>(got.begin(), got.end()));
+  EXPECT_EQ(4u, got.size());
+  ostrel::AddFieldPick(30, loose, nullptr, 0.0);
+  EXPECT_EQ(5u, FieldEntities(30).size()) << "one chain per press of the button";
+  ostrel::ClearField(30);
+  Callback(34);
+  PickIdsInto(30, {tail[0]});
+  got = FieldEntities(30);
+  EXPECT_EQ((std::set<int>(tail.begin(), tail.end())), std::set<int>(got.begin(), got.end()));
+  EXPECT_FALSE(IsInIntVector(got, branch));
+}
+
+// The depth from a note: a number is stored rounded, a note that is no number stores nothing.
+TEST_F(DrawingFormTest, DepthFromTheDrawingsNotes) {
+  std::string err;
+  ASSERT_EQ(0, ostrel::ImportIges(kDrawing, &err)) << err;
+  struct Case {
+    svxPoint at;
+    double want;
+  };
+  Var<double>("VgKv2DTo3DExtDepth") = 10.0;
+  for (const Case& c : {Case{{542, 20, 0}, 40.0}, Case{{135, 210, 0}, 40.0}}) {
+    StartCommand("Kv2DTo3D");
+    Callback(15);
+    ASSERT_EQ("Kv2DTo3DRefD", ostrel::ActiveCommand());
+    Var<int>("VgKv2DTo3DRefDOpt") = 1;
+    PickInto(4, c.at, 76);
+    EXPECT_EQ(0, Apply());
+    EndCommand();
+    EndCommand();
+    EXPECT_EQ(c.want, Var<double>("VgKv2DTo3DExtDepth"));
+  }
+}
+
 }  // namespace

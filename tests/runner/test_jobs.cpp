@@ -514,8 +514,15 @@ TEST_F(JobTest, TheDrawingExampleAssignsItsViewsAndLeavesItsPartAndPicture) {
   int n = 0;
   int* ids = nullptr;
   ASSERT_EQ(0, cvxPartInqCurves(&n, &ids));
+  int centre = 0;
+  for (int i = 0; i < n; ++i) {
+    svxLineAt at{};
+    cvxEntLineAtGet(ids[i], &at);
+    centre += at.style == 3;
+  }
   cvxMemFree(ids);
   EXPECT_EQ(75, n) << "the drawing's curves, nothing added";
+  EXPECT_EQ(21, centre) << "line styles are saved with the part";
   ASSERT_EQ(0, cvxEntNewList(0, 76, &n, &ids));
   cvxMemFree(ids);
   EXPECT_EQ(5, n) << "its notes as texts";

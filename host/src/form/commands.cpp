@@ -279,6 +279,21 @@ int SetCheck(int field, int state, int item, std::string* err) {
   });
 }
 
+// After "$CdChnPickNw" the next curve picked into the active field brings its chain.
+static void TakeChainPick(const RunningCommand& c, int field, int id) {
+  Form& form = FormOf(c.name);
+  if (!form.chainPick || (form.focus != 0 && form.focus != field)) return;
+  const std::vector<int> chain = CurveChainOf(id);
+  if (chain.empty()) return;  // no curve: the chain pick waits for one
+  form.chainPick = false;
+  for (int other : chain) {
+    if (other == id) continue;
+    svxData o = PickRecord(other, nullptr, 0.0);
+    cvxDataSet(c.dataId, field, &o);
+  }
+  AppendLog("pick", "chain of " + std::to_string(chain.size()) + " curves into field " + std::to_string(field));
+}
+
 int SetFieldEntities(int field, const std::vector<int>& ids, const std::vector<svxPoint>& pickPoints,
                      std::string* err) {
   if (!pickPoints.empty() && pickPoints.size() != ids.size())
@@ -290,6 +305,7 @@ int SetFieldEntities(int field, const std::vector<int>& ids, const std::vector<s
       svxData d = PickRecord(ids[i], pickPoints.empty() ? nullptr : &pickPoints[i], 0.0);
       cvxDataSet(c.dataId, field, &d);
     }
+    if (!ids.empty()) TakeChainPick(c, field, ids.front());
     return 0;
   });
 }
@@ -298,17 +314,7 @@ int AddFieldPick(int field, int id, const svxPoint* at, double crvParam, std::st
   return WithForm(err, "pick", [&](const RunningCommand& c) {
     svxData d = PickRecord(id, at, crvParam);
     if (cvxDataSet(c.dataId, field, &d) != 0) return 1;
-    Form& form = FormOf(c.name);
-    if (!form.chainPick || (form.focus != 0 && form.focus != field)) return 0;
-    const std::vector<int> chain = CurveChainOf(id);
-    if (chain.empty()) return 0;  // no curve: the chain pick waits for one
-    form.chainPick = false;
-    for (int other : chain) {
-      if (other == id) continue;
-      svxData o = PickRecord(other, nullptr, 0.0);
-      cvxDataSet(c.dataId, field, &o);
-    }
-    AppendLog("pick", "chain of " + std::to_string(chain.size()) + " curves into field " + std::to_string(field));
+    TakeChainPick(c, field, id);
     return 0;
   });
 }
