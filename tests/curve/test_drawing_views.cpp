@@ -213,6 +213,9 @@ TEST_F(DrawingViewTest, JoiningCurvesThatContinueEachOther) {
       {"gap over the tolerance", {{{0, 0, 0}, {10, 0, 0}}, {{10.5, 0, 0}, {14, 0, 0}}}, 0},
       {"middle, left, right", {{{10, 0, 0}, {20, 0, 0}}, {{0, 0, 0}, {10, 0, 0}}, {{20, 0, 0}, {30, 0, 0}}}, 1},
       {"one curve", {{{0, 0, 0}, {10, 0, 0}}}, 0},
+      // A fragment no longer than the tolerance joins a group by its box alone; the host then
+      // refuses the gap and both curves stay as they were.
+      {"fragment apart", {{{0, 0, 0}, {10, 0, 0}}, {{10.5, 0, 0}, {10.505, 0, 0}}}, 0},
   };
   for (const Case& c : cases) {
     IdList in;

@@ -88,6 +88,15 @@ TEST_F(TrimExtTest, ExtendOrCutBackToAPoint) {
   EXPECT_TRUE(Points().empty());
 }
 
+TEST_F(TrimExtTest, InAPlanItWorksInThePlansPartAndReturns) {
+  const int line = Line({0, 0, 0}, {10, 0, 0});
+  ostrel::SetActivePlan("Plan1");
+  Run(1, 1, 2, 0, {14, 2, 0}, line, {8, 0, 0});
+  ostrel::SetActivePlan("");
+  ExpectPoint({14, 0, 0}, End(line), 1e-6);
+  EXPECT_TRUE(LogHas("plan: back in Plan1"));
+}
+
 TEST_F(TrimExtTest, AFailingRunIsTakenBack) {
   // Parallel lines have no corner: the host command fails and the run is undone.
   const int a = Line({0, 0, 0}, {10, 0, 0});
