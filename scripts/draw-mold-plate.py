@@ -25,7 +25,7 @@ SHOULDER, STEP = 10.0, 10.0       # shoulder height, set-back of the upper part
 TOP_Y = 100.0                     # the top view's near edge
 RIGHT_X = 330.0                   # the right view's left edge
 
-entities = []  # (type, params, font, level, colour)
+entities = []  # (type, params, font, level, colour[, form])
 
 
 def line(x1, y1, x2, y2, font=SOLID, level=MAIN, colour=BLACK):
@@ -115,6 +115,10 @@ note(10, y1 + 12, "4-M10 C'BORE 17.5 DP10")
 note(W / 2 + 10, (y0 + y1) / 2 + 10, "R5")
 
 
+# The drawing's name as a property (an entity kind the import leaves out and counts).
+entities.append((406, [1, "MOLD PLATE"], 0, 0, 0, 15))
+
+
 # ---- IGES 5.3 writer: fixed 80-column records ----
 def fmt(v):
     if isinstance(v, str):
@@ -144,7 +148,9 @@ glob = ",".join(["1H,", "1H;", fmt("mold_plate"), fmt("mold_plate.igs"), fmt("dr
 s_lines = records(start[0], 72, "S", 1)
 g_lines = records(glob, 72, "G", 1)
 d_lines, p_lines = [], []
-for k, (etype, params, font, level, colour) in enumerate(entities):
+for k, entity in enumerate(entities):
+    etype, params, font, level, colour = entity[:5]
+    form = entity[5] if len(entity) > 5 else 0
     de = 2 * k + 1
     text = ",".join([str(etype)] + [fmt(p) for p in params]) + ";"
     chunk = records(text, 64, "P", len(p_lines) + 1, de)
@@ -152,7 +158,7 @@ for k, (etype, params, font, level, colour) in enumerate(entities):
     p_lines += chunk
     status = "00000100" if etype == 212 else "00000000"
     d_lines.append("%8d%8d%8d%8d%8d%8d%8d%8d%8sD%7d" % (etype, first_p, 0, font, level, 0, 0, 0, status, de))
-    d_lines.append("%8d%8d%8d%8d%8d%8s%8s%8s%8dD%7d" % (etype, 0, colour, len(chunk), 0, "", "", "", 0, de + 1))
+    d_lines.append("%8d%8d%8d%8d%8d%8s%8s%8s%8dD%7d" % (etype, 0, colour, len(chunk), form, "", "", "", 0, de + 1))
 t_line = "S%7dG%7dD%7dP%7d" % (len(s_lines), len(g_lines), len(d_lines), len(p_lines))
 t_line = t_line.ljust(72) + "T%7d" % 1
 

@@ -108,6 +108,7 @@ TEST_F(DrawingViewTest, TheDrawingComesInWithItsStylesColoursLevelsAndNotes) {
     cvxMemFree(text);
   }
   EXPECT_EQ((std::set<std::string>{"250", "200", "40", "4-M10 C'BORE 17.5 DP10", "R5"}), notes);
+  EXPECT_TRUE(LogHas("1 entity of other kinds left out (types 406)")) << "the drawing's name property";
 }
 
 TEST_F(DrawingViewTest, BadDrawingFilesGiveAReasonAndLeaveThePart) {

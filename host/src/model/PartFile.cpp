@@ -485,7 +485,8 @@ void ImportIgesFile(const std::string& path, int* firstId) {
   op.Commit();
   if (read.drawing.others > 0)
     ostrelLog("file", ("IGES import: " + std::to_string(read.drawing.others) +
-                       " entities of other kinds left out (types " + read.drawing.otherTypes + "): " + path).c_str());
+                       (read.drawing.others == 1 ? " entity" : " entities") + " of other kinds left out (types " +
+                       read.drawing.otherTypes + "): " + path).c_str());
   if (firstId) *firstId = first;
 }
 
