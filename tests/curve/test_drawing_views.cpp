@@ -214,6 +214,7 @@ TEST_F(DrawingViewTest, JoiningCurvesThatContinueEachOther) {
       {"gap over the tolerance", {{{0, 0, 0}, {10, 0, 0}}, {{10.5, 0, 0}, {14, 0, 0}}}, 0},
       {"middle, left, right", {{{10, 0, 0}, {20, 0, 0}}, {{0, 0, 0}, {10, 0, 0}}, {{20, 0, 0}, {30, 0, 0}}}, 1},
       {"one curve", {{{0, 0, 0}, {10, 0, 0}}}, 0},
+      {"0.009 apart, the tolerance 0.001 raised to 0.01", {{{0, 0, 0}, {10, 0, 0}}, {{10.009, 0, 0}, {14, 0, 0}}}, 1},
       // A fragment no longer than the tolerance joins a group by its box alone; the host then
       // refuses the gap and both curves stay as they were.
       {"fragment apart", {{{0, 0, 0}, {10, 0, 0}}, {{10.5, 0, 0}, {10.505, 0, 0}}}, 0},
@@ -230,7 +231,7 @@ TEST_F(DrawingViewTest, JoiningCurvesThatContinueEachOther) {
     size_t made = 0;
     for (int id : out) made += !IsInIntVector(in, id);
     EXPECT_EQ(c.joined, made) << c.what;
-    EXPECT_NEAR(total, Length(out), 1e-6) << c.what;
+    EXPECT_NEAR(total, Length(out), 0.01) << c.what << ": a join closes a gap within the tolerance";
     EXPECT_EQ(before - (c.joined ? in.size() - 1 : 0), Curves().size()) << c.what << ": no copy left behind";
     if (c.joined) EXPECT_EQ(VX_CLASS_CURVE_LINE, cvxEntClassNum(out.front())) << c.what;
     EraseEntVec(out);
@@ -241,6 +242,18 @@ TEST_F(DrawingViewTest, JoiningCurvesThatContinueEachOther) {
   JoinCollinearCrvs(arcs, 0.01, &out);
   ASSERT_EQ(1u, out.size());
   EXPECT_NEAR(5.0, GetCrvArcRadius(out[0], nullptr, 0.01), 1e-6);
+}
+
+// What the extension hands the host: the end by the lengths given, field 5 set only when both are.
+TEST_F(DrawingViewTest, ExtendPicksTheEndByTheLengths) {
+  const int line = Line({0, 0, 0}, {10, 0, 0});
+  const std::string id = std::to_string(line);
+  ExtendCrv(line, 2.0, 3.0);
+  EXPECT_TRUE(LogHas("CdCvExtnd 1=pick:" + id + "@0,0,0 2=num:2 4=num:2 5=num:1"));
+  svxPoint s{}, e{};
+  cvxEntEndPnt(line, &s, &e);
+  ExtendCrv(line, 0.0, 3.0);
+  EXPECT_TRUE(LogHas("CdCvExtnd 1=pick:" + id + "@" + std::to_string(int(e.x)) + ",0,0 2=num:3 4=num:2 5=num:0"));
 }
 
 TEST_F(DrawingViewTest, ExtendingInPlaceKeepsTheCurve) {
