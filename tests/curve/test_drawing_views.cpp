@@ -180,6 +180,18 @@ TEST_F(DrawingViewTest, EachViewCleansIntoItsOutline) {
   }
 }
 
+// A side drawn twice is copied once; each step shows what it kept.
+TEST_F(DrawingViewTest, ADoubledLineIsCopiedOnce) {
+  IdList view = Square(0, 0, 20, 10);
+  view.push_back(Line({0, 0, 0}, {20, 0, 0}));
+  const IdList out = CleanViewCrvs(view, true, true, 0.01);
+  EXPECT_EQ(4u, out.size());
+  const std::vector<std::string> shown = Messages();
+  for (const char* text : {"tol : 0.01", "복사한 커브 : 4", "중복 제거 : 4", "제외될 커브 정리 : 4", "최외곽 커브 : 4",
+                           "정리한 커브 : 4"})
+    EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), text)) << text;
+}
+
 TEST_F(DrawingViewTest, EmptyOrUnstyledViewsGiveNothingAndChangeNothing) {
   const int centre = Line({0, 0, 0}, {10, 0, 0});
   svxLineAt at{};

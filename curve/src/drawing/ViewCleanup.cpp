@@ -40,7 +40,10 @@ IdList CleanViewCrvs(IdList curves, bool join, bool styleFilter, double tol) {
   cvxMsgDisp("중복 커브 제거");
   IdList kept, dups;
   MarkOverlapCrvs(work, kept, dups, tol);
-  if (!dups.empty()) SubtractIds(filtered, dups, work);
+  if (!dups.empty()) {
+    work.clear();
+    SubtractIds(filtered, dups, work);
+  }
 
   cvxMsgDisp("중복 커브 제거");
   cvxMsgDisp("중복된 커브들 제외한 커브 복사");
@@ -63,7 +66,10 @@ IdList CleanViewCrvs(IdList curves, bool join, bool styleFilter, double tol) {
 
   IdList clean = pieces;
   MarkOverlapCrvs(pieces, kept, dups, tol);
-  if (!dups.empty()) SubtractIds(pieces, dups, clean);
+  if (!dups.empty()) {
+    clean.clear();
+    SubtractIds(pieces, dups, clean);
+  }
   ShowCount("중복 제거 : %d", static_cast<double>(clean.size()), true);
 
   RemoveDanglingCrvs(clean, tol);
