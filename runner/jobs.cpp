@@ -230,45 +230,61 @@ class Runner {
     if (ostrel::MakePoint(PointAt(l, 1), &id) != 0) Bad("the host made no point");
     out_ << "point " << id << ": " << ostrel::DescribeEntity(id) << "\n";
   }
-  // "style N", "color N" and "layer NAME" after a curve's numbers, in any order.
-  void CurveLooks(const Line& l, size_t from, int id) {
+  // "style N", "color N" and "layer NAME" after a curve's numbers, in any order; read before
+  // the curve is made, so that a bad word makes nothing.
+  struct Looks {
+    int style = -1, color = -1;
+    std::string layer;
+  };
+  static Looks CurveLooks(const Line& l, size_t from) {
     if ((l.Count() - from) % 2 != 0) Bad("after the numbers: style N | color N | layer NAME, in pairs");
+    Looks looks;
     for (size_t i = from; i < l.Count(); i += 2) {
       const std::string& key = l.words[i];
       if (key == "style") {
-        const int style = Integer(l.words[i + 1]);
-        if (style < 0 || style > 255) Bad("a line style is 0 to 255");
-        svxLineAt at{};
-        cvxEntLineAtGet(id, &at);
-        at.style = static_cast<unsigned char>(style);
-        if (cvxEntLineAtSet(&at, 1, &id) != 0) Bad("the host took no line style");
+        looks.style = Integer(l.words[i + 1]);
+        if (looks.style < 0 || looks.style > 255) Bad("a line style is 0 to 255");
       } else if (key == "color") {
-        const int color = Integer(l.words[i + 1]);
-        if (color < 0) Bad("a palette index is 0 or more");
-        if (cvxEntColorSet(color, 1, &id) != 0) Bad("the host could not colour " + std::to_string(id));
+        looks.color = Integer(l.words[i + 1]);
+        if (looks.color < 0) Bad("a palette index is 0 or more");
       } else if (key == "layer") {
-        const std::string& name = l.words[i + 1];
-        if (name.size() > 31) Bad("a layer name has at most 31 characters");
-        if (!cvxLayerExists(name.c_str()) && cvxLayerAdd(name.c_str()) != 0) Bad("the host made no layer " + name);
-        if (cvxLayerAssign(name.c_str(), 1, &id) != 0) Bad("the host could not put the curve on layer " + name);
+        looks.layer = l.words[i + 1];
+        if (looks.layer.size() > 31) Bad("a layer name has at most 31 characters");
       } else {
         Bad("unknown curve option '" + key + "' (style, color, layer)");
       }
     }
+    return looks;
+  }
+  static void GiveLooks(const Looks& looks, int id) {
+    if (looks.style >= 0) {
+      svxLineAt at{};
+      cvxEntLineAtGet(id, &at);
+      at.style = static_cast<unsigned char>(looks.style);
+      if (cvxEntLineAtSet(&at, 1, &id) != 0) Bad("the host took no line style");
+    }
+    if (looks.color >= 0 && cvxEntColorSet(looks.color, 1, &id) != 0) Bad("the host could not colour " + std::to_string(id));
+    if (!looks.layer.empty()) {
+      const char* name = looks.layer.c_str();
+      if (!cvxLayerExists(name) && cvxLayerAdd(name) != 0) Bad("the host made no layer " + looks.layer);
+      if (cvxLayerAssign(name, 1, &id) != 0) Bad("the host could not put the curve on layer " + looks.layer);
+    }
   }
   void LineVerb(const Line& l) {
     const svxPoint a = PointAt(l, 1), b = PointAt(l, 4);
+    const Looks looks = CurveLooks(l, 7);
     int id = 0;
     if (cvxPartLine2pt(&a, &b, &id) != 0 || id == 0) Bad("the host made no line: " + ostrel::MessageLine());
-    CurveLooks(l, 7, id);
+    GiveLooks(looks, id);
     out_ << "line " << id << ": " << ostrel::DescribeEntity(id) << "\n";
   }
   void Arc(const Line& l) {
     const double r = Number(l.words[4]);
+    const Looks looks = CurveLooks(l, 7);
     int id = 0;
     if (ostrel::MakeArc(PointAt(l, 1), {0, 0, 1}, r, Number(l.words[5]), Number(l.words[6]), &id) != 0 || id == 0)
       Bad("the host made no arc from these values");
-    CurveLooks(l, 7, id);
+    GiveLooks(looks, id);
     out_ << "arc " << id << ": " << ostrel::DescribeEntity(id) << "\n";
   }
   void Circle(const Line& l) {
@@ -278,9 +294,10 @@ class Runner {
     frame.xx[0][3] = c.x;
     frame.xx[1][3] = c.y;
     frame.xx[2][3] = c.z;
+    const Looks looks = CurveLooks(l, 5);
     int id = 0;
     if (cvxPartCirRad(&frame, Number(l.words[4]), &id) != 0 || id == 0) Bad("the host made no circle from these values");
-    CurveLooks(l, 5, id);
+    GiveLooks(looks, id);
     out_ << "circle " << id << ": " << ostrel::DescribeEntity(id) << "\n";
   }
   void Plan(const Line& l) {

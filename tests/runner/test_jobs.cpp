@@ -438,6 +438,35 @@ TEST_F(JobTest, LinesArcsCirclesAndCurvePicks) {
   EXPECT_EQ(1, Run("arc 0 0 0 -5 0 90\n"));
 }
 
+TEST_F(JobTest, CurveLooksAndWindowPicks) {
+  ASSERT_EQ(0, Run("line 0 0 0 10 0 0 style 3 color 1 layer 5\n"
+                   "circle 5 5 0 2 layer 5\n"
+                   "arc 50 0 0 5 0 90 color 3\n"
+                   "load KV_CurveUtil\n"
+                   "start KvCheckCurve\n"
+                   "pick 1 curves in -1 -1 11 8\n"))
+      << err.str();
+  svxLineAt at{};
+  ASSERT_EQ(0, cvxEntLineAtGet(1, &at));
+  EXPECT_EQ(3, at.style);
+  EXPECT_EQ(1, cvxEntColorGet(1, nullptr));
+  EXPECT_EQ(3, cvxEntColorGet(3, nullptr));
+  char layer[32] = "";
+  cvxEntLayer(2, layer);
+  EXPECT_STREQ("5", layer);
+  EXPECT_NE(std::string::npos, out.str().find("picked 2 curves in the window")) << out.str();
+  const std::vector<svxData> picked = ostrel::DataValues(ostrel::ActiveDataId(), 1);
+  ASSERT_EQ(2u, picked.size());
+  EXPECT_EQ(1, picked[0].idEntity);
+  EXPECT_EQ(2, picked[1].idEntity);
+
+  const int made = Count(VX_CLASS_CURVE_LINE);
+  EXPECT_EQ(1, Run("line 0 0 0 10 0 0 style\n"));
+  EXPECT_EQ(1, Run("line 0 0 0 10 0 0 weight 2\n"));
+  EXPECT_EQ(made, Count(VX_CLASS_CURVE_LINE)) << "a bad option makes no curve";
+  EXPECT_EQ(1, Run("pick 1 curves in 100 100 110 110\n"));
+}
+
 TEST_F(JobTest, APlanKeepsThePartClosedUntilACommandOpensIt) {
   EXPECT_EQ(1, Run("plan Plan1\nline 0 0 0 1 0 0\n")) << "nothing can be made in the plan itself";
   EXPECT_NE(std::string::npos, out.str().find("plan Plan1"));
