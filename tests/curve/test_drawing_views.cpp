@@ -192,6 +192,37 @@ TEST_F(DrawingViewTest, ADoubledLineIsCopiedOnce) {
     EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), text)) << text;
 }
 
+// The line style goes with a curve into its copies, its pieces and what it is joined into.
+TEST_F(DrawingViewTest, LineStylesGoWithCopiesPiecesAndJoins) {
+  auto styled = [](int id) {
+    svxLineAt at{};
+    at.style = 2;
+    cvxEntLineAtSet(&at, 1, &id);
+    return id;
+  };
+  auto style = [](int id) {
+    svxLineAt at{};
+    cvxEntLineAtGet(id, &at);
+    return int(at.style);
+  };
+  const int line = styled(Line({0, 0, 0}, {10, 0, 0}));
+  svxMatrix identity;
+  cvxMatInit(&identity);
+  int copy = 0;
+  ASSERT_EQ(0, cvxPartCopyTransform(line, &identity, &copy));
+  EXPECT_EQ(2, style(copy));
+  const svxPoint cut{4, 0, 0};
+  int n = 0;
+  int* pieces = nullptr;
+  ASSERT_EQ(0, cvxPartCrvSplitAtPnts(copy, 1, &cut, &n, &pieces));
+  for (int id : Take(n, pieces)) EXPECT_EQ(2, style(id));
+  const IdList run{line, Line({10, 0, 0}, {20, 0, 0})};
+  IdList out;
+  JoinCollinearCrvs(run, 0.01, &out);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(2, style(out.front()));
+}
+
 TEST_F(DrawingViewTest, EmptyOrUnstyledViewsGiveNothingAndChangeNothing) {
   const int centre = Line({0, 0, 0}, {10, 0, 0});
   svxLineAt at{};
