@@ -402,6 +402,14 @@ class Runner {
     std::string err;
     Check(ostrel::SetFieldPoint(Integer(l.words[1]), PointAt(l, 2), &err), "fieldpoint", err);
   }
+  // Several points into one data field, in order (a list of picked positions).
+  void FieldPoints(const Line& l) {
+    if ((l.Count() - 2) % 3 != 0) Bad("fieldpoints takes a field and points of three numbers each");
+    std::vector<svxPoint> pts;
+    for (size_t i = 2; i < l.Count(); i += 3) pts.push_back(PointAt(l, i));
+    std::string err;
+    Check(ostrel::SetFieldPoints(Integer(l.words[1]), pts, &err), "fieldpoints", err);
+  }
   // A part variable with its value and its expression text (the value as written).
   void PartVar(const Line& l) {
     svxPartVar v{};
@@ -724,6 +732,7 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"pick", 4, 8, "pick FIELD id ID | pick FIELD shape|face|edge|curve|text|any at X Y Z | pick FIELD curves in X1 Y1 X2 Y2  pick into a field",
        &Runner::Pick},
       {"fieldpoint", 5, 5, "fieldpoint FIELD X Y Z       point into a data field", &Runner::FieldPoint},
+      {"fieldpoints", 5, 0, "fieldpoints FIELD X Y Z X Y Z...  points into a data field, in order", &Runner::FieldPoints},
       {"number", 3, 3, "number FIELD VALUE           number into a data field", &Runner::FieldNumber},
       {"clear", 2, 2, "clear FIELD                  empty a data field", &Runner::Clear},
       {"callback", 2, 4, "callback FIELD [NAME] [VALUE]  field callback (default <command>Cb; value: the form's own)",

@@ -556,3 +556,29 @@ TEST_F(JobTest, TheDrawingExampleAssignsItsViewsAndLeavesItsPartAndPicture) {
   cvxMemFree(ids);
   EXPECT_EQ(5, n) << "its notes as texts";
 }
+
+TEST_F(JobTest, TheBoltExampleSketchesInAPlanAndTrimsTheCorner) {
+  ostrel::jobs::JobOptions options;
+  options.outDir = (tmp / "output").string();
+  options.pluginDir = OSTREL_INSTALL_DIR;
+  ASSERT_EQ(ostrel::jobs::RunJobFile(VEMRA_SOURCE_DIR "/examples/bolts.job", options, out, err), 0) << err.str();
+  EXPECT_GT(fs::file_size(tmp / "output" / "bolts.bmp"), 0u);
+  std::string e;
+  ASSERT_EQ(ostrel::OpenPart((tmp / "output" / "bolts.o7").string(), &e), 0) << e;
+  int n = 0;
+  int* ids = nullptr;
+  ASSERT_EQ(0, cvxPartInqCurves(&n, &ids));
+  std::vector<std::pair<svxPoint, svxPoint>> lines;
+  for (int i = 0; i < n; ++i)
+    if (cvxEntClassNum(ids[i]) == VX_CLASS_CURVE_LINE) {
+      svxPoint s{}, t{};
+      cvxEntEndPnt(ids[i], &s, &t);
+      lines.push_back({s, t});
+    }
+  cvxMemFree(ids);
+  ASSERT_EQ(2u, lines.size()) << "one set of sketched lines, the previews taken back";
+  // Both end at the corner (110, 85), keeping the picked sides.
+  auto near = [](const svxPoint& p, double x, double y) { return std::fabs(p.x - x) < 1e-6 && std::fabs(p.y - y) < 1e-6; };
+  EXPECT_TRUE(near(lines[0].first, 20, 85) && near(lines[0].second, 110, 85));
+  EXPECT_TRUE(near(lines[1].first, 110, 85) && near(lines[1].second, 110, 60));
+}
