@@ -35,16 +35,8 @@ extern "C" int KvCircleCam(int idData) {
         }
       },
       [&] {
-        for (const svxPoint& p : points) {
-          svxData d = PointRecord(p);
-          cvxDataSet(ActiveFormDataId, 1, &d);
-        }
-        cvxFormUpdate(1);
-        if (plane > 0) {
-          svxData d = EntityRecord(plane);
-          cvxDataSet(ActiveFormDataId, 3, &d);
-          cvxFormUpdate(3);
-        }
+        RefillPoints(1, points);
+        if (plane > 0) RefillEntities(3, {plane});
       });
   cvxMemFree(picked);
   return 0;

@@ -95,20 +95,10 @@ extern "C" int KvCrvMoveCam(int idData) {
       },
       [&] {
         cvxEntUnhighlightAll();
-        for (int id : ents) {
-          svxData d = EntityRecord(id);
-          cvxDataSet(ActiveFormDataId, 2, &d);
-        }
-        cvxFormUpdate(2);
+        RefillEntities(2, ents);
         if (VgKvMoveCamOpt == 0) {
-          svxData b = PointRecord(base.pnt);
-          cvxDataSet(ActiveFormDataId, 3, &b);
-          cvxFormUpdate(3);
-          for (const svxPoint& t : targets) {
-            svxData d = PointRecord(t);
-            cvxDataSet(ActiveFormDataId, 4, &d);
-          }
-          cvxFormUpdate(4);
+          RefillPoints(3, {base.pnt});
+          RefillPoints(4, targets);
         } else {
           svxData d;
           cvxDataZero(&d);

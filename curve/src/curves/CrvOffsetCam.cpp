@@ -26,11 +26,7 @@ extern "C" int KvCrvOffsetCam(int idData) {
       },
       [&] {
         cvxEntUnhighlightAll();
-        for (int id : curves) {
-          svxData d = EntityRecord(id);
-          cvxDataSet(ActiveFormDataId, 1, &d);
-        }
-        cvxFormUpdate(1);
+        RefillEntities(1, curves);
       });
   if (preview) {
     for (int id : curves) cvxEntHighlight(id);

@@ -150,9 +150,7 @@ extern "C" int KvCrvTrimExtCam(int idData) {
   svxData first, second;
   if (cvxDataGet(idData, VgKvCrvTrimExtCamType == 0 ? 3 : 2, &first) != 0 || cvxDataGet(idData, 4, &second) != 0)
     return 1;
-  cvxErrDisable();
-  cvxMsgDisable();
-  cvxPromptDisable();
+  QuietHost(true);
   cvxUndoBundleStart(1);
   int display = 1;
   cvxDispState(0, &display);
@@ -176,9 +174,7 @@ extern "C" int KvCrvTrimExtCam(int idData) {
   cvxDispState(1, display);
   cvxUndoBundleEnd(0, 0);
   cvxDispRedraw();
-  cvxErrEnable();
-  cvxMsgEnable();
-  cvxPromptEnable();
+  QuietHost(false);
   if (failure != 0) cvxUndoRedo(1);
   return 0;
 }

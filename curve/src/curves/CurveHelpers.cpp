@@ -312,3 +312,15 @@ void SetEntityField(int idData, int field, int id) {
   data.idEntity = id;
   cvxDataSet(idData, field, &data);
 }
+
+void QuietHost(bool quiet) {
+  if (quiet) {
+    cvxErrDisable();
+    cvxMsgDisable();
+    cvxPromptDisable();
+  } else {
+    cvxErrEnable();
+    cvxMsgEnable();
+    cvxPromptEnable();
+  }
+}

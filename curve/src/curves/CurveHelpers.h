@@ -63,5 +63,8 @@ bool IsArcBelowRadius(int idCurve, double limit);
 // the next one. 1 and out unchanged for an empty name.
 int SplitTrailingNumber(std::string& out);
 
+// Host errors, messages and prompts off (quiet) or back on.
+void QuietHost(bool quiet);
+
 // Puts the entity into the form's data field as a picked entity (nothing else set).
 void SetEntityField(int idData, int field, int id);

@@ -34,16 +34,8 @@ extern "C" int KvLineCam(int idData) {
         }
       },
       [&] {
-        for (const svxPoint& p : points) {
-          svxData d = PointRecord(p);
-          cvxDataSet(ActiveFormDataId, 1, &d);
-        }
-        cvxFormUpdate(1);
-        if (plane > 0) {
-          svxData d = EntityRecord(plane);
-          cvxDataSet(ActiveFormDataId, 2, &d);
-          cvxFormUpdate(2);
-        }
+        RefillPoints(1, points);
+        if (plane > 0) RefillEntities(2, {plane});
       });
   cvxMemFree(picked);
   return 0;

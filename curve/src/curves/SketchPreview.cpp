@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CurveGlobals.h"
+#include "CurveHelpers.h"
 #include "FaceEdge.h"
 #include "PlanTrip.h"
 
@@ -33,12 +34,26 @@ svxData EntityRecord(int id) {
   return d;
 }
 
+void RefillPoints(int field, const std::vector<svxPoint>& points) {
+  for (const svxPoint& p : points) {
+    svxData d = PointRecord(p);
+    cvxDataSet(ActiveFormDataId, field, &d);
+  }
+  cvxFormUpdate(field);
+}
+
+void RefillEntities(int field, const IdList& ids) {
+  for (int id : ids) {
+    svxData d = EntityRecord(id);
+    cvxDataSet(ActiveFormDataId, field, &d);
+  }
+  cvxFormUpdate(field);
+}
+
 void RunSketchFrame(const char* command, int previewColour, bool condition, const std::function<void()>& work,
                     const std::function<void()>& refill, const std::function<void()>& afterColour) {
   const bool preview = PreviewRunFlag;
-  cvxErrDisable();
-  cvxMsgDisable();
-  cvxPromptDisable();
+  QuietHost(true);
   cvxUndoBundleStart(0);
   int display = 1;
   cvxDispState(0, &display);
@@ -59,9 +74,7 @@ void RunSketchFrame(const char* command, int previewColour, bool condition, cons
   cvxDispState(1, display);
   cvxUndoBundleEnd(0, 0);
   cvxDispRedraw();
-  cvxErrEnable();
-  cvxMsgEnable();
-  cvxPromptEnable();
+  QuietHost(false);
   if (!preview) PreviewEntityList.clear();
   PreviewRunFlag = false;
 }
@@ -74,13 +87,9 @@ extern "C" int KvLineCamEO(int idData) {
 extern "C" int KvLineCamTerm(int) {
   // The preview run that restarts its command ends this instance: its preview stays.
   if (PreviewRunFlag) return 0;
-  cvxErrDisable();
-  cvxMsgDisable();
-  cvxPromptDisable();
+  QuietHost(true);
   TakeBackPreview();
   cvxEntUnhighlightAll();
-  cvxErrEnable();
-  cvxMsgEnable();
-  cvxPromptEnable();
+  QuietHost(false);
   return 0;
 }

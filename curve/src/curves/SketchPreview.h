@@ -4,6 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <vector>
+
+#include "IdFrame.h"
 
 #include "ostrel.h"
 
@@ -26,6 +29,10 @@ void TakeBackPreview();
 // Form records as the commands write them back.
 svxData PointRecord(const svxPoint& p);
 svxData EntityRecord(int id);
+// The values written back into a field of the restarted form (ActiveFormDataId), then the
+// field's update.
+void RefillPoints(int field, const std::vector<svxPoint>& points);
+void RefillEntities(int field, const IdList& ids);
 
 extern "C" int KvLineCamEO(int idData);
 extern "C" int KvLineCamTerm(int);
