@@ -18,15 +18,6 @@ svxMatrix Translation(double x, double y, double z) {
   return m;
 }
 
-int CurveFromEdge(int edge) {
-  svxCurve crv{};
-  if (cvxPartInqCurve(edge, 0, &crv) != 0) return 0;
-  int id = 0;
-  cvxPartCurve(&crv, &id);
-  cvxCurveFree(&crv);
-  return id;
-}
-
 }  // namespace
 
 extern "C" int KvCrvMoveCam(int idData) {

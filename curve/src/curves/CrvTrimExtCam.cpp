@@ -19,14 +19,11 @@ bool NearPerAxis(const svxPoint& a, const svxPoint& b, double tol) {
   return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
 }
 
-// A free curve made from the edge (the caller decides whether it is erased).
-int CurveFromEdge(int edge) {
-  svxCurve crv{};
-  if (cvxPartInqCurve(edge, 0, &crv) != 0) return edge;
-  int id = edge;
-  cvxPartCurve(&crv, &id);
-  cvxCurveFree(&crv);
-  return id;
+// A free curve made from the edge (the caller decides whether it is erased); the edge itself
+// when none could be made, so that the host command reports it.
+int CurveOfEdge(int edge) {
+  const int id = CurveFromEdge(edge);
+  return id ? id : edge;
 }
 
 int CopyInPlace(int id) {
@@ -66,13 +63,13 @@ svxData CornerPick(int curve, const svxData& picked) {
 int CornerTrim(const svxData& first, const svxData& second, IdList& erase) {
   int curve1 = first.idEntity, curve2 = second.idEntity;
   if (cvxEntClassNum(curve1) == VX_CLASS_EDGE) {
-    curve1 = CurveFromEdge(curve1);
+    curve1 = CurveOfEdge(curve1);
     if (VgKvCrvTrimExtCamMode == 0) erase.push_back(curve1);
   } else if (VgKvCrvTrimExtCamMode == 0) {
     curve1 = CopyInPlace(curve1);
     erase.push_back(curve1);
   }
-  if (cvxEntClassNum(curve2) == VX_CLASS_EDGE) curve2 = CurveFromEdge(curve2);
+  if (cvxEntClassNum(curve2) == VX_CLASS_EDGE) curve2 = CurveOfEdge(curve2);
   HostCmdInput in("CdCvCrnrTrim");
   in.Record(1, CornerPick(curve1, first));
   in.Record(2, CornerPick(curve2, second));
@@ -83,7 +80,7 @@ int CornerTrim(const svxData& first, const svxData& second, IdList& erase) {
 int ExtendToPoint(const svxData& target, const svxData& picked, IdList& erase, IdList& result) {
   const svxPoint p1 = target.pnt, p2 = picked.pnt;
   int curve = picked.idEntity;
-  if (cvxEntClassNum(curve) == VX_CLASS_EDGE) curve = CurveFromEdge(curve);
+  if (cvxEntClassNum(curve) == VX_CLASS_EDGE) curve = CurveOfEdge(curve);
   int helper = 0;
   cvxPartPnt(&p1, &helper);
   erase.push_back(helper);

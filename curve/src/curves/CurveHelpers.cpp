@@ -324,3 +324,12 @@ void QuietHost(bool quiet) {
     cvxPromptEnable();
   }
 }
+
+int CurveFromEdge(int edge) {
+  svxCurve crv{};
+  if (cvxPartInqCurve(edge, 0, &crv) != 0) return 0;
+  int id = 0;
+  cvxPartCurve(&crv, &id);
+  cvxCurveFree(&crv);
+  return id;
+}

@@ -63,6 +63,9 @@ bool IsArcBelowRadius(int idCurve, double limit);
 // the next one. 1 and out unchanged for an empty name.
 int SplitTrailingNumber(std::string& out);
 
+// A free curve made from the edge's geometry; 0 when none could be made.
+int CurveFromEdge(int edge);
+
 // Host errors, messages and prompts off (quiet) or back on.
 void QuietHost(bool quiet);
 
