@@ -14,4 +14,5 @@ mkdir -p output
 ./build/ostrel/ostrel run examples/holeplate.job --out output
 ./build/ostrel/ostrel run examples/bolts.job --out output
 ./build/ostrel/ostrel run examples/checks.job --out output
+./build/ostrel/ostrel run examples/drawing.job --out output
 echo "Results are in $(pwd)/output"
