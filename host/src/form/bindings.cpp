@@ -56,6 +56,7 @@ Definitions HostForms() {
        {{1, {"VgKvMoveElecType", K::List}},       // move, mirror
         {6, {"VgKvMoveElecPtIdx", K::List}},      // mirror plane normal to X, Y, Z
         {9, {"VgKvMoveElecLayerIdx", K::List}}}},  // layer: the copy's name, active, named, source's
+      {"KvCalElecPt", {{1, {"VgKvCalElecPtType", K::List}}}},  // start point or end point
       {"KvElecRepos",
        {{3, {"VgElecReposOrderIdx", K::List}},  // volume, height, layer, name, as picked
         {4, {"VgElecReposGapIdx", K::List}},    // gaps between boxes, pitch of references
