@@ -52,6 +52,10 @@ Definitions HostForms() {
         {10, {"VgKvBoolXPlus", K::Number}},
         {11, {"VgKvBoolYPlus", K::Number}}}},
       {"KvElecJig", {{3, {"VgKvElecJigRotCheck", K::Check}}}},  // the jig turned
+      // Where the picks are: 0 field 3, 1 field 1; the command reads the state as a number.
+      {"KvSmartSfTrim", {{2, {"VgSmartSfTrimType", K::Check}}}},
+      {"KvSurfaceCopy", {{2, {"VgKvSrfCopyColor", K::List}}}},  // copies as they come, marked
+      {"KvFillingHole", {{1, {"VgKvFillingHoleType", K::List}}}},  // by an edge, faces, open boundary
       {"KvElecRepos",
        {{3, {"VgElecReposOrderIdx", K::List}},  // volume, height, layer, name, as picked
         {4, {"VgElecReposGapIdx", K::List}},    // gaps between boxes, pitch of references

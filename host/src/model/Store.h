@@ -261,6 +261,7 @@ class Store {
   void Rollback(size_t mark);
   void OpenScope(const std::string& kind, bool history);
   void CloseScope();
+  void AddOpenHistory();  // the open scope's history operation
   void RequireScope() const;
   Id NextId() { return counters_->nextId++; }
   Stamp NextStamp() { return ++counters_->clock; }
@@ -291,6 +292,7 @@ class Store {
   size_t openBegin_ = 0;             // log position where the outermost scope began
   std::string openKind_;
   bool openHistory_ = true;
+  bool openHistoryAdded_ = false;  // the open bundle's history operation is already there
   std::vector<size_t> echoMarks_;
   bool histOn_ = true;
 };
