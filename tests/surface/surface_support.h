@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "BoxRound.h"
 #include "HostFixture.h"
+#include "ModelQueries.h"
 #include "ostrel.h"
 #include "ostrel/geom.h"
 
@@ -65,6 +67,20 @@ struct SurfModel {
     cvxDispColorGet(2, &c);
     return c;
   }
+  static svxBndBox FaceBox(int face) {
+    svxBndBox b{};
+    GetEntListBox(1, &face, &b);
+    return b;
+  }
+  // The face of the shape that lies flat at height z, the first one listed; 0 when none.
+  static int FlatFace(int shape, double z) {
+    for (int f : Faces(shape)) {
+      const svxBndBox b = FaceBox(f);
+      if (std::abs(b.zMin - z) < 1e-6 && std::abs(b.zMax - z) < 1e-6) return f;
+    }
+    return 0;
+  }
+  static void SetColor(int id, int color) { EXPECT_EQ(cvxEntColorSet(color, 1, &id), 0); }
   static bool Exists(int id) { return cvxEntExists(id, -1) != 0; }
   static int NewestOp() {
     int n = 0;

@@ -1,0 +1,162 @@
+// Smart trim on a sheet crossing a block: the kept piece holds the pick and has the area of
+// its region, the section curves are gone afterwards, only visible curves near the face cut,
+// a face picked twice gives two trimmed copies, and wrong picks change nothing.
+#include "surface_support.h"
+
+namespace {
+
+class SmartTrimTest : public SurfaceTest {
+ protected:
+  // A 20 mm block and a sheet at z 10 through it: x -10..30, y 5..15. The block's walls at x 0
+  // and x 20 cut the sheet into three strips of 10 x 10, 20 x 10 and 10 x 10.
+  void SetUp() override {
+    SurfaceTest::SetUp();
+    block = Box({0, 0, 0}, {20, 20, 20});
+    sheet = Sheet({{{-10, 5, 10}, {30, 5, 10}, {30, 15, 10}, {-10, 15, 10}}});
+    face = Faces(sheet).at(0);
+  }
+
+  void PickFace(int id, const svxPoint& at) {
+    std::string err;
+    EXPECT_EQ(ostrel::AddFieldPick(3, id, &at, 0.0, &err), 0) << err;
+  }
+
+  int Trim(const std::vector<std::pair<int, svxPoint>>& picks) {
+    StartCommand("KvSmartSfTrim");
+    for (const auto& [id, at] : picks) PickFace(id, at);
+    const int rc = Apply();
+    EndCommand();
+    return rc;
+  }
+
+  // The faces of every sheet but the block, each with its area.
+  std::vector<std::pair<int, double>> SheetFaces() {
+    std::vector<std::pair<int, double>> out;
+    for (int s : Shapes())
+      if (s != block)
+        for (int f : Faces(s)) out.push_back({f, Area(f)});
+    return out;
+  }
+
+  int Line(const svxPoint& a, const svxPoint& b) {
+    int id = 0;
+    EXPECT_EQ(cvxPartLine2pt(&a, &b, &id), 0);
+    return id;
+  }
+
+  int block = 0, sheet = 0, face = 0;
+};
+
+TEST_F(SmartTrimTest, KeepsTheRegionAtThePickAndLeavesNoSectionCurve) {
+  const size_t curves = Curves().size();
+  ASSERT_EQ(Trim({{face, {-5, 10, 10}}}), 0);
+  const auto faces = SheetFaces();
+  ASSERT_EQ(faces.size(), 1u);
+  EXPECT_NEAR(faces[0].second, 100.0, 1e-6);
+  const svxBndBox b = FaceBox(faces[0].first);
+  EXPECT_BOX_WITHIN(b, 1e-6, -10, 0, 5, 15, 10, 10);
+  EXPECT_EQ(Curves().size(), curves) << "the intersection curves are erased again";
+  EXPECT_TRUE(OpNamed(NewestOp(), "SmartTrim1"));
+}
+
+// A line across the left strip at x -5: it cuts only while it is visible and lies near enough.
+TEST_F(SmartTrimTest, OnlyVisibleCurvesNearTheFaceCut) {
+  struct Case {
+    const char* name;
+    double lift;     // height of the line above the sheet
+    int check;       // VgSmartSfTrimCheck
+    int hide;        // 0 shown, 1 blanked, 2 on a hidden layer
+    double area;     // of the piece at the pick (-7, 10)
+  };
+  const Case cases[] = {
+      {"on the sheet", 0.0, 1, 0, 50.0},
+      {"just above, looser projection", 0.5, 1, 0, 50.0},
+      {"just above, first try exact", 0.5, 0, 0, 100.0},  // the exact try already succeeds
+      {"blanked", 0.0, 1, 1, 100.0},
+      {"on a hidden layer", 0.0, 1, 2, 100.0},
+      {"farther than the margin", 3.0, 1, 0, 100.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ostrel::ResetModel();
+    SetUp();
+    const int line = Line({-5, 0, 10 + c.lift}, {-5, 20, 10 + c.lift});
+    if (c.hide == 1) ASSERT_EQ(cvxEntBlank(0, 1, &line), 0);
+    if (c.hide == 2) {
+      ASSERT_EQ(cvxLayerAdd("Hidden"), 0);
+      ASSERT_EQ(cvxLayerAssign("Hidden", 1, &line), 0);
+      ASSERT_EQ(cvxLayerStateSet("Hidden", 0, 0), 0);
+    }
+    Var<int32_t>("VgSmartSfTrimCheck") = c.check;
+    ASSERT_EQ(Trim({{face, {-7, 10, 10}}}), 0);
+    const auto faces = SheetFaces();
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_NEAR(faces[0].second, c.area, 1e-6);
+    EXPECT_TRUE(Exists(line)) << "the user's curve stays";
+  }
+}
+
+TEST_F(SmartTrimTest, AFacePickedTwiceGivesTwoTrimmedCopies) {
+  ASSERT_EQ(Trim({{face, {-5, 10, 10}}, {face, {25, 10, 10}}}), 0);
+  EXPECT_FALSE(Exists(face)) << "only the trimmed copies stand for the face";
+  const auto faces = SheetFaces();
+  ASSERT_EQ(faces.size(), 2u);
+  EXPECT_NEAR(faces[0].second, 100.0, 1e-6);
+  EXPECT_NEAR(faces[1].second, 100.0, 1e-6);
+  EXPECT_NEAR(FaceBox(faces[0].first).xMax, 0.0, 1e-6);
+  EXPECT_NEAR(FaceBox(faces[1].first).xMin, 20.0, 1e-6);
+}
+
+TEST_F(SmartTrimTest, AFailedCopyGoesAndTheFaceStays) {
+  // The second pick lies beside the sheet: no region of it holds that point.
+  ASSERT_EQ(Trim({{face, {25, 10, 10}}, {face, {25, 40, 10}}}), 0);
+  EXPECT_TRUE(Exists(face));
+  EXPECT_NEAR(Area(face), 400.0, 1e-6);
+  const auto faces = SheetFaces();
+  ASSERT_EQ(faces.size(), 2u) << "the face and the one trimmed copy";
+  EXPECT_NEAR(faces[1].second, 100.0, 1e-6);
+}
+
+TEST_F(SmartTrimTest, WrongPicksChangeNothing) {
+  const int edge = PickAt({-10, 10, 10}, VX_CLASS_EDGE);
+  const int solidFace = PickAt({10, 10, 20}, VX_CLASS_FACE);
+  struct Case {
+    const char* name;
+    int id;
+    svxPoint at;
+  };
+  for (const Case& c : {Case{"an edge", edge, {-10, 10, 10}}, Case{"a face of a solid", solidFace, {10, 10, 20}}}) {
+    SCOPED_TRACE(c.name);
+    const int op = NewestOp();
+    const int count = cvxOpCount();
+    EXPECT_EQ(Trim({{c.id, c.at}}), 1);
+    EXPECT_TRUE(NewSince(count, VX_CLASS_ANY).empty());
+    EXPECT_EQ(NewestOp(), op);
+    EXPECT_NEAR(Area(face), 400.0, 1e-6);
+  }
+  EXPECT_EQ(Trim({}), 1) << "nothing picked";
+}
+
+TEST_F(SmartTrimTest, OneShapeAndNoCurveGiveOneWithoutABundle) {
+  ostrel::ResetModel();
+  sheet = Sheet({{{-10, 5, 10}, {30, 5, 10}, {30, 15, 10}, {-10, 15, 10}}});
+  face = Faces(sheet).at(0);
+  const int steps = cvxUndoStepCount();
+  EXPECT_EQ(Trim({{face, {0, 10, 10}}}), 1);
+  EXPECT_EQ(cvxUndoStepCount(), steps);
+  EXPECT_NEAR(Area(face), 400.0, 1e-6);
+}
+
+TEST_F(SmartTrimTest, TheOptionChoosesThePickField) {
+  Var<int32_t>("VgSmartSfTrimType") = 1;
+  StartCommand("KvSmartSfTrim");
+  EXPECT_TRUE(LogHas("focus: KvSmartSfTrim 1"));
+  const svxPoint at{-5, 10, 10};
+  std::string err;
+  ASSERT_EQ(ostrel::AddFieldPick(1, face, &at, 0.0, &err), 0) << err;
+  EXPECT_EQ(Apply(), 0);
+  EndCommand();
+  EXPECT_NEAR(SheetFaces().at(0).second, 100.0, 1e-6);
+}
+
+}  // namespace
