@@ -270,26 +270,12 @@ IdList CurvesOfEdges(const IdList& edges) {
   return curves;
 }
 
-std::vector<FaceCmpInfo> Records(const IdList& faces) {
-  std::vector<FaceCmpInfo> out(faces.size());
-  for (size_t i = 0; i < faces.size(); ++i) {
-    out[i] = FaceCmpInfo{};
-    out[i].faceId = faces[i];
-    BuildFaceRecord(&out[i]);
-  }
-  return out;
-}
-
-void Release(std::vector<FaceCmpInfo>& records) {
-  for (FaceCmpInfo& r : records) ReleaseFaceRecord(&r);
-}
-
 // The faces made since the count that repeat a picked face go; the others are the patches and
 // get the marking colour. True when there was a new face.
 bool KeepPatches(int count, const IdList& picked) {
   const IdList made = NewSince(count, VX_CLASS_FACE);
-  std::vector<FaceCmpInfo> old = Records(picked);
-  std::vector<FaceCmpInfo> fresh = Records(made);
+  std::vector<FaceCmpInfo> old = BuildFaceRecords(picked);
+  std::vector<FaceCmpInfo> fresh = BuildFaceRecords(made);
   int color = 0;
   cvxDispColorGet(2, &color);
   for (const FaceCmpInfo& f : fresh) {
@@ -300,8 +286,8 @@ bool KeepPatches(int count, const IdList& picked) {
     else
       ColorEntity(f.faceId, color);
   }
-  Release(old);
-  Release(fresh);
+  ReleaseFaceRecords(old);
+  ReleaseFaceRecords(fresh);
   return !made.empty();
 }
 

@@ -96,18 +96,12 @@ extern "C" int KvCheckSurface(int idData) {
     cvxMemFree(faces);
     return 0;
   }
-  std::vector<FaceCmpInfo> records(count > 0 ? count : 0);
-  for (int i = 0; i < count; ++i) {
-    records[i] = FaceCmpInfo{};
-    records[i].faceId = faces[i];
-    BuildFaceRecord(&records[i]);
-  }
+  std::vector<FaceCmpInfo> records = BuildFaceRecords(TakeIds(count, faces));
   PairSameFaces(records, kSameFaceTol);
   IdList matched;
   for (const FaceCmpInfo& r : records)
     if (r.matched) matched.push_back(r.faceId);
   if (!matched.empty()) SetFacesColor(matched, MarkingColor());
-  for (FaceCmpInfo& r : records) ReleaseFaceRecord(&r);
-  cvxMemFree(faces);
+  ReleaseFaceRecords(records);
   return 0;
 }
