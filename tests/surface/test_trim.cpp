@@ -96,6 +96,26 @@ TEST_F(SmartTrimTest, OnlyVisibleCurvesNearTheFaceCut) {
   }
 }
 
+// The section curves come from the other visible shapes only: never the sheet's own shape, a
+// blanked one or one on a hidden layer.
+TEST_F(SmartTrimTest, SectionsAreTakenWithTheOtherVisibleShapesOnly) {
+  const int blanked = Box({-8, 0, 0}, {-6, 20, 20});
+  const int hidden = Box({24, 0, 0}, {26, 20, 20});
+  ASSERT_EQ(cvxEntBlank(0, 1, &blanked), 0);
+  ASSERT_EQ(cvxLayerAdd("Hidden"), 0);
+  ASSERT_EQ(cvxLayerAssign("Hidden", 1, &hidden), 0);
+  ASSERT_EQ(cvxLayerStateSet("Hidden", 0, 0), 0);
+  ostrel::ClearLog();
+  ASSERT_EQ(Trim({{face, {-5, 10, 10}}}), 0);
+  std::string section;
+  for (const std::string& line : Log())
+    if (line.find("CdCvSSi") != std::string::npos && line.find(" 2=") != std::string::npos) section = line;
+  EXPECT_NE(section.find(" 2=ent:" + std::to_string(block)), std::string::npos) << section;
+  for (int other : {sheet, blanked, hidden})
+    EXPECT_EQ(section.find(" 2=ent:" + std::to_string(other) + " "), std::string::npos) << section;
+  EXPECT_NEAR(Area(Faces(sheet).at(0)), 100.0, 1e-6) << "the blanked block does not cut";
+}
+
 TEST_F(SmartTrimTest, AFacePickedTwiceGivesTwoTrimmedCopies) {
   ASSERT_EQ(Trim({{face, {-5, 10, 10}}, {face, {25, 10, 10}}}), 0);
   EXPECT_FALSE(Exists(face)) << "only the trimmed copies stand for the face";
