@@ -109,6 +109,25 @@ TEST_F(SurfaceHostTest, TrimRefusesAFaceOfASolidAndAPickOutsideEveryRegion) {
   EXPECT_NEAR(Area(Faces(sheet).at(0)), 400.0, 1e-6);
 }
 
+// The hole filling's enlargement: one distance of 0 gives the untrimmed face a margin past the
+// outer loop, without the holes, as a sheet of its own.
+TEST_F(SurfaceHostTest, AnEnlargementByNothingCoversTheFaceWithoutItsHoles) {
+  HostCmdInput enlarge("CdFaceEnlarge");
+  enlarge.Entity(1, FlatFace(plate, 5));
+  enlarge.Number(2, 1.0);
+  enlarge.Number(9, 0.0, 2);
+  enlarge.Number(8, 0.0);
+  ASSERT_EQ(enlarge.Exec(), 0);
+  const std::vector<int> made = NewSince(enlarge.StartCount(), VX_CLASS_FACE);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_NEAR(Area(made[0]), 42 * 22, 1e-6);
+  EXPECT_EQ(FaceEdges(made[0]).size(), 4u);
+  int owner = 0;
+  ASSERT_EQ(cvxPartInqEntShape(made[0], &owner), 0);
+  EXPECT_EQ(Faces(owner).size(), 1u);
+  EXPECT_NE(owner, plate);
+}
+
 TEST_F(SurfaceHostTest, ABundleIsNamedWhileItIsStillOpen) {
   const int user = NewestOp();
   ASSERT_EQ(cvxPartHistRename(user, "Mine", ""), 0);
