@@ -46,5 +46,8 @@ void ResetDataRecords();
 void ResetForms();
 // Called by ResetSession: the host settings go back to their defaults.
 void ResetConfig();
+void ResetColorConfig();
+// The palette colour that a distance dimension takes when it is made ("O7.DangDimColor").
+int DimensionColor();
 
 }  // namespace ostrel
