@@ -3,6 +3,7 @@
 // copy method's patches coloured while the repeats of the picked faces go.
 #include <cmath>
 
+#include "ostrel/commandctl.h"
 #include "surface_support.h"
 
 namespace {
@@ -50,6 +51,21 @@ TEST_F(HoleFillingTest, TwoHolesGiveTwoPatchesOnTheirEdges) {
   EXPECT_NEAR(model_query::Volume(plate), volume, 1e-6) << "the plate stays as it was";
   ASSERT_EQ(cvxUndoRedo(1), 0);
   EXPECT_TRUE(NewSince(count, VX_CLASS_ANY).empty()) << "one undo takes the run back";
+}
+
+int FailDivision(int) { return 1; }
+
+// A division that fails leaves the enlarged face alone, which goes again: the part ends as it
+// began, for the inner loops of a face and for the hole of an edge alike.
+TEST_F(HoleFillingTest, AFailedDivisionTakesTheEnlargedFaceAway) {
+  ostrel::SetHostCommandStandIn("FtDivFcsToCvs", FailDivision);
+  const int count = cvxOpCount();
+  EXPECT_EQ(Run("KvHoleFilling", {{1, {top}}}), 0);
+  Var<int32_t>("VgKvFillingHoleType") = 0;
+  EXPECT_EQ(Run("KvFillingHole", {{2, {Edge({40, 19, 5})}}}), 1);
+  ostrel::SetHostCommandStandIn("FtDivFcsToCvs", nullptr);
+  EXPECT_TRUE(NewSince(count, VX_CLASS_ANY).empty());
+  EXPECT_EQ(Shapes().size(), 1u);
 }
 
 TEST_F(HoleFillingTest, AFaceWithoutHolesGetsNoEnlargedFace) {

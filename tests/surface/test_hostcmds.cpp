@@ -109,8 +109,8 @@ TEST_F(SurfaceHostTest, TrimRefusesAFaceOfASolidAndAPickOutsideEveryRegion) {
   EXPECT_NEAR(Area(Faces(sheet).at(0)), 400.0, 1e-6);
 }
 
-// The hole filling's enlargement: one distance of 0 gives the untrimmed face a margin past the
-// outer loop, without the holes, as a sheet of its own.
+// The hole filling's enlargement: one distance of 0 gives the untrimmed face over the outer
+// loop, without the holes, as a sheet of its own.
 TEST_F(SurfaceHostTest, AnEnlargementByNothingCoversTheFaceWithoutItsHoles) {
   HostCmdInput enlarge("CdFaceEnlarge");
   enlarge.Entity(1, FlatFace(plate, 5));
@@ -120,7 +120,7 @@ TEST_F(SurfaceHostTest, AnEnlargementByNothingCoversTheFaceWithoutItsHoles) {
   ASSERT_EQ(enlarge.Exec(), 0);
   const std::vector<int> made = NewSince(enlarge.StartCount(), VX_CLASS_FACE);
   ASSERT_EQ(made.size(), 1u);
-  EXPECT_NEAR(Area(made[0]), 42 * 22, 1e-6);
+  EXPECT_NEAR(Area(made[0]), 40 * 20, 1e-6);
   EXPECT_EQ(FaceEdges(made[0]).size(), 4u);
   int owner = 0;
   ASSERT_EQ(cvxPartInqEntShape(made[0], &owner), 0);

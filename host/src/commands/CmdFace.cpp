@@ -1,6 +1,5 @@
 // Face family: single faces of a solid offset with their neighbours following, and faces
 // enlarged beyond their boundaries on their own surfaces.
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -30,10 +29,6 @@ using model::TheStore;
 
 // Lengths beyond this are typing errors, not geometry (mm).
 constexpr double kMaxLength = 1e5;
-// The one distance of 0 still reaches this far past the outer loop (mm): the untrimmed face then
-// covers the whole face, holes and all, and a division along the face's own loops never has to
-// cut along the new face's border.
-constexpr double kUntrimMargin = 1.0;
 
 double CheckedLength(double value, const char* what) {
   if (!std::isfinite(value) || std::abs(value) > kMaxLength)
@@ -201,7 +196,6 @@ int RunFaceEnlarge(const CmdInput& in) {
   const int mode = static_cast<int>(in.NumberOr(7, 0.0));
   in.NumberOr(8, 0.0);
   if (how != 0 && how != 1) Fail(Reason::kBadValue, "field 2: " + std::to_string(how));
-  if (how == 1 && grow[0] == 0.0) std::fill(grow, grow + 4, kUntrimMargin);
   if (mode != 0 && mode != 1) Fail(Reason::kBadValue, "mode " + std::to_string(mode));
   // Four distances of 0 copy the face as it is, boundary and holes kept.
   const bool plainCopy = how == 0 && grow[0] == 0 && grow[1] == 0 && grow[2] == 0 && grow[3] == 0;
@@ -233,8 +227,7 @@ const bool kRows = RegisterCommands({
     {"CdFaceEnlarge", "face", RunFaceEnlarge,
      "1 ent faces (or shapes: their faces); 2 num 0 four distances, 1 one distance; 3, 4, 5, 6 num "
      "distances at the start and end of u, then of v (kind 2); 9 num the one distance; 7 num mode: "
-     "0 a new face (four distances of 0: a plain copy; the one distance of 0: the untrimmed face 1.0 past "
-     "the outer loop), 1 the face of a one-face sheet grown in "
+     "0 a new face (four distances of 0: a plain copy), 1 the face of a one-face sheet grown in "
      "place; 8 num"},
 });
 
