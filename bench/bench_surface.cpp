@@ -1,7 +1,7 @@
 // Cost of the surface plug-in's loop chaining over the edges of a face with N holes (a grid of
-// end points in place of a scan of every free edge) and of the duplicate-face check over N
-// faces (only faces whose boxes lie within 0.5 of each other compared). Both must grow about
-// as N log N.
+// end points in place of a scan of every free edge), of the whole hole filling on such a face,
+// and of the duplicate-face check over N faces (only faces whose boxes lie within 0.5 of each
+// other compared). All must grow about as N log N.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -60,6 +60,49 @@ void BM_HoleLoopChains(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_HoleLoopChains)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+
+// The whole command on the top of a plate with n square through holes: the chaining, then the
+// host's enlargement and division of the face along every hole.
+void BM_HoleFilling(benchmark::State& state) {
+  if (!bench::FreshHostWithPlugin("KV_SurfUtil", std::filesystem::temp_directory_path() / "ostrel-bench-surface"))
+    return state.SkipWithError("no surface plug-in");
+  const int n = static_cast<int>(state.range(0));
+  const int side = 1 + static_cast<int>(std::sqrt(n));
+  const double size = 10.0 * side + 10.0;
+  int plate = 0;
+  ostrel::MakeBox({0, 0, 0}, {size, size, 5}, &plate);
+  std::vector<int> tools;
+  for (int i = 0; i < n; ++i) {
+    const double x = 10.0 * (i % side) + 7.0, y = 10.0 * (i / side) + 7.0;
+    int id = 0;
+    ostrel::MakeBox({x, y, -1}, {x + 4, y + 4, 6}, &id);
+    tools.push_back(id);
+  }
+  if (cvxPartBool(2, plate, n, tools.data(), 0) != 0) return state.SkipWithError("no plate");
+  int top = 0;
+  const svxPoint at{1, 1, 5};
+  ostrel::PickNearest(at, VX_CLASS_FACE, &top);
+  std::string err;
+  size_t patches = 0;
+  for (auto _ : state) {
+    const int count = cvxOpCount();
+    if (ostrel::StartCommand("KvHoleFilling") != 0 || ostrel::SetFieldEntities(1, {top}, {}, &err) != 0 ||
+        ostrel::Apply() != 0 || ostrel::EndCommand() != 0)
+      return state.SkipWithError("the filling failed");
+    int made = 0;
+    int* ids = nullptr;
+    cvxEntNewList(count, VX_CLASS_FACE, &made, &ids);
+    cvxMemFree(ids);
+    patches = static_cast<size_t>(made);
+    state.PauseTiming();
+    cvxUndoRedo(1);
+    state.ResumeTiming();
+  }
+  if (static_cast<int>(patches) != n) return state.SkipWithError("wrong patches");
+  state.counters["patches"] = static_cast<double>(patches);
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_HoleFilling)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 
 // Blocks of six faces on a grid, every fifth block made twice at the same place: each of its
 // faces has a partner.
