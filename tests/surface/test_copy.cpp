@@ -44,6 +44,20 @@ TEST_F(SurfaceCopyTest, CopiesLieOnTheirSourcesAndTakeTheMarkingColourOnlyWhenAs
   }
 }
 
+// A curved face and its copy facet alike, whichever is asked first: the duplicate check
+// compares facet boxes.
+TEST_F(SurfaceCopyTest, ACopyFacetsLikeItsSource) {
+  int cylinder = 0;
+  ASSERT_EQ(0, ostrel::MakeCylinder({0, 0, 0}, {0, 0, 1}, 7, 30, &cylinder));
+  const int wall = PickAt({7, 0.5, 15}, VX_CLASS_FACE);
+  const int count = cvxOpCount();
+  ASSERT_EQ(CopyFaces({wall}, 0), 0);
+  const std::vector<int> copies = NewSince(count, VX_CLASS_FACE);
+  ASSERT_EQ(copies.size(), 1u);
+  const svxBndBox c = FaceBox(copies[0]), w = FaceBox(wall);
+  EXPECT_BOX_WITHIN(c, 1e-12, w.xMin, w.xMax, w.yMin, w.yMax, w.zMin, w.zMax);
+}
+
 TEST_F(SurfaceCopyTest, OneUndoTakesTheRunBackAndTheRunNamesItsOwnOperation) {
   Box({0, 0, 0}, {10, 10, 10});
   const int userOp = NewestOp();
