@@ -28,8 +28,9 @@ double Dist(const svxPoint& a, const svxPoint& b) {
 
 // End points of a pool of edges, filed in a grid, so that growing a chain at a free end looks
 // only at the edges that end near it. Only an edge ending within the tolerance can join, and
-// such an edge's box always lies within 1.0 of the current edge's, so the nearest end found
-// here is the one a scan of every free edge would find (the first of equal distances too).
+// with the callers' tolerance (0.01, below 1.0) such an edge's box always lies within 1.0 of the
+// current edge's, so the nearest end found here is the one a scan of every free edge would find
+// (the first of equal distances too).
 class Chainer {
  public:
   Chainer(const IdList& pool, double tol) : pool_(pool), tol_(tol), grid_(tol > 0 ? tol : 1e-3) {
@@ -127,8 +128,6 @@ void ColorEntity(int id, int color) { SetFacesColor(IdList{id}, color); }
 
 namespace {
 
-// The same tolerance as the duplicate check, in single precision as it has always been given.
-const double kSameFaceTol = static_cast<double>(0.2f);
 const char kHistoryName[] = "홀 메우기";
 
 IdList NewSince(int count, int cls) {

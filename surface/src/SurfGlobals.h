@@ -15,6 +15,9 @@ extern int VgKvFillingHoleType;  // 0 a hole by its edge, 1 enlarge and divide, 
 
 extern CKVRegistry gKVRegistry;
 
+// Faces that repeat each other compare within this, given in single precision as it always was.
+inline const double kSameFaceTol = static_cast<double>(0.2f);
+
 // SOFTWARE\VEMRA\Surface\ (each part ended by one backslash).
 std::string GetSettingKeyPath();
 // "KeepColor" from the current user's key, else from the local machine's when the user's key

@@ -16,8 +16,6 @@
 namespace {
 
 const char kCopyForm[] = "KvSurfaceCopy";
-// The comparison tolerance as the check has always passed it, in single precision.
-const double kSameFaceTol = static_cast<double>(0.2f);
 
 // Each face not yet matched pairs with the first later unmatched face that repeats it. Only faces
 // whose boxes lie within 0.5 of each other can repeat one another, so only those are compared,
