@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,41 +17,28 @@
 #include "ostrel/geom.h"
 
 struct SurfModel {
-  static std::vector<int> Take(int n, int* ids) {
+  // The ids a host query hands out as a count and an array, the array freed.
+  static std::vector<int> Listed(const std::function<void(int*, int**)>& query) {
+    int n = 0;
+    int* ids = nullptr;
+    query(&n, &ids);
     std::vector<int> out;
     if (ids && n > 0) out.assign(ids, ids + n);
     cvxMemFree(ids);
     return out;
   }
   static std::vector<int> Shapes() {
-    int n = 0;
-    int* ids = nullptr;
-    cvxPartInqShapes(0, 0, &n, &ids);
-    return Take(n, ids);
+    return Listed([](int* n, int** ids) { cvxPartInqShapes(0, 0, n, ids); });
   }
   static std::vector<int> Faces(int shape) {
-    int n = 0;
-    int* ids = nullptr;
-    cvxPartInqShapeFaces(shape, &n, &ids);
-    return Take(n, ids);
+    return Listed([&](int* n, int** ids) { cvxPartInqShapeFaces(shape, n, ids); });
   }
   static std::vector<int> FaceEdges(int face) {
-    int n = 0;
-    int* ids = nullptr;
-    cvxPartInqFaceEdges(face, &n, &ids);
-    return Take(n, ids);
+    return Listed([&](int* n, int** ids) { cvxPartInqFaceEdges(face, n, ids); });
   }
-  static std::vector<int> Curves() {
-    int n = 0;
-    int* ids = nullptr;
-    cvxPartInqCurves(&n, &ids);
-    return Take(n, ids);
-  }
+  static std::vector<int> Curves() { return Listed(cvxPartInqCurves); }
   static std::vector<int> NewSince(int count, int cls) {
-    int n = 0;
-    int* ids = nullptr;
-    cvxEntNewList(count, cls, &n, &ids);
-    return Take(n, ids);
+    return Listed([&](int* n, int** ids) { cvxEntNewList(count, cls, n, ids); });
   }
   static double Area(int face) {
     double a = 0;
@@ -83,10 +71,7 @@ struct SurfModel {
   static void SetColor(int id, int color) { EXPECT_EQ(cvxEntColorSet(color, 1, &id), 0); }
   static bool Exists(int id) { return cvxEntExists(id, -1) != 0; }
   static int NewestOp() {
-    int n = 0;
-    int* ops = nullptr;
-    cvxPartHistList(0, &n, &ops);
-    const std::vector<int> all = Take(n, ops);
+    const std::vector<int> all = Listed([](int* n, int** ops) { cvxPartHistList(0, n, ops); });
     return all.empty() ? 0 : all.back();
   }
   // True when the operation is called name: a fresh operation cannot take the name, the
