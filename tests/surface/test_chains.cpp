@@ -71,6 +71,18 @@ TEST_F(ChainTest, AGapWiderThanTheToleranceStartsAnotherChain) {
   }
 }
 
+// Ids that name no curve (gone, or never there) cannot join: each is a chain of its own, and the
+// curves around them chain as they would without them.
+TEST_F(ChainTest, IdsWithoutEndsStandAlone) {
+  const std::vector<int> square = Square(0, 0, 10);
+  std::vector<int> ids = {square[0], 0, square[1], 999999, square[2], square[3]};
+  std::vector<int> sizes;
+  ASSERT_TRUE(surface::BuildCurveChains(sizes, static_cast<int>(ids.size()), ids.data(), 0.01));
+  EXPECT_EQ(sizes, (std::vector<int>{4, 1, 1}));
+  EXPECT_EQ(ids[4], 0);
+  EXPECT_EQ(ids[5], 999999);
+}
+
 TEST_F(ChainTest, OneStepChainsThePoolsFirstEdgeAndFlagsItsMembers) {
   const std::vector<int> square = Square(0, 0, 10);
   const int stray = Line({50, 50, 0}, {60, 50, 0});

@@ -75,6 +75,34 @@ TEST_F(SurfaceFrame, LoadsTheMessageFileOfTheHostLanguage) {
   }
 }
 
+// The field callbacks pass the form's events on to the host.
+TEST_F(SurfaceFrame, FieldCallbacksSendTheFormsEvents) {
+  struct Case {
+    const char* command;
+    int field;
+    int trimType;
+    const char* sent;
+  };
+  const Case cases[] = {
+      {"KvFillingHole", 2, 0, "[vxSendEvtOpt,-3,0,1,2]"},
+      {"KvSmartSfTrim", 2, 0, "@@3"},
+      {"KvSmartSfTrim", 2, 1, "focus: KvSmartSfTrim 1"},
+      {"KvSmartSfTrim", 3, 0, "[vxSendEvtOpt,-3,0,1,2]"},
+  };
+  const int box = Box({0, 0, 0}, {10, 10, 10});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.field));
+    Var<int32_t>("VgSmartSfTrimType") = c.trimType;
+    StartCommand(c.command);
+    if (c.field == 3) PickInto(3, {5, 5, 10}, VX_CLASS_FACE);
+    ostrel::ClearLog();
+    EXPECT_EQ(Callback(c.field), 0);
+    EXPECT_TRUE(LogHas(c.sent));
+    EndCommand();
+  }
+  EXPECT_NE(box, 0);
+}
+
 // "KeepColor" is read from the local machine when the user has no key, written to the user.
 TEST_F(SurfaceFrame, KeepColorIsReadWhereItIsAndWrittenForTheUser) {
   EXPECT_EQ(GetSettingKeyPath(), "SOFTWARE\\VEMRA\\Surface\\");
