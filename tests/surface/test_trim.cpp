@@ -1,6 +1,8 @@
 // Smart trim on a sheet crossing a block: the kept piece holds the pick and has the area of
 // its region, the section curves are gone afterwards, only visible curves near the face cut,
 // a face picked twice gives two trimmed copies, and wrong picks change nothing.
+#include <algorithm>
+
 #include "surface_support.h"
 
 namespace {
@@ -114,6 +116,33 @@ TEST_F(SmartTrimTest, SectionsAreTakenWithTheOtherVisibleShapesOnly) {
   for (int other : {sheet, blanked, hidden})
     EXPECT_EQ(section.find(" 2=ent:" + std::to_string(other) + " "), std::string::npos) << section;
   EXPECT_NEAR(Area(Faces(sheet).at(0)), 100.0, 1e-6) << "the blanked block does not cut";
+}
+
+// A face of a sheet of two: the kept piece stays joined to its neighbour in the same sheet.
+TEST_F(SmartTrimTest, AFaceOfALargerSheetStaysInItsSheet) {
+  ostrel::ResetModel();
+  block = Box({0, 0, 0}, {20, 20, 20});
+  sheet = Sheet({{{-10, 5, 10}, {10, 5, 10}, {10, 15, 10}, {-10, 15, 10}},
+                 {{10, 5, 10}, {30, 5, 10}, {30, 15, 10}, {10, 15, 10}}});
+  ASSERT_EQ(Faces(sheet).size(), 2u);
+  const int left = PickAt({-5, 10, 10}, VX_CLASS_FACE);
+  ASSERT_EQ(Trim({{left, {5, 10, 10}}}), 0);
+  ASSERT_TRUE(Exists(sheet));
+  const std::vector<int> faces = Faces(sheet);
+  ASSERT_EQ(faces.size(), 2u);
+  std::vector<double> areas = {Area(faces[0]), Area(faces[1])};
+  std::sort(areas.begin(), areas.end());
+  EXPECT_NEAR(areas[0], 100.0, 1e-6) << "the left face from the block's wall to the joint";
+  EXPECT_NEAR(areas[1], 200.0, 1e-6);
+  int shared = 0;
+  for (int e : FaceEdges(faces[0])) {
+    int n = 0;
+    int* ids = nullptr;
+    cvxPartInqEdgeFaces(e, &n, &ids);
+    cvxMemFree(ids);
+    shared += n == 2;
+  }
+  EXPECT_EQ(shared, 1) << "the joint is still one edge of both faces";
 }
 
 TEST_F(SmartTrimTest, AFacePickedTwiceGivesTwoTrimmedCopies) {
