@@ -145,6 +145,24 @@ TEST_F(SmartTrimTest, AFaceOfALargerSheetStaysInItsSheet) {
   EXPECT_EQ(shared, 1) << "the joint is still one edge of both faces";
 }
 
+// A free-form sheet, bulged in y, through the block: trimmed at the block's wall all the same.
+TEST_F(SmartTrimTest, AFreeFormSheetIsTrimmedAtTheSections) {
+  ostrel::ResetModel();
+  block = Box({0, 0, 0}, {20, 20, 20});
+  std::vector<std::vector<svxPoint>> rows;
+  for (double x : {-10.0, 0.0, 10.0, 20.0, 30.0}) {
+    std::vector<svxPoint> row;
+    for (double y : {5.0, 10.0, 15.0}) row.push_back({x, y, y == 10.0 ? 12.0 : 10.0});
+    rows.push_back(row);
+  }
+  ASSERT_EQ(0, ostrel::MakeSplineSheet(rows, &sheet));
+  face = Faces(sheet).at(0);
+  ASSERT_EQ(Trim({{face, {-5, 10, 11}}}), 0);
+  const svxBndBox b = FaceBox(Faces(sheet).at(0));
+  EXPECT_NEAR(b.xMin, -10, 0.05);
+  EXPECT_NEAR(b.xMax, 0, 0.05);
+}
+
 TEST_F(SmartTrimTest, AFacePickedTwiceGivesTwoTrimmedCopies) {
   ASSERT_EQ(Trim({{face, {-5, 10, 10}}, {face, {25, 10, 10}}}), 0);
   EXPECT_FALSE(Exists(face)) << "only the trimmed copies stand for the face";
