@@ -33,7 +33,8 @@ double Dist(const svxPoint& a, const svxPoint& b) {
 // (the first of equal distances too).
 class Chainer {
  public:
-  Chainer(const IdList& pool, double tol) : pool_(pool), tol_(tol), grid_(tol > 0 ? tol : 1e-3) {
+  // Cells a few tolerances wide: a look around one end reads two cells along each axis at most.
+  Chainer(const IdList& pool, double tol) : pool_(pool), tol_(tol), grid_(tol > 0 ? 4 * tol : 1e-3) {
     ends_.resize(pool.size());
     free_.assign(pool.size(), 1);
     for (size_t i = 0; i < pool.size(); ++i) {
