@@ -59,6 +59,8 @@ TEST_F(SmartTrimTest, KeepsTheRegionAtThePickAndLeavesNoSectionCurve) {
   EXPECT_BOX_WITHIN(b, 1e-6, -10, 0, 5, 15, 10, 10);
   EXPECT_EQ(Curves().size(), curves) << "the intersection curves are erased again";
   EXPECT_TRUE(OpNamed(NewestOp(), "SmartTrim1"));
+  ASSERT_EQ(cvxUndoRedo(1), 0);
+  EXPECT_NEAR(Area(face), 400.0, 1e-6) << "one undo takes the whole trim back";
 }
 
 // A line across the left strip at x -5: it cuts only while it is visible and lies near enough.
