@@ -56,6 +56,7 @@ Definitions HostForms() {
       {"KvSmartSfTrim", {{2, {"VgSmartSfTrimType", K::Check}}}},
       {"KvSurfaceCopy", {{2, {"VgKvSrfCopyColor", K::List}}}},  // copies as they come, marked
       {"KvFillingHole", {{1, {"VgKvFillingHoleType", K::List}}}},  // by an edge, faces, open boundary
+      {"KvCalElecPt", {{1, {"VgKvCalElecPtType", K::List}}}},  // start point or end point
       {"KvElecRepos",
        {{3, {"VgElecReposOrderIdx", K::List}},  // volume, height, layer, name, as picked
         {4, {"VgElecReposGapIdx", K::List}},    // gaps between boxes, pitch of references
