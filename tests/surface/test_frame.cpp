@@ -1,6 +1,8 @@
 // The surface plug-in loaded into the host: its names in order, the variables' defaults, the
 // message file by language, nothing left after unload, and "KeepColor" in the section
 // "Surface".
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <set>
@@ -44,6 +46,18 @@ TEST_F(SurfaceFrame, RegistersItsNamesWithTheirDefaults) {
     EXPECT_EQ(ostrel::CallFunction(name, 0, &result), 0) << name;
     EXPECT_EQ(result, 0) << name;
   }
+}
+
+TEST_F(SurfaceFrame, ExportsItsEntriesAndItsSixCommandsOnly) {
+  const std::string path = std::string(OSTREL_INSTALL_DIR) + "/KV_SurfUtil.so";
+  void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(lib, nullptr);
+  for (const char* name : {"KV_SurfUtilInit", "KV_SurfUtilExit", "KvHoleFilling", "KvHoleFilling2", "KvSmartSfTrim",
+                           "KvSurfaceCopy", "KvCheckSurface", "KvFillingHole"})
+    EXPECT_NE(dlsym(lib, name), nullptr) << name;
+  for (const char* name : {"KvSurfaceCopyCb", "KvSmartSfTrimInitAft", "TrimFacesToCurves", "ColorEntity"})
+    EXPECT_EQ(dlsym(lib, name), nullptr) << name;
+  dlclose(lib);
 }
 
 TEST_F(SurfaceFrame, UnloadLeavesNothingAndReloadStartsFromTheDefaults) {
