@@ -104,7 +104,9 @@ class SurfaceTest : public HostFixture, public SurfModel {
       EXPECT_EQ(0, ostrel::MakeCylinder({c[0], c[1], -1}, {0, 0, 1}, c[2], h + 2, &id));
       tools.push_back(id);
     }
-    if (!tools.empty()) EXPECT_EQ(0, cvxPartBool(2, plate, static_cast<int>(tools.size()), tools.data(), 0));
+    if (!tools.empty()) {
+      EXPECT_EQ(0, cvxPartBool(2, plate, static_cast<int>(tools.size()), tools.data(), 0));
+    }
     return plate;
   }
 

@@ -13,6 +13,9 @@ class SmartTrimTest : public SurfaceTest {
   // and x 20 cut the sheet into three strips of 10 x 10, 20 x 10 and 10 x 10.
   void SetUp() override {
     SurfaceTest::SetUp();
+    Scene();
+  }
+  void Scene() {
     block = Box({0, 0, 0}, {20, 20, 20});
     sheet = Sheet({{{-10, 5, 10}, {30, 5, 10}, {30, 15, 10}, {-10, 15, 10}}});
     face = Faces(sheet).at(0);
@@ -83,9 +86,11 @@ TEST_F(SmartTrimTest, OnlyVisibleCurvesNearTheFaceCut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ostrel::ResetModel();
-    SetUp();
+    Scene();
     const int line = Line({-5, 0, 10 + c.lift}, {-5, 20, 10 + c.lift});
-    if (c.hide == 1) ASSERT_EQ(cvxEntBlank(0, 1, &line), 0);
+    if (c.hide == 1) {
+      ASSERT_EQ(cvxEntBlank(0, 1, &line), 0);
+    }
     if (c.hide == 2) {
       ASSERT_EQ(cvxLayerAdd("Hidden"), 0);
       ASSERT_EQ(cvxLayerAssign("Hidden", 1, &line), 0);
