@@ -128,6 +128,20 @@ TEST_F(SurfaceHostTest, AnEnlargementByNothingCoversTheFaceWithoutItsHoles) {
   EXPECT_NE(owner, plate);
 }
 
+TEST_F(SurfaceHostTest, ACopyWithHistoryOffAddsNoOperation) {
+  const int op = NewestOp();
+  cvxHistDisable();
+  HostCmdInput copy("CdAllCopy");
+  copy.Entity(2, face);
+  copy.Record(38, svxData{});
+  copy.Number(46, 0.0);
+  const int rc = copy.Exec();
+  cvxHistEnable();
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(NewSince(copy.StartCount(), VX_CLASS_SHAPE).size(), 1u);
+  EXPECT_EQ(NewestOp(), op);
+}
+
 TEST_F(SurfaceHostTest, ABundleIsNamedWhileItIsStillOpen) {
   const int user = NewestOp();
   ASSERT_EQ(cvxPartHistRename(user, "Mine", ""), 0);
