@@ -46,5 +46,6 @@ void ResetDataRecords();
 void ResetForms();
 // Called by ResetSession: the host settings go back to their defaults.
 void ResetConfig();
+void ResetClipboard();  // empties the clipboard (a new session)
 
 }  // namespace ostrel
