@@ -330,6 +330,10 @@ class Runner {
     Check(ostrel::AddFieldPick(field, id, &p, 0.0, &err), "pick", err);
     out_ << "picked " << id << ": " << ostrel::DescribeEntity(id) << "\n";
   }
+  void FieldDirection(const Line& l) {
+    std::string err;
+    Check(ostrel::SetFieldDirection(Integer(l.words[1]), PointAt(l, 2), &err), "direction", err);
+  }
   void FieldPoint(const Line& l) {
     std::string err;
     Check(ostrel::SetFieldPoint(Integer(l.words[1]), PointAt(l, 2), &err), "fieldpoint", err);
@@ -658,6 +662,7 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"pick", 4, 7, "pick FIELD id ID | pick FIELD shape|face|edge|curve|any at X Y Z  pick into a field",
        &Runner::Pick},
       {"fieldpoint", 5, 5, "fieldpoint FIELD X Y Z       point into a data field", &Runner::FieldPoint},
+      {"direction", 5, 5, "direction FIELD X Y Z         direction into a data field", &Runner::FieldDirection},
       {"number", 3, 3, "number FIELD VALUE           number into a data field", &Runner::FieldNumber},
       {"clear", 2, 2, "clear FIELD                  empty a data field", &Runner::Clear},
       {"callback", 2, 4, "callback FIELD [NAME] [VALUE]  field callback (default <command>Cb; value: the form's own)",

@@ -56,7 +56,7 @@ OSTREL_API int cvxPartCrvList(int count, const int* curves, int* id);
 // out id: the datum, 0 on failure.
 OSTREL_API int cvxPartDatum(const svxMatrix* frame, int* id);
 
-// The frame of an entity: a datum's axes, or a planar face's plane (Z the outward normal)
+// The frame of an entity: a datum's or a sketch's axes, or a planar face's plane (Z the outward normal)
 // with its origin on the face's surface. Other entities fail and leave m as the world frame.
 OSTREL_API int cvxEntMatrix(int id, svxMatrix* m);
 // A sketch (class VX_CLASS_SKETCH) on the frame, made the active sketch so that profile

@@ -22,6 +22,8 @@
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Wire.hxx>
+#include <Geom_Plane.hxx>
+#include <Precision.hxx>
 #include <gp_Pln.hxx>
 
 #include "commands/CmdKernel.h"
@@ -148,11 +150,14 @@ std::vector<TopoDS_Face> FacesOfLoops(const TopoDS_Shape& profile, const gp_Pln&
   std::vector<TopoDS_Face> faces;
   for (size_t i = 0; i < loops.size(); ++i) {
     if (loops[i].depth % 2) continue;
-    BRepBuilderAPI_MakeFace mk(loops[i].face);
+    // The outline and its holes on the plane; the fix turns each loop the way its role needs.
+    TopoDS_Face f;
+    BRep_Builder b;
+    b.MakeFace(f, new Geom_Plane(plane), Precision::Confusion());
+    b.Add(f, loops[i].wire);
     for (size_t k = 0; k < loops.size(); ++k)
-      if (loops[k].parent == (int)i && loops[k].depth % 2) mk.Add(TopoDS::Wire(loops[k].wire.Reversed()));
-    if (!mk.IsDone()) Fail(Reason::kKernelFailure, "a face of the sketch's loops");
-    ShapeFix_Face fix(mk.Face());
+      if (loops[k].parent == (int)i && loops[k].depth % 2) b.Add(f, loops[k].wire);
+    ShapeFix_Face fix(f);
     fix.FixOrientation();
     fix.Perform();
     faces.push_back(fix.Face());

@@ -292,6 +292,17 @@ int SetFieldPoint(int field, const svxPoint& p, std::string* err) {
   return SetFieldPoints(field, {p}, err);
 }
 
+int SetFieldDirection(int field, const svxPoint& dir, std::string* err) {
+  return WithForm(err, "direction", [&](const RunningCommand& c) {
+    svxData d;
+    cvxDataZero(&d);
+    d.isDirection = 1;
+    d.dir = dir;
+    cvxDataDel(c.dataId, field);
+    return cvxDataSet(c.dataId, field, &d);
+  });
+}
+
 int SetFieldPoints(int field, const std::vector<svxPoint>& pts, std::string* err) {
   return WithForm(err, "point", [&](const RunningCommand& c) {
     cvxDataDel(c.dataId, field);
