@@ -31,6 +31,21 @@ class UtilityTest : public HostFixture {
   static std::string Stored(const char* name) {
     return test_registry::Stored(HKEY_CURRENT_USER, kCarveKey, name);
   }
+  // The message boxes shown since the log was last cleared, as "text1 | text2 (kind, option)".
+  std::vector<std::string> MessageBoxes() const {
+    std::vector<std::string> out;
+    for (const std::string& l : Log())
+      if (l.rfind("msgbox: [Vemra] ", 0) == 0) out.push_back(l.substr(16));
+    return out;
+  }
+  // The first text of the box a missing manual shows.
+  std::string GetMissingManualText() {
+    ostrel::ClearLog();
+    RunCommand("KvBasicManual");
+    const std::vector<std::string> boxes = MessageBoxes();
+    if (boxes.empty()) return "";
+    return boxes[0].substr(0, boxes[0].find(" | "));
+  }
   std::string LogText() const {
     std::string all;
     for (const std::string& l : Log()) all += l + "\n";
