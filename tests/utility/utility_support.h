@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ class UtilityTest : public HostFixture {
   }
   // The first text of the box a missing manual shows.
   std::string GetMissingManualText() {
+    std::filesystem::remove(installDir / "Vemra" / "Doc" / "Basic_Vemra.chm");
     ostrel::ClearLog();
     RunCommand("KvBasicManual");
     const std::vector<std::string> boxes = MessageBoxes();
