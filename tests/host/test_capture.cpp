@@ -431,4 +431,44 @@ TEST_F(CaptureTest, CaptureReplacesAnOlderPicture) {
   EXPECT_GT(Count(bmp, Greenish), 0);
 }
 
+TEST_F(CaptureTest, DimensionsShowInTheDimColourTheyWereMadeWith) {
+  TriadsOff();
+  Box({0, 0, 0}, {10, 10, 10});
+  auto dimension = [](double x) {
+    int dim = 0;
+    int a = 0, b = 0;
+    const svxPoint a0{x, 0, 10}, a1{x, 10, 10}, b0{x + 10, 0, 10}, b1{x + 10, 10, 10};
+    cvxPartLine2pt(&a0, &a1, &a);
+    cvxPartLine2pt(&b0, &b1, &b);
+    int h = 0;
+    cvxDataInit("CdPMIDimAll", &h);
+    svxData d;
+    for (auto [field, id] : {std::pair{1, a}, std::pair{2, b}}) {
+      cvxDataZero(&d);
+      d.isEntity = 1;
+      d.idEntity = id;
+      cvxDataSet(h, field, &d);
+    }
+    cvxDataZero(&d);
+    d.isPoint = 1;
+    d.pnt = {x + 5, -5, 10};
+    cvxDataSet(h, 4, &d);
+    const int start = cvxOpCount();
+    EXPECT_EQ(cvxCmdExec(h), 0);
+    int n = 0;
+    int* ids = nullptr;
+    cvxEntNewList(start, VX_CLASS_PMI, &n, &ids);
+    if (n > 0) dim = ids[0];
+    cvxMemFree(ids);
+    return dim;
+  };
+  const Rgb grey{128, 128, 128};  // palette colour 8
+  dimension(0);
+  EXPECT_EQ(Count(CaptureAt(VX_VIEW_TOP), [&](Rgb c) { return c == grey; }), 0);
+  ASSERT_EQ(cvxConfigSetColor("O7.DangDimColor", 8), 0);
+  const int dim = dimension(20);
+  ASSERT_EQ(cvxConfigSetColor("O7.DangDimColor", 1), 0);
+  EXPECT_GT(Count(CaptureAt(VX_VIEW_TOP), [&](Rgb c) { return c == grey; }), 0) << "the marker of dimension " << dim;
+}
+
 }  // namespace

@@ -259,6 +259,12 @@ OSTREL_API int cvxPartIns(const svxPartInsRec* rec, int* count, int** ids);
 OSTREL_API int cvxConfigGetYesNo(const char* name);
 // Sets a setting (a yes/no setting: 0 off, any other value on). 1 for an empty name.
 OSTREL_API int cvxConfigSetInteger(const char* name, int value);
+// out color: the palette index of a colour setting ("O7.DangDimColor": the colour that distance
+// dimensions take when they are made; 1 until set). 1 for a name that is no colour setting.
+OSTREL_API int cvxConfigGetColor(const char* name, int* color);
+// Sets a colour setting to a palette index (0 or more); dimensions made later take it, those
+// made before keep theirs. 1, nothing changed, for another name or a negative index.
+OSTREL_API int cvxConfigSetColor(const char* name, int color);
 
 #ifdef __cplusplus
 }  // extern "C"

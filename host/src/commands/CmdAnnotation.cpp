@@ -173,8 +173,10 @@ int RunDimAll(const CmdInput& in) {
     at.value = pa.Distance(pb);
   }
   gp_Ax3 plane;
-  AddAnnotation(model::kPmi, at, FormatValue(at.value, at.decimals), plane,
-                gp_Pnt((pa.XYZ() + pb.XYZ()) / 2), Pnt(textPoint), "DIM");
+  const Id id = AddAnnotation(model::kPmi, at, FormatValue(at.value, at.decimals), plane,
+                              gp_Pnt((pa.XYZ() + pb.XYZ()) / 2), Pnt(textPoint), "DIM");
+  const int color = DimensionColor();
+  TheStore().Update(id, [&](model::Entity& e) { e.color = color; });
   return VX_CMD_OK;
 }
 

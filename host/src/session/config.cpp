@@ -18,7 +18,10 @@ std::map<std::string, int>& Settings() {
 
 }  // namespace
 
-void ResetConfig() { Settings() = Defaults(); }
+void ResetConfig() {
+  Settings() = Defaults();
+  ResetColorConfig();
+}
 
 }  // namespace ostrel
 
