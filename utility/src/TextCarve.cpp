@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "BoxRound.h"
+#include "HostCmd.h"
 #include "IdFrame.h"
 #include "MessageTable.h"
 #include "StringSort.h"
@@ -117,43 +118,15 @@ bool PlaceText(int idData, bool preview, Placement& out) {
   return true;
 }
 
-void SetNumber(int handle, int field, double value, int kind = 0) {
-  svxData d;
-  cvxDataZero(&d);
-  d.isNumber = 1;
-  d.numKind = kind;
-  d.num = value;
-  cvxDataSet(handle, field, &d);
-}
-
-void SetEntity(int handle, int field, int id) {
-  svxData d;
-  cvxDataZero(&d);
-  d.isEntity = 1;
-  d.idEntity = id;
-  cvxDataSet(handle, field, &d);
-}
-
 // Writes the text into the active sketch; 0 when the host wrote it.
 int WriteText(const std::string& text) {
-  int handle = 0;
-  if (cvxDataInit("CdPrfRdText", &handle) != 0) return 1;
-  svxData d;
-  cvxDataZero(&d);
-  d.isPoint = 1;
-  d.pnt = {0, 0, 0};
-  cvxDataSet(handle, 2, &d);
-  cvxDataZero(&d);
-  d.isText = 1;
-  std::snprintf(d.text, sizeof d.text, "%s", text.c_str());
-  cvxDataSet(handle, 1, &d);
-  cvxDataZero(&d);
-  d.isText = 1;
-  std::snprintf(d.text, sizeof d.text, "%s", gCarveFontFlag ? kUnicodeFont : kPlainFont);
-  cvxDataSet(handle, 19, &d);
-  SetNumber(handle, 7, 0.0);
-  SetNumber(handle, 6, VgKvCarveTxtSize, 2);
-  return cvxCmdExec(handle);
+  HostCmdInput in("CdPrfRdText");
+  in.Point(2, {0, 0, 0});
+  in.Text(1, text.c_str());
+  in.Text(19, gCarveFontFlag ? kUnicodeFont : kPlainFont);
+  in.Number(7, 0.0);
+  in.Number(6, VgKvCarveTxtSize, 2);
+  return in.Exec();
 }
 
 void Say(int number) { cvxMsgDisp(GetMsg(gMessageTable, number).c_str()); }
@@ -161,14 +134,13 @@ void Say(int number) { cvxMsgDisp(GetMsg(gMessageTable, number).c_str()); }
 }  // namespace
 
 void CreateInlayFeature(int face, double value, int sketch) {
-  int handle = 0;
-  if (cvxDataInit("FtInlay", &handle) != 0) return;
-  SetEntity(handle, 2, face);
-  SetEntity(handle, 4, sketch);
-  SetNumber(handle, 1, value, 2);
-  SetNumber(handle, 13, 1.0);
-  SetNumber(handle, 11, 0.0);
-  cvxCmdExec(handle);
+  HostCmdInput in("FtInlay");
+  in.Entity(2, face);
+  in.Entity(4, sketch);
+  in.Number(1, value, 2);
+  in.Number(13, 1.0);
+  in.Number(11, 0.0);
+  in.Exec();
 }
 
 int KvTextCarveCmd(int idData) {

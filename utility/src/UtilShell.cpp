@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "HostCmd.h"
 #include "MessageTable.h"
 #include "mfc.h"
 #include "ostrel.h"
@@ -39,20 +40,10 @@ void OpenFolder(const char* folder) { ShellExecuteA(nullptr, "open", nullptr, nu
 int KvCaptureCmd(int) {
   char path[256];
   std::snprintf(path, sizeof path, "%s\\%s", "C:\\temp", "capture.bmp");
-  int handle = 0;
-  int captured = 1;
-  if (cvxDataInit("CdCgCapture", &handle) == 0) {
-    svxData d;
-    cvxDataZero(&d);
-    d.isText = 1;
-    std::snprintf(d.text, sizeof d.text, "%s", path);
-    cvxDataSet(handle, 1, &d);
-    cvxDataZero(&d);
-    d.isNumber = 1;
-    d.num = 0.0;
-    cvxDataSet(handle, 4, &d);
-    captured = cvxCmdExec(handle);
-  }
+  HostCmdInput in("CdCgCapture");
+  in.Text(1, path);
+  in.Number(4, 0.0);
+  const int captured = in.Exec();
   // Without the folder nothing is written: the user is told instead of being told it worked.
   HANDLE bitmap =
       captured == 0 ? LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION) : nullptr;
