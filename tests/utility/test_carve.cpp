@@ -66,6 +66,9 @@ class CarveTest : public UtilityTest {
 TEST_F(CarveTest, SerialTextIsCutToTheDepthAndOneUndoTakesItBack) {
   const double before = model_query::Volume(block);
   const int steps = cvxUndoStepCount();
+  int ops = 0, *hist = nullptr;
+  cvxPartHistList(0, &ops, &hist);
+  cvxMemFree(hist);
   svxMatrix view;
   double scale = 0;
   cvxViewGet(&view, &scale);
@@ -100,6 +103,10 @@ TEST_F(CarveTest, SerialTextIsCutToTheDepthAndOneUndoTakesItBack) {
   // The top keeps its id through the cut, so a further carving can pick it again.
   EXPECT_EQ(top, PickAt({110, 70, 30}, VX_CLASS_FACE));
   EXPECT_EQ(steps + 1, cvxUndoStepCount());
+  int opsAfter = 0;
+  cvxPartHistList(0, &opsAfter, &hist);
+  cvxMemFree(hist);
+  EXPECT_EQ(ops + 1, opsAfter);
   ASSERT_EQ(0, cvxUndoRedo(1));
   EXPECT_NEAR(before, model_query::Volume(block), 1e-6);
 }
