@@ -259,7 +259,8 @@ class Runner {
   }
   void Operation(const Line& l) {
     int id = 0;
-    if (ostrel::AddPlanOperation(l.words[1], l.Rest(2), &id) != 0) Bad("no machining plan is open for the operation");
+    std::string err;
+    Check(ostrel::AddPlanOperation(l.words[1], l.Rest(2), &id, &err), "operation", err);
     out_ << "operation " << id << ": " << l.words[1] << "\n";
   }
   void Start(const Line& l) {

@@ -58,4 +58,21 @@ TEST_F(UtilityJobTest, CarvesPlansCapturesAndOpens) {
   EXPECT_EQ(manual ? 0 : 1, boxes);
 }
 
+TEST_F(UtilityJobTest, AnOperationNeedsAnOpenPlanAndANameGivesADirection) {
+  EXPECT_EQ(1, Run("operation Rough1 roughing\n"));
+  EXPECT_NE(std::string::npos, err.str().find("no machining plan is open")) << err.str();
+  ASSERT_EQ(0, Run("plan P\noperation Rough1 roughing of the core\nplan\n")) << err.str();
+  EXPECT_NE(std::string::npos, out.str().find("operation 1: Rough1")) << out.str();
+  ostrel::SetActivePlan("P");
+  int n = 0, *ops = nullptr;
+  cvxCmInqAl(0, &n, &ops);
+  ASSERT_EQ(1, n);
+  char text[256] = {};
+  cvxCmOpGetAttr2(ops[0], 10000, 1, 0, text);
+  cvxMemFree(ops);
+  ostrel::SetActivePlan("");
+  EXPECT_STREQ("roughing of the core", text);
+  EXPECT_EQ(1, Run("direction 3 1 0 0\n"));
+}
+
 }  // namespace

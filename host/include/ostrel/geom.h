@@ -204,7 +204,8 @@ OSTREL_API int MakeSplineSheet(const std::vector<std::vector<svxPoint>>& rows, i
 // plan's part (the active root is then the part), "$CdPartCAM" returns to the plan.
 OSTREL_API void SetActivePlan(const std::string& planName);
 // Adds an operation to the open plan with its name (attribute 2) and note (attribute 10000).
-OSTREL_API int AddPlanOperation(const std::string& name, const std::string& note, int* id = nullptr);
+OSTREL_API int AddPlanOperation(const std::string& name, const std::string& note, int* id = nullptr,
+                                std::string* err = nullptr);
 // A solid sphere about the centre: a body without any planar face.
 OSTREL_API int MakeSphere(const svxPoint& centre, double radius, int* idShape);
 }  // namespace ostrel

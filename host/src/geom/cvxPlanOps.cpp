@@ -79,13 +79,14 @@ OSTREL_API int cvxCmOpSetAttr2(int op, int attr, int type, const char* text) {
 
 namespace ostrel {
 
-int AddPlanOperation(const std::string& name, const std::string& note, int* id) {
+int AddPlanOperation(const std::string& name, const std::string& note, int* id, std::string* err) {
   using namespace ostrel::model;
   if (id) *id = 0;
-  return Guard("AddPlanOperation", 1, [&] {
+  return ControlCall("AddPlanOperation", err, [&] {
     const std::string& plan = geom::PlanName();
     if (plan.empty()) Fail(Fault::kBadArgument, "no machining plan is open");
-    if (name.empty() || name.size() > 255 || note.size() > 255) Fail(Fault::kBadArgument, "operation texts");
+    if (name.empty() || name.size() > 255 || note.size() > 255)
+      Fail(Fault::kBadArgument, "an operation's name and note have 1 to 255 characters");
     Store& s = TheStore();
     Store::Op step(s, "CmOpAdd", false);
     int made = 0;
@@ -95,7 +96,6 @@ int AddPlanOperation(const std::string& name, const std::string& note, int* id) 
     });
     step.Commit();
     if (id) *id = made;
-    return 0;
   });
 }
 

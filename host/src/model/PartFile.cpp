@@ -244,6 +244,9 @@ std::string ReadPartFile(const std::string& path, Store& into) {
     if (doc.contains("planOps"))
       for (const auto& j : doc.at("planOps")) {
         PlanOp op{j.at("id").get<int>(), Text(j.at("plan")), {}};
+        if (op.id <= 0) Fail(Fault::kFileFormat, "bad operation id");
+        for (const PlanOp& other : meta->planOps)
+          if (other.id == op.id) Fail(Fault::kFileFormat, "repeated operation id");
         for (const auto& a : j.at("attrs")) op.attrs[a.at("number").get<int>()] = Text(a.at("text"));
         meta->planOps.push_back(std::move(op));
       }
