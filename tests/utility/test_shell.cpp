@@ -106,6 +106,16 @@ TEST_P(ManualTest, APresentManualOpensAndAMissingOneShowsTheBoxOnly) {
   EXPECT_TRUE(ShellLogged(std::string("open ") + install + "Vemra\\Doc\\" + GetParam().document)) << LogText();
 }
 
+TEST_F(ShellTest, TheProductsManualsAreCompiledHelpFiles) {
+  const fs::path doc = installDir / "Vemra" / "Doc";
+  if (!fs::exists(doc / "Basic_Vemra.chm")) GTEST_SKIP() << "no CHM compiler at build time";
+  for (const char* name : {"Electrode_Vemra.chm", "Basic_Vemra.chm", "Modeling_Vemra.chm"}) {
+    const std::vector<unsigned char> bytes = Bytes(doc / name);
+    ASSERT_GT(bytes.size(), 4u) << name;
+    EXPECT_EQ("ITSF", std::string(bytes.begin(), bytes.begin() + 4)) << name;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Manuals, ManualTest,
                          ::testing::Values(Manual{"KvElecManual", "Electrode_Vemra.chm"},
                                            Manual{"KvBasicManual", "Basic_Vemra.chm"},
