@@ -72,7 +72,8 @@ void TurnFrame(svxMatrix& frame, int quarters) {
   MatMultiply(&copy, &rot, &frame);
 }
 
-// Steps 1 to 5 of placing: false when the position, the face or the text is missing or wrong.
+// Where the text goes and what it says: false when the position, the face or the text is
+// missing or wrong.
 bool PlaceText(int idData, bool preview, Placement& out) {
   if (VgKvCarvePosIdx == 0) {
     svxData d;
