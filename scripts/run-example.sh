@@ -10,8 +10,11 @@ mkdir -p output
 ./build/ostrel/ostrel run examples/mold.job --out output
 ./build/ostrel/ostrel run examples/curves.job --out output
 ./build/ostrel/ostrel run examples/recognize.job --out output
+./build/ostrel/ostrel run examples/electrode_docs.job --out output
 ./build/ostrel/ostrel run examples/holeplate.job --out output
 ./build/ostrel/ostrel run examples/bolts.job --out output
+./build/ostrel/ostrel run examples/checks.job --out output
+./build/ostrel/ostrel run examples/drawing.job --out output
 # The utility job's fixed folder C:\temp is the output folder.
 mkdir -p output/.drive_c
 ln -sfn "$(pwd)/output" output/.drive_c/temp

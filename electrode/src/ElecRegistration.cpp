@@ -2,6 +2,10 @@
 #include "ElecRegistration.h"
 
 #include "BoxBoolean.h"
+#include "checks/CalElecPt.h"
+#include "checks/EDMSimul.h"
+#include "checks/ElecArea.h"
+#include "checks/ElecSimul.h"
 #include "ElecBox.h"
 #include "ElecGlobals.h"
 #include "design/ElecAddInfo.h"
@@ -15,6 +19,7 @@
 #include "modeling/ExtBoolean.h"
 #include "modeling/SupportModel.h"
 #include "sheets/ElecMoldData.h"
+#include "sheets/ElecViews.h"
 
 extern "C" int ReturnZero(int) { return 0; }
 extern "C" int ReturnZeroCb(char*, int, int) { return 0; }
@@ -64,8 +69,8 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
            INT_VAR(VgKvElecJigRotCheck, 0),
        }},
       {"KvElecPlaceSheet", {}, {}, {}},
-      {"KvJigView", {}, {}, {}},
-      {"KvElecView", {}, {}, {}},
+      {"KvJigView", {{"KvJigView", KvJigView}}, {}, {}},
+      {"KvElecView", {{"KvElecView", KvElecView}}, {}, {}},
       {"KvJigViewBox", {{"KvJigViewBox", KvJigViewBox}}, {}, {}},
       {"KvElecModelUtil",
        {{"KvElecModelUtil", ReturnZero}},
@@ -102,19 +107,25 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
            INT_VAR(VgKvToolHolderIdx, 0),
        }},
       {"KvElecArea",
-       {{"KvElecAreaInitAft", EmptyInitAft}},
+       {{"KvElecArea", KvElecArea}, {"KvElecAreaInitAft", EmptyInitAft}},
        {},
        {}},
       {"KvCalElecPt",
-       {},
-       {},
+       {{"KvCalElecPt", KvCalElecPt},
+        {"KvCalElecPtEO", KvCalElecPtEO},
+        {"KvCalElecPtInitAft", KvCalElecPtInitAft},
+        {"KvCalElecPtTerm", KvCalElecPtTerm}},
+       {{"KvCalElecPtCb", KvCalElecPtCb}},
        {
            INT_VAR(VgKvCalElecPtType, 0),
            INT_VAR(VgKvCalElecCopy, 0),
        }},
       {"KvElecSimul",
-       {{"KvElecSimul", ReturnZero}, {"KvElecSimulTerm", DoNothing}},
-       {},
+       {{"KvElecSimul", ReturnZero},
+        {"KvElecSimulEO", KvCalElecPtEO},
+        {"KvElecSimulInitAft", KvElecSimulInitAft},
+        {"KvElecSimulTerm", DoNothing}},
+       {{"KvElecSimulCb", KvElecSimulCb}},
        {
            INT_VAR(VgKvElecSimulDirIdx, 0),
        }},
@@ -252,7 +263,7 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
        }},
       {"KvEDMSimul",
        {{"KvEDMSimul", ReturnZero}},
-       {},
+       {{"KvEDMSimulCb", KvEDMSimulCb}},
        {}},
       {"KvElecModeling",
        {},

@@ -97,10 +97,10 @@ OSTREL_API int SetFieldEntities(int field, const std::vector<int>& ids,
 OSTREL_API int AddFieldPick(int field, int id, const svxPoint* at = nullptr, double crvParam = 0.0,
                             std::string* err = nullptr);
 OSTREL_API int SetFieldPoint(int field, const svxPoint& p, std::string* err = nullptr);  // mm
-// A direction into a data field (the record's direction vector, as a form's direction input).
-OSTREL_API int SetFieldDirection(int field, const svxPoint& dir, std::string* err = nullptr);
 OSTREL_API int SetFieldPoints(int field, const std::vector<svxPoint>& pts, std::string* err = nullptr);
 OSTREL_API int SetFieldNumber(int field, double value, int numKind = 0, std::string* err = nullptr);
+// A direction input: the vector as given (not normalised), read back with cvxDataGet.
+OSTREL_API int SetFieldDirection(int field, const svxPoint& dir, std::string* err = nullptr);
 OSTREL_API int ClearField(int field, std::string* err = nullptr);
 
 // --- Form variables -----------------------------------------------------------------------
