@@ -137,6 +137,17 @@ TEST_F(CarveTest, AGlyphTheFontLacksCarvesNothingAndKeepsTheSerial) {
   EXPECT_EQ("금형7", Stored("StrCarve"));
 }
 
+TEST_F(CarveTest, AFaceOfNoSolidIsNotCutAndSaysSo) {
+  int sheet = 0;
+  ASSERT_EQ(0, ostrel::MakePlanarSheet({{{0, 100, 0}, {60, 100, 0}, {60, 140, 0}, {0, 140, 0}}}, &sheet));
+  const double area = model_query::Area(sheet);
+  EXPECT_EQ(1, Carve("A-009", {30, 120, 0}));
+  EXPECT_EQ("The text could not be cut into the face (it belongs to no solid): nothing was carved.", MessageLine());
+  EXPECT_NEAR(area, model_query::Area(sheet), 1e-9);
+  EXPECT_TRUE(OfClass(VX_CLASS_SKETCH).empty());
+  EXPECT_EQ("", Stored("StrCarve"));
+}
+
 struct Estimate {
   const char* text;
   bool unicodeFont;

@@ -20,6 +20,8 @@ const char kUnicodeFont[] = "@Arial Unicode MS";
 const char kPlainFont[] = "Ostrel Mod SSS Regular";
 constexpr int kPlanar = 3;
 constexpr size_t kMaxText = 255;
+constexpr int kNoGlyph = 12;
+constexpr int kNotCut = 14;
 
 // Where and what to write, as the command and the preview both find it.
 struct Placement {
@@ -134,14 +136,14 @@ void Say(int number) { cvxMsgDisp(GetMsg(gMessageTable, number).c_str()); }
 
 }  // namespace
 
-void CreateInlayFeature(int face, double value, int sketch) {
+int CreateInlayFeature(int face, double value, int sketch) {
   HostCmdInput in("FtInlay");
   in.Entity(2, face);
   in.Entity(4, sketch);
   in.Number(1, value, 2);
   in.Number(13, 1.0);
   in.Number(11, 0.0);
-  in.Exec();
+  return in.Exec();
 }
 
 int KvTextCarveCmd(int idData) {
@@ -160,16 +162,16 @@ int KvTextCarveCmd(int idData) {
   cvxPartSkNew(&at.frame, &sketch);
   const int written = WriteText(at.text);
   cvxSkActivate(0, 1);
-  // A text the host could not write (a character its font lacks) carves nothing and keeps the
-  // serial where it is.
+  // A text the host could not write (a character its font lacks) or cut (a face of no solid)
+  // carves nothing and keeps the serial where it is.
   const bool carve = written == 0 && VgKvCarveDepth > 0.01;
-  if (carve) CreateInlayFeature(at.face, -VgKvCarveDepth, sketch);
+  const int cut = carve ? CreateInlayFeature(at.face, -VgKvCarveDepth, sketch) : 0;
   cvxViewSet(&view, scale);
-  // Without a carving the sketch is the result and stays, unless it holds nothing.
+  // Without a carving the sketch is the result and stays, unless nothing came of it.
   if (sketch > 0 && (carve || written != 0)) cvxPartErase(1, &sketch);
   cvxUndoBundleEnd(0, 0, 0);
-  if (written != 0) {
-    Say(12);
+  if (written != 0 || cut != 0) {
+    Say(written != 0 ? kNoGlyph : kNotCut);
     return 1;
   }
   if (VgKvCarveNameIdx == 1) {

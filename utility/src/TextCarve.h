@@ -8,4 +8,5 @@ int KvTextCarveEO(int idData);
 int KvTextCarveInitAft(int idData);
 int KvTextCarveCb(char* form, int field, int idData);
 // Runs the host's inlay feature: the sketch's loops cut into the face by value (negative).
-void CreateInlayFeature(int face, double value, int sketch);
+// The host's result, 0 when it cut.
+int CreateInlayFeature(int face, double value, int sketch);
