@@ -127,10 +127,12 @@ TEST_F(CarveTest, AGlyphTheFontLacksCarvesNothingAndKeepsTheSerial) {
   setenv("OSTREL_NO_UNICODE_FONT", "1", 1);
   test_registry::PutText(HKEY_CURRENT_USER, kCarveKey, "StrCarve", "금형7");
   const double before = model_query::Volume(block);
+  const int steps = cvxUndoStepCount();
   StartCommand("KvTextCarve");
   PickInto(1, {60, 40, 30}, VX_CLASS_FACE);
   EXPECT_EQ(1, Apply());
   EndCommand();
+  EXPECT_EQ(steps, cvxUndoStepCount());
   EXPECT_EQ("The font has no glyph for a character of the text: nothing was carved.", MessageLine());
   EXPECT_NEAR(before, model_query::Volume(block), 1e-9);
   EXPECT_TRUE(OfClass(VX_CLASS_SKETCH).empty());
@@ -141,7 +143,9 @@ TEST_F(CarveTest, AFaceOfNoSolidIsNotCutAndSaysSo) {
   int sheet = 0;
   ASSERT_EQ(0, ostrel::MakePlanarSheet({{{0, 100, 0}, {60, 100, 0}, {60, 140, 0}, {0, 140, 0}}}, &sheet));
   const double area = model_query::Area(sheet);
+  const int steps = cvxUndoStepCount();
   EXPECT_EQ(1, Carve("A-009", {30, 120, 0}));
+  EXPECT_EQ(steps, cvxUndoStepCount());
   EXPECT_EQ("The text could not be cut into the face (it belongs to no solid): nothing was carved.", MessageLine());
   EXPECT_NEAR(area, model_query::Area(sheet), 1e-9);
   EXPECT_TRUE(OfClass(VX_CLASS_SKETCH).empty());

@@ -149,6 +149,7 @@ int CreateInlayFeature(int face, double value, int sketch) {
 int KvTextCarveCmd(int idData) {
   Placement at;
   if (!PlaceText(idData, false, at)) return 1;
+  const int steps = cvxUndoStepCount();
   cvxUndoBundleStart();
   svxMatrix view;
   double scale = 1.0;
@@ -171,6 +172,8 @@ int KvTextCarveCmd(int idData) {
   if (sketch > 0 && (carve || written != 0)) cvxPartErase(1, &sketch);
   cvxUndoBundleEnd(0, 0, 0);
   if (written != 0 || cut != 0) {
+    // The sketch made and erased again is no step of the user's.
+    if (cvxUndoStepCount() > steps) cvxUndoRedo(1);
     Say(written != 0 ? kNoGlyph : kNotCut);
     return 1;
   }
