@@ -310,6 +310,12 @@ class Runner {
     ostrel::SetActivePlan(name);
     out_ << (name.empty() ? std::string("plan closed") : "plan " + name) << "\n";
   }
+  void Operation(const Line& l) {
+    int id = 0;
+    std::string err;
+    Check(ostrel::AddPlanOperation(l.words[1], l.Rest(2), &id, &err), "operation", err);
+    out_ << "operation " << id << ": " << l.words[1] << "\n";
+  }
   void Start(const Line& l) {
     std::string err;
     shownForm_.clear();
@@ -763,6 +769,8 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"circle", 5, 11, "circle CX CY CZ R [style N] [color N] [layer NAME]  full circle in the XY plane", &Runner::Circle},
       {"plan", 1, 0, "plan [NAME]                  machining plan NAME owns the part and is active (none: the part)",
        &Runner::Plan},
+      {"operation", 2, 0, "operation NAME [TEXT]        operation NAME of the open plan, its note TEXT",
+       &Runner::Operation},
       {"start", 2, 2, "start NAME                   start a command with its form", &Runner::Start},
       {"sub", 2, 2, "sub NAME                     start a sub-command, its parent stays open", &Runner::Sub},
       {"run", 2, 2, "run NAME                     run a command without a form", &Runner::RunForm},

@@ -38,6 +38,12 @@ Definitions HostForms() {
         {53, {"VgKvBoxOriY", K::Number}},
         {54, {"VgKvBoxOriZ", K::Number}},
         {55, {"VgKvBoxCustomOriCheck", K::Check}}}},
+      {"KvTextCarve",
+       {{3, {"VgKvCarveTxtSize", K::Number}},  // text height
+        {4, {"VgKvCarveDepth", K::Number}},
+        {6, {"VgKvCarvePosIdx", K::List}},    // picked point, face centre
+        {8, {"VgKvCarveAngIdx", K::List}},    // quarter turns
+        {9, {"VgKvCarveNameIdx", K::List}}}},  // shape's name, serial, typed text
       {"KvStockBlock",
        {{3, {"VgKvStockDir", K::List}},  // orientation: active frame, picked face, turned about Z
         {6, {"VgKvStockCheck", K::Check}},  // snap to a picked point

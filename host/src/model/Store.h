@@ -48,6 +48,7 @@ enum Class : int {
   kAnnotation = 84,
   kDatum = 95,
   kCurve119 = 119,
+  kSketch = 110,
   kBalloon = 168,
 };
 
@@ -109,10 +110,19 @@ struct HistOp {
 };
 
 // Part-wide state that undo and echo restore together with the entities.
+// One operation of a machining plan: the plan it belongs to and its attributes by number.
+struct PlanOp {
+  int id = 0;
+  std::string plan;
+  std::map<int, std::string> attrs;
+};
+
 struct Meta {
   std::vector<Layer> layers{Layer{"0", 1, 0}};
   int activeLayer = 0;
   std::vector<AtItem> partItems;
+  std::vector<PlanOp> planOps;  // in the order they were added
+  int nextPlanOp = 1;
   int LayerIndex(const std::string& layerName) const;  // -1 when absent
 };
 using MetaPtr = std::shared_ptr<const Meta>;
