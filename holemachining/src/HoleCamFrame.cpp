@@ -5,6 +5,7 @@
 #include "HoleCamForm.h"
 #include "HoleCamGlobals.h"
 #include "HoleCamSettings.h"
+#include "HoleNcProgram.h"
 #include "HoleOrder.h"
 #include "HoleTable.h"
 #include "IdFrame.h"
@@ -41,7 +42,7 @@ const HoleName kNames[] = {
     {"KvHoleCAMS", Fn(KvHoleCAMS), false},
     {"KvHoleCAMSCb", Cb(KvHoleCAMSCb), true},
     {"KvHoleCAMVerify", Fn(KvHoleCAMVerify), false},
-    {"KvHoleCAMNC", Fn(ReturnZeroCmd), false},
+    {"KvHoleCAMNC", Fn(KvHoleCAMNC), false},
     {"KvHoleCAMAdd", Fn(KvHoleCAMAdd), false},
     {"KvHoleCAMDel", Fn(KvHoleCAMDel), false},
     {"KvHoleCAMCoord", Fn(ReturnZeroCmd), false},
