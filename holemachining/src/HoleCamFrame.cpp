@@ -6,6 +6,7 @@
 #include "HoleCamGlobals.h"
 #include "HoleCamSettings.h"
 #include "HoleNcProgram.h"
+#include "HoleOutline.h"
 #include "HoleOrder.h"
 #include "HoleTable.h"
 #include "IdFrame.h"
@@ -36,7 +37,7 @@ const HoleName kNames[] = {
     {"KvHoleCAMSelPt", Fn(KvHoleCAMSelPt), false},
     {"KvHoleCAMSelPtEO", Fn(ReturnZeroCmd), false},
     {"KvHoleCAMSelCv", Fn(KvHoleCAMSelCv), false},
-    {"KvHoleCAMOutCv", Fn(ReturnZeroCmd), false},
+    {"KvHoleCAMOutCv", Fn(KvHoleCAMOutCv), false},
     {"KvHoleCAMSelTerm", Fn(KvHoleCAMSelTerm), false},
     {"KvHoleCAMTS", Fn(KvHoleCAMTS), false},
     {"KvHoleCAMS", Fn(KvHoleCAMS), false},
