@@ -191,10 +191,10 @@ int KvHoleCAMCmd(int) {
   const bool restore = ShouldRestore();
   gLastActiveFile[0] = '\0';
   // A form hidden for a pick kept its rows; only an empty table takes the saved ones.
-  if (restore && RowCount() == 0 && !gSavedRows.empty()) {
-    PutRowsBack();
-    cvxFileInqActive(gLastActiveFile);
-  }
+  if (restore && RowCount() == 0) PutRowsBack();
+  // Rows standing in the table now, put back or left by a pick, are the active file's table:
+  // every pick comes back through here, and its table must still come back after a closing.
+  if (RowCount() > 0) cvxFileInqActive(gLastActiveFile);
   return 0;
 }
 

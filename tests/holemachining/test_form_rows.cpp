@@ -172,4 +172,11 @@ TEST_F(HoleFormRowsTest, AFormHiddenForAPickKeepsItsRows) {
   EXPECT_EQ(2, cvxFormState(kForm));
   EXPECT_EQ(5, Rows());
   EXPECT_EQ("9", Cell(1, 5)) << "not replaced by the saved rows";
+  // The table that came back from the pick is still this file's: a closing keeps it.
+  CloseForm();
+  const int boxes = MessageBoxes();
+  RunCommand(kForm);
+  EXPECT_EQ(boxes, MessageBoxes());
+  EXPECT_EQ(5, Rows());
+  EXPECT_EQ("9", Cell(1, 5));
 }
