@@ -249,6 +249,12 @@ TEST_F(HoleNcTest, NothingIsWrittenForAnEmptyTableACancelledDialogOrAPathThatCan
   Fire(44);
   EXPECT_FALSE(std::filesystem::exists(ncPath));
 
+  // A path longer than the dialog's 255 characters comes back as a cancel, which the host tells.
+  const std::filesystem::path tooLong = tmp / "out" / (std::string(300, 'n') + ".nc");
+  ostrel::QueueAnswer("filedialog", tooLong.string());
+  Fire(44);
+  EXPECT_TRUE(LogHas("filedialog: answer longer than 255 characters; cancelled"));
+
   for (const std::filesystem::path& bad : {tmp / "missing" / "plate.nc", tmp / "out"}) {
     SCOPED_TRACE(bad.string());
     ostrel::QueueAnswer("filedialog", bad.string());
@@ -282,4 +288,17 @@ TEST_F(HoleNcTest, ARowWithoutHolesGetsItsHeadingAndM99) {
   ASSERT_EQ(1u, sub->blocks.size());
   EXPECT_EQ(1, *sub->blocks[0].n);
   EXPECT_TRUE(sub->blocks[0].Has('M', 99));
+}
+
+TEST_F(HoleNcTest, EveryHoleTypeNamesItsSubprogram) {
+  PickHoles({Circle(10, 20, 0, 5)});
+  const char* const names[] = {"DR ", "CB,UP ", "CB,LOW ", "M", "BOLT CB,UP ", "BOLT CB,LOW ", "TAP ", "RIMER ", "BORING "};
+  for (int option = 1; option <= 9; ++option) {
+    SCOPED_TRACE(option);
+    ASSERT_EQ(0, cvxTableComboSetOption(kForm, 22, 1, 4, option));
+    const gcode::Tape tape = ReadClean(Write());
+    const gcode::Program* sub = tape.Find(1001);
+    ASSERT_NE(nullptr, sub);
+    EXPECT_EQ(std::string(names[option - 1]) + "5, 1EA", sub->comment);
+  }
 }
