@@ -43,6 +43,14 @@ struct Cmd {
     cvxDataSet(h, field, &d);
     return *this;
   }
+  Cmd& Dir(int field, svxPoint v) {
+    svxData d;
+    cvxDataZero(&d);
+    d.isDirection = 1;
+    d.dir = v;
+    cvxDataSet(h, field, &d);
+    return *this;
+  }
   Cmd& Txt(int field, const char* text) {
     svxData d;
     cvxDataZero(&d);

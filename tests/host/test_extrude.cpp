@@ -291,3 +291,39 @@ TEST_F(Extrude, RefusedExtrusionsChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// One open line swept both ways into a cutting sheet: a new sheet whose plane holds the line
+// and the direction; the line stays.
+TEST_F(Extrude, OpenLineSweepsACuttingSheet) {
+  const svxPoint a{3, -10000, 5}, b{3, 10000, 5};
+  int line = 0;
+  ASSERT_EQ(cvxPartLine2pt(&a, &b, &line), 0);
+  svxExtrudeRec r = Rec(line, -10000, 10000, {0, 0, 1});
+  r.pad = 1;
+  std::strcpy(r.name, "extrude");
+  const int count = cvxOpCount();
+  int sheet = 0;
+  ASSERT_EQ(cvxPartExtrude(&r, &sheet), 0) << HostLog();
+  int n = 0, *made = nullptr;
+  ASSERT_EQ(cvxEntNewList(count, VX_CLASS_SHAPE, &n, &made), 0);
+  ASSERT_GE(n, 1);
+  EXPECT_EQ(made[0], sheet) << "the first new shape";
+  cvxMemFree(made);
+  svxMassProp m{};
+  ASSERT_EQ(cvxPartInqShapeMass(sheet, 0, &m), 0);
+  EXPECT_NEAR(m.volume, 0, 1e-9);
+  EXPECT_NEAR(m.area, 20000.0 * 20000.0, 1.0);
+  int nf = 0, *faces = nullptr;
+  ASSERT_EQ(cvxPartInqShapeFaces(sheet, &nf, &faces), 0);
+  ASSERT_EQ(nf, 1);
+  svxMatrix frame;
+  ASSERT_EQ(cvxEntMatrix(faces[0], &frame), 0);
+  cvxMemFree(faces);
+  EXPECT_NEAR(std::fabs(frame.xx[0][2]), 1, 1e-9) << "normal along X";
+  EXPECT_NEAR(frame.xx[0][3], 3, 1e-9) << "through x = 3";
+  EXPECT_TRUE(cvxEntExists(line, -1));
+}
+
+}  // namespace

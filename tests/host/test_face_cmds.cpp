@@ -240,4 +240,24 @@ TEST_F(FaceCmds, OneDistanceOnEverySide) {
   EXPECT_NEAR(FaceArea(made[0]), 14 * 24, 1e-6);
 }
 
+// A shape stands for its faces: each grows by the one length on every side, as a new face.
+TEST_F(FaceCmds, OneDistanceGrowsEveryFaceOfAShape) {
+  const int block = Box({0, 0, 0}, {10, 20, 30});
+  svxMatrix same;
+  cvxMatInit(&same);
+  int copy = 0;
+  ASSERT_EQ(cvxPartCopyTransform(block, &same, &copy), 0);
+  Cmd c("CdFaceEnlarge");
+  c.Ent(1, copy).Num(2, 1).Num(9, 2.0 * 1.5, 2).Num(8, 0).Num(7, 0);
+  ASSERT_EQ(c.Exec(), VX_CMD_OK);
+  const std::vector<int> made = c.New(VX_CLASS_FACE);
+  ASSERT_EQ(made.size(), 6u);
+  std::vector<double> areas;
+  for (int f : made) areas.push_back(FaceArea(f));
+  std::sort(areas.begin(), areas.end());
+  const double want[6] = {16 * 26, 16 * 26, 16 * 36, 16 * 36, 26 * 36, 26 * 36};
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(areas[k], want[k], 1e-6);
+  EXPECT_EQ(FacesOf(copy).size(), 6u) << "the shape itself stays as it was";
+}
+
 }  // namespace

@@ -56,6 +56,12 @@ OSTREL_API int cvxPartCrvList(int count, const int* curves, int* id);
 // out id: the datum, 0 on failure.
 OSTREL_API int cvxPartDatum(const svxMatrix* frame, int* id);
 
+// The same plane as a preview, between cvxEchoStart and cvxEchoEnd only: it is drawn (and
+// listed as new) until the echo ends, which takes it away; it makes no history operation.
+// Outside an echo it draws nothing and fails. style and flag (the plug-ins pass 2 and 0) are
+// the look of the plane and are not read.
+OSTREL_API int cvxPartDatum2(const svxMatrix* frame, int style, int flag);
+
 // The frame of an entity: a datum's axes, or a planar face's plane (Z the outward normal)
 // with its origin on the face's surface. Other entities fail and leave m as the world frame.
 OSTREL_API int cvxEntMatrix(int id, svxMatrix* m);
