@@ -97,14 +97,7 @@ TEST_F(HoleFormRowsTest, PopupRequestTakesTheSelectedRowsLastFirstAndShowsThePop
 TEST_F(HoleFormRowsTest, EventsOnNoRowChangeNothing) {
   FourRows();
   Event(5, 3);
-  const std::vector<int> lines = [] {
-    int n = 0;
-    int* ids = nullptr;
-    cvxEntNewList(0, VX_CLASS_CURVE_LINE, &n, &ids);
-    std::vector<int> out(ids, ids + n);
-    cvxMemFree(ids);
-    return out;
-  }();
+  const std::vector<int> lines = EntitiesOf(VX_CLASS_CURVE_LINE);
   ASSERT_EQ(1u, lines.size()) << "row 3's preview";
   Select({{1, 2}});
   Event(4, -1);

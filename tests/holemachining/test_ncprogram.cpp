@@ -9,22 +9,7 @@
 
 namespace {
 
-int Count(int cls) {
-  int n = 0;
-  int* ids = nullptr;
-  cvxEntNewList(0, cls, &n, &ids);
-  cvxMemFree(ids);
-  return n;
-}
-
-std::vector<int> NewOf(int cls) {
-  int n = 0;
-  int* ids = nullptr;
-  cvxEntNewList(0, cls, &n, &ids);
-  std::vector<int> out(ids, ids + n);
-  cvxMemFree(ids);
-  return out;
-}
+int Count(int cls) { return static_cast<int>(EntitiesOf(cls).size()); }
 
 // The line of the program that begins with prefix after the line that begins with after.
 std::string LineAfter(const std::string& program, const std::string& after, const std::string& prefix) {
@@ -197,7 +182,7 @@ TEST_F(HoleNcTest, SummaryLabelIsOneUndoStepBesideTheHolesAndTheEditorOpensTheFi
   PickHoles({Circle(10, 20, 0, 5), Circle(30, 20, 0, 5), Circle(50, 40, 0, 8)});
   cvxItemSet(kForm, 42, 2, "gedit");
   Write();
-  const std::vector<int> labels = NewOf(VX_CLASS_PMI);
+  const std::vector<int> labels = EntitiesOf(VX_CLASS_PMI);
   ASSERT_EQ(1u, labels.size());
   EXPECT_EQ("O1000 (" + ncPath.string() + ")\nO1001(DR 5, 2EA)\nO1002(DR 8, 1EA)\n", ostrel::AnnotationText(labels[0]));
   EXPECT_EQ(0, Count(VX_CLASS_DATUM)) << "the label's datum is erased";
@@ -219,7 +204,7 @@ TEST_F(HoleNcTest, SummaryLabelIsOneUndoStepBesideTheHolesAndTheEditorOpensTheFi
   ASSERT_EQ(3, Rows()) << "the table stays";
   cvxItemSet(kForm, 42, 2, "");
   Write();
-  const std::vector<int> again = NewOf(VX_CLASS_PMI);
+  const std::vector<int> again = EntitiesOf(VX_CLASS_PMI);
   ASSERT_EQ(1u, again.size());
   ASSERT_EQ(0, cvxEntBndBox(again[0], &box));
   EXPECT_NEAR(box.xMin, -40 + 5, 0.01);

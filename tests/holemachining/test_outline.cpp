@@ -8,15 +8,6 @@
 
 namespace {
 
-std::vector<int> All(int cls) {
-  int n = 0;
-  int* ids = nullptr;
-  cvxEntNewList(0, cls, &n, &ids);
-  std::vector<int> out(ids, ids + n);
-  cvxMemFree(ids);
-  return out;
-}
-
 class HoleOutlineTest : public HoleFormTest {
  protected:
   void MarkOutline(const std::vector<int>& picks) {
@@ -35,7 +26,7 @@ class HoleOutlineTest : public HoleFormTest {
   };
   static std::vector<Mark> Marks() {
     std::vector<Mark> out;
-    for (int id : All(VX_CLASS_PMI)) {
+    for (int id : EntitiesOf(VX_CLASS_PMI)) {
       Mark m{ostrel::AnnotationText(id), {}, -1};
       cvxDwgDimAtGet(id, &m.at);
       cvxEntColorGet(id, &m.color);
@@ -61,7 +52,7 @@ TEST_F(HoleOutlineTest, PlateOutlineGetsItsEdgesAndSizesFromTheOrigin) {
     const int plate = Box({0, 0, 0}, {c.width, 100, 30});
     PickOrigin({0, 0, 30});
     EndCommand();
-    const int lines = static_cast<int>(All(VX_CLASS_CURVE_LINE).size());
+    const int lines = static_cast<int>(EntitiesOf(VX_CLASS_CURVE_LINE).size());
     MarkOutline({plate});
     const std::vector<Mark> marks = Marks();
     ASSERT_EQ(6u, marks.size());
@@ -82,8 +73,8 @@ TEST_F(HoleOutlineTest, PlateOutlineGetsItsEdgesAndSizesFromTheOrigin) {
     EXPECT_EQ(c.widthDecimals, marks[4].at.decimals);
     EXPECT_NEAR(c.width, marks[4].at.value, 1e-6);
     EXPECT_EQ(0, marks[5].at.decimals);
-    EXPECT_TRUE(All(VX_CLASS_DATUM).empty()) << "no datum left";
-    EXPECT_EQ(lines, static_cast<int>(All(VX_CLASS_CURVE_LINE).size())) << "no edge line left";
+    EXPECT_TRUE(EntitiesOf(VX_CLASS_DATUM).empty()) << "no datum left";
+    EXPECT_EQ(lines, static_cast<int>(EntitiesOf(VX_CLASS_CURVE_LINE).size())) << "no edge line left";
     int color = 0;
     ASSERT_EQ(0, cvxConfigGetColor("O7.DangDimColor", &color));
     EXPECT_EQ(1, color) << "restored";
@@ -108,6 +99,6 @@ TEST_F(HoleOutlineTest, PicksThatAddNothingToTheBoxMakeNoMarks) {
   ASSERT_EQ(0, ostrel::MakePoint({5, 5, 0}, &point));
   MarkOutline({point});
   EXPECT_TRUE(Marks().empty());
-  EXPECT_TRUE(All(VX_CLASS_DATUM).empty()) << "the datum is erased all the same";
-  EXPECT_TRUE(All(VX_CLASS_CURVE_LINE).empty());
+  EXPECT_TRUE(EntitiesOf(VX_CLASS_DATUM).empty()) << "the datum is erased all the same";
+  EXPECT_TRUE(EntitiesOf(VX_CLASS_CURVE_LINE).empty());
 }
