@@ -301,6 +301,21 @@ class Runner {
     else
       Check(ostrel::SetCheck(Integer(l.words[1]), Integer(l.words[2]), 1, &err), "check", err);
   }
+  // Items of a host form that a plug-in reads by name and no command shows ("RefFace").
+  void HostItem(const Line& l) {
+    const auto [field, item] = FieldItem(l.words[2]);
+    if (cvxItemSet(l.words[1].c_str(), field, item, l.Rest(3).c_str()) != 0)
+      Bad("the host took no item " + l.words[2] + " of form " + l.words[1]);
+  }
+  // Entry POS of the host form's list, empty entries added up to it.
+  void HostSelect(const Line& l) {
+    constexpr int kMaxEntries = 1000;
+    const std::string& form = l.words[1];
+    const int field = Integer(l.words[2]), pos = Integer(l.words[3]);
+    if (pos < 0 || pos > kMaxEntries) Bad("no entry " + l.words[3] + " (0 to 1000)");
+    while (cvxItemSelect(form.c_str(), field, pos) != 0)
+      if (cvxItemAdd(form.c_str(), field, "") != 0) Bad("the host took no entry in field " + l.words[2] + " of " + form);
+  }
   void Var(const Line& l) {
     const std::string& type = l.words[2];
     std::string value = type.rfind("text", 0) == 0 ? l.Rest(3) : l.words[3];
@@ -348,6 +363,10 @@ class Runner {
   void FieldNumber(const Line& l) {
     std::string err;
     Check(ostrel::SetFieldNumber(Integer(l.words[1]), Number(l.words[2]), 0, &err), "number", err);
+  }
+  void FieldDirection(const Line& l) {
+    std::string err;
+    Check(ostrel::SetFieldDirection(Integer(l.words[1]), PointAt(l, 2), &err), "direction", err);
   }
   void Clear(const Line& l) {
     std::string err;
@@ -647,11 +666,16 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"item", 3, 0, "item FIELD[:ITEM] TEXT       text of a form field", &Runner::Item},
       {"select", 3, 3, "select FIELD POS             select list entry POS (1-based, 0 none)", &Runner::Select},
       {"check", 3, 3, "check FIELD 0|1              check state of a field", &Runner::CheckState},
+      {"hostitem", 4, 0, "hostitem FORM FIELD[:ITEM] TEXT  text item of a host form the plug-ins read by name",
+       &Runner::HostItem},
+      {"hostselect", 4, 4, "hostselect FORM FIELD POS    select entry POS of a host form's list (entries added up to it)",
+       &Runner::HostSelect},
       {"var", 4, 0, "var NAME int|double|text|text:N VALUE  set a form variable", &Runner::Var},
       {"pick", 4, 7, "pick FIELD id ID | pick FIELD shape|face|edge|curve|any at X Y Z  pick into a field",
        &Runner::Pick},
       {"fieldpoint", 5, 5, "fieldpoint FIELD X Y Z       point into a data field", &Runner::FieldPoint},
       {"number", 3, 3, "number FIELD VALUE           number into a data field", &Runner::FieldNumber},
+      {"direction", 5, 5, "direction FIELD X Y Z        direction vector into a data field", &Runner::FieldDirection},
       {"clear", 2, 2, "clear FIELD                  empty a data field", &Runner::Clear},
       {"callback", 2, 4, "callback FIELD [NAME] [VALUE]  field callback (default <command>Cb; value: the form's own)",
        &Runner::Callback},

@@ -2,6 +2,10 @@
 #include "ElecRegistration.h"
 
 #include "BoxBoolean.h"
+#include "checks/CalElecPt.h"
+#include "checks/EDMSimul.h"
+#include "checks/ElecArea.h"
+#include "checks/ElecSimul.h"
 #include "ElecBox.h"
 #include "ElecGlobals.h"
 #include "design/ElecAddInfo.h"
@@ -102,19 +106,25 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
            INT_VAR(VgKvToolHolderIdx, 0),
        }},
       {"KvElecArea",
-       {{"KvElecAreaInitAft", EmptyInitAft}},
+       {{"KvElecArea", KvElecArea}, {"KvElecAreaInitAft", EmptyInitAft}},
        {},
        {}},
       {"KvCalElecPt",
-       {},
-       {},
+       {{"KvCalElecPt", KvCalElecPt},
+        {"KvCalElecPtEO", KvCalElecPtEO},
+        {"KvCalElecPtInitAft", KvCalElecPtInitAft},
+        {"KvCalElecPtTerm", KvCalElecPtTerm}},
+       {{"KvCalElecPtCb", KvCalElecPtCb}},
        {
            INT_VAR(VgKvCalElecPtType, 0),
            INT_VAR(VgKvCalElecCopy, 0),
        }},
       {"KvElecSimul",
-       {{"KvElecSimul", ReturnZero}, {"KvElecSimulTerm", DoNothing}},
-       {},
+       {{"KvElecSimul", ReturnZero},
+        {"KvElecSimulEO", KvCalElecPtEO},
+        {"KvElecSimulInitAft", KvElecSimulInitAft},
+        {"KvElecSimulTerm", DoNothing}},
+       {{"KvElecSimulCb", KvElecSimulCb}},
        {
            INT_VAR(VgKvElecSimulDirIdx, 0),
        }},
@@ -252,7 +262,7 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
        }},
       {"KvEDMSimul",
        {{"KvEDMSimul", ReturnZero}},
-       {},
+       {{"KvEDMSimulCb", KvEDMSimulCb}},
        {}},
       {"KvElecModeling",
        {},

@@ -4,23 +4,22 @@
 
 #include <vector>
 
+#include "ElecStockBox.h"
 #include "InsertArea.h"
 #include "MessageTable.h"
 #include "MoldSetup.h"
 #include "MoldSize.h"
 #include "MoveProduct.h"
 #include "ShapeGlobals.h"
+#include "SplitShape.h"
 #include "StockBlock.h"
 #include "UndercutBlock.h"
 
 extern "C" int ReturnZero(int) { return 0; }
-extern "C" int ReturnZeroCb(char*, int, int) { return 0; }
 
-// Commands whose form does all the work, and commands of families still to come, are exported
-// under their names as the very function that the table registers.
+// A command whose form does all the work is exported under its name as the very function that
+// the table registers.
 extern "C" OSTREL_API int KvMoldSize(int) __attribute__((alias("ReturnZero")));
-extern "C" OSTREL_API int KvElecBox(int) __attribute__((alias("ReturnZero")));
-extern "C" OSTREL_API int KvSplitShape(int) __attribute__((alias("ReturnZero")));
 
 CKVRegistry gKVRegistry;
 
@@ -80,13 +79,13 @@ const std::vector<ShapeFamily>& Families() {
         Cb("KvMoldSizeInitAft", KvMoldSizeInitAft)},
        {INT_VAR(VgKvMoldSizeType, 0), INT_VAR(VgKvMoldSizRotCheck, 1)}},
       {"KvElecBox",
-       {Fn("KvElecBox", KvElecBox), Fn("KvElecBoxEO", ReturnZero), Cb("KvElecBoxCb", ReturnZeroCb),
-        Fn("KvElecBoxInit", ReturnZero), Fn("KvElecBoxInitAft", ReturnZero)},
+       {Fn("KvElecBox", KvElecBox), Fn("KvElecBoxEO", KvElecBoxEO), Cb("KvElecBoxCb", KvElecBoxCb),
+        Fn("KvElecBoxInit", KvElecBoxInit), Fn("KvElecBoxInitAft", ReturnZero)},
        {ShapeVariable{"VgKvElecLayerName", ShapeVariable::Text, VgKvElecLayerName, 0.0}}},
       {"KvSplitShape",
-       {Fn("KvSplitShape", KvSplitShape), Fn("KvSplitShapeEO", ReturnZero),
-        Fn("KvSplitShapeInit", KvSplitShapeInit), Fn("KvSplitShapeInitAft", ReturnZero),
-        Cb("KvSplitShapeCb", ReturnZeroCb)},
+       {Fn("KvSplitShape", KvSplitShape), Fn("KvSplitShapeEO", KvSplitShapeEO),
+        Fn("KvSplitShapeInit", KvSplitShapeInit), Fn("KvSplitShapeInitAft", KvSplitShapeInitAft),
+        Cb("KvSplitShapeCb", KvSplitShapeCb)},
        {INT_VAR(VgKvSplitType, 0), INT_VAR(VgKvSplitCheck, 0), INT_VAR(VgKvSplitViewIdx, 0),
         INT_VAR(VgKvSplitDirIdx, 0), INT_VAR(VgKvSplitEntTypeIdx, 0)}},
       {"KvChkInsertArea",

@@ -19,9 +19,8 @@ void RegReadSetting(const char* name, int& value);
 void RegWriteSetting(const char* name, int value);
 
 extern "C" {
-// Empty targets of commands whose form does all the work and of families still to come.
+// The empty target of commands whose form does all the work, and of members that do nothing.
 int ReturnZero(int idData);
-int ReturnZeroCb(char* form, int field, int value);
 // Starts the host's plane list once per load and escapes it at once, so that the split
 // command's first start finds the host ready. Returns 0.
 int KvSplitShapeInit(int idData);

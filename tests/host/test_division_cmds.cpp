@@ -241,6 +241,32 @@ TEST_F(DivisionCmds, SolidDividesAtTheDatumIntoNewShapes) {
   }
 }
 
+// Faces with colours of their own pass them on to their images in the pieces.
+TEST_F(DivisionCmds, FaceColoursGoWithTheirImages) {
+  const int cube = Box({0, 0, 0}, {10, 10, 10});
+  ASSERT_EQ(cvxEntColorSet(7, 1, &cube), 0);
+  const int end = PickAt({0, 5, 5}, VX_CLASS_FACE), top = PickAt({5, 5, 10}, VX_CLASS_FACE);
+  ASSERT_EQ(cvxEntColorSet(5, 1, &end), 0);
+  ASSERT_EQ(cvxEntColorSet(4, 1, &top), 0);
+  ASSERT_EQ(SolidDiv({cube}, Datum({3, 0, 0}, {1, 0, 0})), VX_CMD_OK);
+  EXPECT_EQ(cvxEntColorGet(PickAt({0, 5, 5}, VX_CLASS_FACE), nullptr), 5);
+  EXPECT_EQ(cvxEntColorGet(PickAt({1, 5, 10}, VX_CLASS_FACE), nullptr), 4);
+  EXPECT_EQ(cvxEntColorGet(PickAt({8, 5, 10}, VX_CLASS_FACE), nullptr), 4) << "both halves of the top";
+  EXPECT_EQ(cvxEntColorGet(PickAt({8, 0, 5}, VX_CLASS_FACE), nullptr), 7) << "the shape's colour";
+  EXPECT_EQ(cvxEntColorGet(PickAt({3, 5, 5}, VX_CLASS_FACE), nullptr), 7) << "the cut face";
+
+  // A one-face sheet's own face colour reaches each of its pieces.
+  Box({20, 0, 0}, {30, 20, 5});
+  const int sheet = CopyOf(PickAt({25, 10, 5}, VX_CLASS_FACE));
+  const int face = FacesOf(sheet).at(0);
+  ASSERT_EQ(cvxEntColorSet(6, 1, &face), 0);
+  const svxPoint down{0, 0, 1};
+  const Division d = Divide({sheet}, {Line({23, -5, 50}, {23, 25, 50})}, &down);
+  ASSERT_EQ(d.rc, VX_CMD_OK);
+  ASSERT_EQ(d.faces.size(), 2u);
+  for (int f : d.faces) EXPECT_EQ(cvxEntColorGet(f, nullptr), 6);
+}
+
 // A sheet divides too, at a planar face as the tool: its pieces on each side, volume 0.
 TEST_F(DivisionCmds, SheetDividesAtAPlanarFace) {
   Box({0, 0, 0}, {10, 20, 5});

@@ -137,6 +137,22 @@ TEST_F(JobTest, FieldLinesReachAShownFormWhileACommandRunsAndLayersTakeNewGeomet
   EXPECT_STREQ(layer, "7");
 }
 
+// A host form that no command shows takes its items and list choices by name.
+TEST_F(JobTest, HostFormLinesSetItemsAndChoicesByName) {
+  ASSERT_EQ(Run("hostselect RefFace 10 3\n"
+                "hostselect RefFace 10 2\n"
+                "hostitem RefFace 12 2.5\n"
+                "hostitem RefFace 13:2 round\n"),
+            0)
+      << err.str();
+  EXPECT_EQ(cvxItemSelected("RefFace", 10), 2);
+  EXPECT_EQ(ostrel::FormItems("RefFace", 10).size(), 3u) << "entries added only up to the first choice";
+  EXPECT_EQ(ostrel::FormItem("RefFace", 12), "2.5");
+  EXPECT_EQ(ostrel::FormItem("RefFace", 13, 2), "round");
+  EXPECT_NE(Run("hostselect RefFace 10 -1\n"), 0);
+  EXPECT_NE(err.str().find("no entry -1"), std::string::npos) << err.str();
+}
+
 TEST_F(JobTest, PickByPointTakesTheEntityAUserWouldClick) {
   LoadPlugin("KV_TestPlug");
   ASSERT_EQ(Run("box 0 0 0 10 10 10\n"

@@ -100,8 +100,8 @@ TEST_F(ShapeFrameTest, RegistersTheVocabularyWithItsDefaults) {
   EXPECT_EQ(std::set<std::string>(variables.begin(), variables.end()), names);
   EXPECT_EQ(variables.size(), 27u);
 
-  // The families still to come answer 0 and change nothing.
-  for (const char* name : {"KvMoldSize", "KvElecBox", "KvSplitShape", "KvMoveProd2", "KvMoldSizeEO"}) {
+  // An empty record: these answer 0 and change nothing.
+  for (const char* name : {"KvMoldSize", "KvElecBox", "KvMoveProd2", "KvMoldSizeEO"}) {
     int result = -1;
     EXPECT_EQ(ostrel::CallFunction(name, 0, &result), 0) << name;
     EXPECT_EQ(result, 0) << name;

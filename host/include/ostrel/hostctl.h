@@ -96,6 +96,8 @@ OSTREL_API int AddFieldPick(int field, int id, const svxPoint* at = nullptr, dou
 OSTREL_API int SetFieldPoint(int field, const svxPoint& p, std::string* err = nullptr);  // mm
 OSTREL_API int SetFieldPoints(int field, const std::vector<svxPoint>& pts, std::string* err = nullptr);
 OSTREL_API int SetFieldNumber(int field, double value, int numKind = 0, std::string* err = nullptr);
+// A direction input: the vector as given (not normalised), read back with cvxDataGet.
+OSTREL_API int SetFieldDirection(int field, const svxPoint& dir, std::string* err = nullptr);
 OSTREL_API int ClearField(int field, std::string* err = nullptr);
 
 // --- Form variables -----------------------------------------------------------------------

@@ -72,8 +72,11 @@ OSTREL_API int cvxFaceEval2(int face, double u, double v, svxPoint* pnt, svxPoin
                             svxPoint* c);
 
 // Host globals: item 1 the working tolerance (double, mm); item 4 the id of the entity whose
-// frame is active (int, -1 when none). Other items fail and leave value alone.
+// frame is active (int, -1 when none). Other items fail and leave value alone. The tolerance
+// is the last one sent to field 10 of the host form "UiTolForm", 0.01 before any.
 OSTREL_API int cvxGlobalGet(int item, void* value);
+// Accepted with any arguments (the plug-ins pass 0, 1); the part does not change. Returns 0.
+OSTREL_API int cvxPartEncapsulate(int mode, int flag);
 
 // Command strings: the form family's ("!Name", "~Name", "|FormEscape", as ostrel::SendCommand
 // takes them) and the host's display-only commands ("~CdLyrListRegen"), which are recorded in

@@ -44,10 +44,13 @@ Bnd_Box BoxOf(const TopoDS_Shape& s) {
 
 double Diagonal(const Bnd_Box& b) { return b.IsVoid() ? 0.0 : std::sqrt(b.SquareExtent()); }
 
-// A new shape for a piece of `source`, carrying its name, layer, items and colour.
-Id AddPiece(const TopoDS_Shape& piece, const model::Entity& source) {
+// A new shape for a piece of `source`, carrying its name, layer, items and colour; the faces of
+// the source with colours of their own pass them on to their images in the piece (hist: the
+// division's history, null when the piece holds them unchanged).
+Id AddPiece(const TopoDS_Shape& piece, const model::Entity& source, const Handle(BRepTools_History)& hist) {
   model::Store& store = TheStore();
-  const Id id = store.AddShape(BRepBuilderAPI_Copy(piece).Shape(), source.name);
+  BRepBuilderAPI_Copy copy(piece);
+  const Id id = store.AddShape(copy.Shape(), source.name);
   store.Update(id, [&](model::Entity& e) {
     e.layer = source.layer;
     e.items = source.items;
@@ -55,6 +58,29 @@ Id AddPiece(const TopoDS_Shape& piece, const model::Entity& source) {
     e.hasRgb = source.hasRgb;
     std::copy(source.rgb, source.rgb + 3, e.rgb);
   });
+  TopTools_IndexedMapOfShape inPiece;
+  TopExp::MapShapes(piece, TopAbs_FACE, inPiece);
+  const model::Topology& made = *store.Find(id)->topo;
+  for (size_t i = 0; i < source.topo->faceIds.size(); ++i) {
+    model::EntPtr face = store.Find(source.topo->faceIds[i]);
+    if (!face || (face->color < 0 && !face->hasRgb)) continue;
+    const TopoDS_Shape& old = source.topo->faces((int)i + 1);
+    TopTools_ListOfShape images;
+    if (!hist.IsNull() && !hist->Modified(old).IsEmpty())
+      images = hist->Modified(old);
+    else
+      images.Append(old);
+    for (TopTools_ListIteratorOfListOfShape it(images); it.More(); it.Next()) {
+      if (!inPiece.Contains(it.Value())) continue;
+      const Id target = made.FaceId(copy.ModifiedShape(it.Value()));
+      if (!target) continue;
+      store.Update(target, [&](model::Entity& e) {
+        e.color = face->color;
+        e.hasRgb = face->hasRgb;
+        std::copy(face->rgb, face->rgb + 3, e.rgb);
+      });
+    }
+  }
   return id;
 }
 
@@ -150,7 +176,6 @@ TopoDS_Shape DivideFace(const TopoDS_Shape& body, const TopoDS_Face& face, const
     return body;
   }
   *hist = split.History();
-  (*hist)->Remove(face);  // the pieces are new faces; the divided face's id goes
   std::vector<TopoDS_Shape> bodies = model::Pieces(split.Shape());
   return model::OneBody(bodies);
 }
@@ -194,9 +219,10 @@ int RunDivFacesByCurves(const CmdInput& in) {
     ++divided;
     if (owner->topo->faceIds.size() == 1) {
       // A sheet of this face alone: each piece becomes a sheet of its own.
+      for (const auto& p : pieces) AddPiece(p, *owner, hist);
       store.Erase(owner->id);
-      for (const auto& p : pieces) AddPiece(p, *owner);
     } else {
+      hist->Remove(geom);  // the pieces are new faces; the divided face's id goes
       ReplaceInPlace(owner->id, CheckedShape(body, "face division"), hist);
     }
   }
@@ -245,7 +271,8 @@ bool Above(const TopoDS_Face& f, const gp_Pln& pln) {
 
 // The pieces of the shape on both sides of the plane: solids, or for a sheet its faces on
 // each side in connected sheets. Fewer than two: the plane does not divide it.
-std::vector<TopoDS_Shape> DivideAtPlane(const TopoDS_Shape& shape, const gp_Ax2& plane) {
+std::vector<TopoDS_Shape> DivideAtPlane(const TopoDS_Shape& shape, const gp_Ax2& plane,
+                                        Handle(BRepTools_History)* hist) {
   const Bnd_Box box = BoxOf(shape);
   if (box.IsVoid() || !PlaneCrosses(plane, box)) return {};
   BRepAlgoAPI_Splitter split;
@@ -257,6 +284,7 @@ std::vector<TopoDS_Shape> DivideAtPlane(const TopoDS_Shape& shape, const gp_Ax2&
   split.SetRunParallel(false);
   split.Build();
   if (!split.IsDone() || split.HasErrors()) Fail(Reason::kKernelFailure, "division at the plane");
+  *hist = split.History();
   std::vector<TopoDS_Shape> pieces;
   if (HasSolid(shape)) {
     for (TopExp_Explorer ex(split.Shape(), TopAbs_SOLID); ex.More(); ex.Next()) pieces.push_back(ex.Current());
@@ -283,11 +311,12 @@ int RunSolidDiv(const CmdInput& in) {
   for (Id t : targets) {
     model::EntPtr target = store.Find(t, model::kShape);
     if (!target) continue;  // named twice
-    const std::vector<TopoDS_Shape> pieces = DivideAtPlane(target->shape, plane);
+    Handle(BRepTools_History) hist;
+    const std::vector<TopoDS_Shape> pieces = DivideAtPlane(target->shape, plane, &hist);
     if (pieces.size() < 2) continue;
     ++divided;
+    for (const auto& p : pieces) AddPiece(CheckedShape(p, "divided piece"), *target, hist);
     store.Erase(t);
-    for (const auto& p : pieces) AddPiece(CheckedShape(p, "divided piece"), *target);
   }
   if (!divided) Fail(Reason::kNothingMade, "the plane divides none of the shapes");
   return VX_CMD_OK;

@@ -240,7 +240,8 @@ std::vector<std::string> HostCommandNames() { return commands::CommandNames(); }
 void SetHostCommandStandIn(const std::string& name, HostCommandStandIn fn) {
   using namespace commands;
   if (!fn) {
-    StandIns().erase(name);
+    // Without a stand-in in place there is nothing to put back: the host's own row stays.
+    if (!StandIns().erase(name)) return;
     auto old = Replaced().find(name);
     if (old != Replaced().end()) {
       Table()[name] = old->second;

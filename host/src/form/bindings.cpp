@@ -52,6 +52,7 @@ Definitions HostForms() {
         {10, {"VgKvBoolXPlus", K::Number}},
         {11, {"VgKvBoolYPlus", K::Number}}}},
       {"KvElecJig", {{3, {"VgKvElecJigRotCheck", K::Check}}}},  // the jig turned
+      {"KvCalElecPt", {{1, {"VgKvCalElecPtType", K::List}}}},  // start point or end point
       {"KvElecRepos",
        {{3, {"VgElecReposOrderIdx", K::List}},  // volume, height, layer, name, as picked
         {4, {"VgElecReposGapIdx", K::List}},    // gaps between boxes, pitch of references

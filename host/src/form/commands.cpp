@@ -303,6 +303,17 @@ int SetFieldPoints(int field, const std::vector<svxPoint>& pts, std::string* err
   });
 }
 
+int SetFieldDirection(int field, const svxPoint& dir, std::string* err) {
+  return WithForm(err, "direction", [&](const RunningCommand& c) {
+    svxData d;
+    cvxDataZero(&d);
+    d.isDirection = 1;
+    d.dir = dir;
+    cvxDataDel(c.dataId, field);
+    return cvxDataSet(c.dataId, field, &d);
+  });
+}
+
 int SetFieldNumber(int field, double value, int numKind, std::string* err) {
   return WithForm(err, "number", [&](const RunningCommand& c) {
     svxData d;

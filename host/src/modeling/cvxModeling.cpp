@@ -6,8 +6,10 @@
 #include <TopoDS.hxx>
 #include <gp_Ax3.hxx>
 
+#include "commands/HostForms.h"
 #include "model/Guard.h"
 #include "model/Kernel.h"
+#include "ostrel/bridge.h"
 #include "ostrel/modeling.h"
 #include "ostrel/part.h"
 
@@ -17,7 +19,8 @@ namespace {
 
 int gActiveFrameEntity = -1;
 
-// The working tolerance that commands take as their least distance.
+// The working tolerance that commands take as their least distance, until field 10 of the
+// host's tolerance form sets another.
 constexpr double kTolerance = 0.01;
 
 gp_Ax3 FrameOf(const svxMatrix& m) {
@@ -92,7 +95,9 @@ int cvxGlobalGet(int item, void* value) {
   return Guard("cvxGlobalGet", 1, [&] {
     if (!value) Fail(Fault::kBadArgument, "value");
     switch (item) {
-      case 1: *static_cast<double*>(value) = kTolerance; return 0;
+      case 1:
+        *static_cast<double*>(value) = ostrel::commands::FormValue("UiTolForm", 10, kTolerance);
+        return 0;
       case 4: {
         int idFrame = gActiveFrameEntity;
         if (idFrame > 0 && !TheStore().Find(idFrame)) idFrame = -1;
@@ -102,6 +107,12 @@ int cvxGlobalGet(int item, void* value) {
       default: Fail(Fault::kBadArgument, "global item " + std::to_string(item));
     }
   });
+}
+
+int cvxPartEncapsulate(int mode, int flag) {
+  // Nothing of the part changes; the call is only noted.
+  ostrelLog("part", ("encapsulate " + std::to_string(mode) + " " + std::to_string(flag)).c_str());
+  return 0;
 }
 
 }  // extern "C"
