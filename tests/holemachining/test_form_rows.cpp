@@ -173,3 +173,17 @@ TEST_F(HoleFormRowsTest, AFormHiddenForAPickKeepsItsRows) {
   EXPECT_EQ(5, Rows());
   EXPECT_EQ("9", Cell(1, 5));
 }
+
+TEST_F(HoleFormRowsTest, WithoutTheToolFileTheLoadingStopsAfterItsMessageAndTheRowsStillComeBack) {
+  FourRows();
+  Keep(17, "42.5");
+  CloseForm();
+  cvxItemSet(kForm, 17, 1, "77");
+  std::filesystem::remove(installDir / "Vemra" / "db" / "kv_holecamToolInfo.dat");
+  const int boxes = MessageBoxes();
+  ASSERT_EQ(0, RunCommand(kForm));
+  EXPECT_EQ(boxes + 1, MessageBoxes()) << "the tool file's message, and no question";
+  EXPECT_TRUE(LogHas("msgbox: [Vemra] The hole tool file"));
+  EXPECT_EQ("77", ostrel::FormItem(kForm, 17)) << "the kept 42.5 is not loaded";
+  EXPECT_EQ(5, Rows());
+}
