@@ -1,11 +1,11 @@
 #include "HoleNcProgram.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-#include <unordered_map>
+#include <map>
+#include <utility>
 
 #include "BoxRound.h"
 #include "HostCmd.h"
@@ -86,33 +86,34 @@ double DiameterSum(std::string text) {
   return sum;
 }
 
-// The hole records by the sum of their diameter texts, grouped once for all rows.
-class RecordsBySum {
+// The hole records by diameter (in the thousandths they are rounded to) and by the sum of their
+// diameter texts, grouped once for all rows.
+class RecordsByDiameter {
  public:
-  RecordsBySum() {
+  RecordsByDiameter() {
     for (size_t i = 0; i < gHoleRecords.size() && i < gHoleTexts.size(); ++i)
-      bySum_[DiameterSum(gHoleTexts[i])].push_back(i);
+      groups_[{Thousandths(gHoleRecords[i].dia), DiameterSum(gHoleTexts[i])}].push_back(i);
   }
   // The relative positions of the records of the row's first diameter and diameter sum.
   std::vector<svxPoint> Holes(const std::string& diaText) const {
     std::vector<svxPoint> out;
     const double d1 = std::atof(diaText.c_str());
-    auto it = bySum_.find(DiameterSum(diaText));
-    if (it == bySum_.end()) return out;
+    auto it = groups_.find({Thousandths(d1), DiameterSum(diaText)});
+    if (it == groups_.end()) return out;
     for (size_t i : it->second)
       if (std::fabs(gHoleRecords[i].dia - d1) <= kSameDia) out.push_back({gHoleRecords[i].x, gHoleRecords[i].y, 0});
     return out;
   }
 
  private:
-  std::unordered_map<double, std::vector<size_t>> bySum_;
+  static long long Thousandths(double d) { return std::llround(d * 1000.0); }
+  std::map<std::pair<long long, double>, std::vector<size_t>> groups_;
 };
 
-// A whole number, blanks around it allowed.
+// A number (a whole one when asked), blanks after it allowed.
 bool IsNumber(const std::string& text, bool whole) {
   const char* p = text.c_str();
   char* end = nullptr;
-  errno = 0;
   if (whole)
     std::strtol(p, &end, 10);
   else
@@ -254,7 +255,7 @@ NcProgram ComposeHoleNcProgram(const std::vector<NcRowCells>& rows, const NcSett
   t.Empty();
   const int mainEnd = block + 2;
 
-  const RecordsBySum records;
+  const RecordsByDiameter records;
   int subprograms = 0;
   for (int r = 1; r < n; ++r) {
     if (!written(r)) continue;
