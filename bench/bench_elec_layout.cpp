@@ -28,15 +28,6 @@ const fs::path& Tmp() {
 // A fresh host with the electrode plug-in loaded; its library handle for the exported calls.
 void* LoadElectrodePlugin() { return bench::FreshHostWithPlugin("KV_ElecUtil", Tmp()); }
 
-void SetItem(int shell, const char* name, int kind, double num, const char* text = "") {
-  svxAtItem item{};
-  std::snprintf(item.name, sizeof item.name, "%s", name);
-  std::snprintf(item.text, sizeof item.text, "%s", text);
-  item.kind = kind;
-  item.num = num;
-  cvxShellAtItemSet(shell, 0, &item);
-}
-
 // n electrodes E001.. of direction 1 in rows of 20, 20 x 20 and 8 to 26 high, with their
 // position items; their ids.
 std::vector<int> Electrodes(int n) {
@@ -47,14 +38,14 @@ std::vector<int> Electrodes(int n) {
     ostrel::MakeBox({x, y, 0}, {x + 20, y + 20, h}, &body);
     char name[16];
     std::snprintf(name, sizeof name, "E%03d", i + 1);
-    SetItem(body, "elecSetting", VX_ITEM_INT, 1);
-    SetItem(body, "elecName", VX_ITEM_TEXT, 0, name);
-    SetItem(body, "dir", VX_ITEM_INT, 1);
-    SetItem(body, "refZIdx", VX_ITEM_INT, -1);
-    SetItem(body, "x", VX_ITEM_REAL, x + 10);
-    SetItem(body, "y", VX_ITEM_REAL, y + 10);
-    SetItem(body, "z", VX_ITEM_REAL, h);
-    SetItem(body, "material", VX_ITEM_TEXT, 0, "Cu");
+    bench::SetShellItem(body, "elecSetting", VX_ITEM_INT, 1);
+    bench::SetShellItem(body, "elecName", VX_ITEM_TEXT, 0, name);
+    bench::SetShellItem(body, "dir", VX_ITEM_INT, 1);
+    bench::SetShellItem(body, "refZIdx", VX_ITEM_INT, -1);
+    bench::SetShellItem(body, "x", VX_ITEM_REAL, x + 10);
+    bench::SetShellItem(body, "y", VX_ITEM_REAL, y + 10);
+    bench::SetShellItem(body, "z", VX_ITEM_REAL, h);
+    bench::SetShellItem(body, "material", VX_ITEM_TEXT, 0, "Cu");
     cvxEntSetNameTag(body, name);
     ids.push_back(body);
   }

@@ -4,9 +4,11 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "ostrel.h"
 #include "ostrel/hostctl.h"
 #include "ostrel/modelctl.h"
 
@@ -35,6 +37,16 @@ inline void* FreshHostWithPlugin(const char* plugin, const std::filesystem::path
 template <class Fn>
 Fn PluginFunction(void* handle, const char* name) {
   return handle ? reinterpret_cast<Fn>(dlsym(handle, name)) : nullptr;
+}
+
+// Writes an attribute item of a shell.
+inline void SetShellItem(int shell, const char* name, int kind, double num, const char* text = "") {
+  svxAtItem item{};
+  std::snprintf(item.name, sizeof item.name, "%s", name);
+  std::snprintf(item.text, sizeof item.text, "%s", text);
+  item.kind = kind;
+  item.num = num;
+  cvxShellAtItemSet(shell, 0, &item);
 }
 
 }  // namespace bench

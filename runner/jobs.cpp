@@ -18,6 +18,7 @@
 #include "ostrel/hostctl.h"
 #include "ostrel/modelctl.h"
 #include "ostrel/part.h"
+#include "ostrel/session.h"
 #include "ostrel/view.h"
 
 namespace ostrel::jobs {
@@ -92,8 +93,9 @@ int ClassByName(const std::string& s) {
   if (s == "face") return 43;
   if (s == "edge") return 46;
   if (s == "curve") return kAnyCurve;
+  if (s == "text") return 76;
   if (s == "any") return -1;
-  Bad("unknown entity kind '" + s + "' (shape, face, edge, curve, any)");
+  Bad("unknown entity kind '" + s + "' (shape, face, edge, curve, text, any)");
 }
 
 // The entity of the class nearest to p, as a click takes it; for kAnyCurve the nearest free
@@ -182,7 +184,12 @@ class Runner {
   void New(const Line& l) { ostrel::NewPart(l.Count() > 1 ? l.Rest(1) : "Part1"); }
   void Open(const Line& l) {
     std::string err;
-    Check(ostrel::OpenPart(InPath(l.Rest(1)), &err), "open " + l.Rest(1), err);
+    // A part that an earlier job of the session left in the output folder.
+    std::string path = InPath(l.Rest(1));
+    if (!fs::exists(path) && !options_.outDir.empty() && fs::path(l.Rest(1)).is_relative() &&
+        fs::exists(fs::path(options_.outDir) / l.Rest(1)))
+      path = (fs::path(options_.outDir) / l.Rest(1)).string();
+    Check(ostrel::OpenPart(path, &err), "open " + l.Rest(1), err);
   }
   void Import(const Line& l) {
     std::string err;
@@ -228,17 +235,61 @@ class Runner {
     if (ostrel::MakePoint(PointAt(l, 1), &id) != 0) Bad("the host made no point");
     out_ << "point " << id << ": " << ostrel::DescribeEntity(id) << "\n";
   }
+  // "style N", "color N" and "layer NAME" after a curve's numbers, in any order; read before
+  // the curve is made, so that a bad word makes nothing.
+  struct Looks {
+    int style = -1, color = -1;
+    std::string layer;
+  };
+  static Looks CurveLooks(const Line& l, size_t from) {
+    if ((l.Count() - from) % 2 != 0) Bad("after the numbers: style N | color N | layer NAME, in pairs");
+    Looks looks;
+    for (size_t i = from; i < l.Count(); i += 2) {
+      const std::string& key = l.words[i];
+      if (key == "style") {
+        looks.style = Integer(l.words[i + 1]);
+        if (looks.style < 0 || looks.style > 255) Bad("a line style is 0 to 255");
+      } else if (key == "color") {
+        looks.color = Integer(l.words[i + 1]);
+        if (looks.color < 0) Bad("a palette index is 0 or more");
+      } else if (key == "layer") {
+        looks.layer = l.words[i + 1];
+        if (looks.layer.size() > 31) Bad("a layer name has at most 31 characters");
+      } else {
+        Bad("unknown curve option '" + key + "' (style, color, layer)");
+      }
+    }
+    return looks;
+  }
+  static void GiveLooks(const Looks& looks, int id) {
+    if (looks.style >= 0) {
+      svxLineAt at{};
+      cvxEntLineAtGet(id, &at);
+      at.style = static_cast<unsigned char>(looks.style);
+      if (cvxEntLineAtSet(&at, 1, &id) != 0) Bad("the host took no line style");
+    }
+    if (looks.color >= 0 && cvxEntColorSet(looks.color, 1, &id) != 0) Bad("the host could not colour " + std::to_string(id));
+    if (!looks.layer.empty()) {
+      const char* name = looks.layer.c_str();
+      if (!cvxLayerExists(name) && cvxLayerAdd(name) != 0) Bad("the host made no layer " + looks.layer);
+      if (cvxLayerAssign(name, 1, &id) != 0) Bad("the host could not put the curve on layer " + looks.layer);
+    }
+  }
   void LineVerb(const Line& l) {
     const svxPoint a = PointAt(l, 1), b = PointAt(l, 4);
+    const Looks looks = CurveLooks(l, 7);
     int id = 0;
     if (cvxPartLine2pt(&a, &b, &id) != 0 || id == 0) Bad("the host made no line: " + ostrel::MessageLine());
+    GiveLooks(looks, id);
     out_ << "line " << id << ": " << ostrel::DescribeEntity(id) << "\n";
   }
   void Arc(const Line& l) {
     const double r = Number(l.words[4]);
+    const Looks looks = CurveLooks(l, 7);
     int id = 0;
     if (ostrel::MakeArc(PointAt(l, 1), {0, 0, 1}, r, Number(l.words[5]), Number(l.words[6]), &id) != 0 || id == 0)
       Bad("the host made no arc from these values");
+    GiveLooks(looks, id);
     out_ << "arc " << id << ": " << ostrel::DescribeEntity(id) << "\n";
   }
   void Circle(const Line& l) {
@@ -248,8 +299,10 @@ class Runner {
     frame.xx[0][3] = c.x;
     frame.xx[1][3] = c.y;
     frame.xx[2][3] = c.z;
+    const Looks looks = CurveLooks(l, 5);
     int id = 0;
     if (cvxPartCirRad(&frame, Number(l.words[4]), &id) != 0 || id == 0) Bad("the host made no circle from these values");
+    GiveLooks(looks, id);
     out_ << "circle " << id << ": " << ostrel::DescribeEntity(id) << "\n";
   }
   void Plan(const Line& l) {
@@ -331,7 +384,9 @@ class Runner {
       Check(ostrel::AddFieldPick(field, Integer(l.words[3]), nullptr, 0.0, &err), "pick", err);
       return;
     }
-    if (l.Count() != 7 || l.words[3] != "at") Bad("usage: pick FIELD id ID | pick FIELD shape|face|edge|curve|any at X Y Z");
+    if (l.words[2] == "curves" && l.Count() == 8 && l.words[3] == "in") return PickWindow(l, field);
+    if (l.Count() != 7 || l.words[3] != "at")
+      Bad("usage: pick FIELD id ID | pick FIELD shape|face|edge|curve|text|any at X Y Z | pick FIELD curves in X1 Y1 X2 Y2");
     int cls = ClassByName(l.words[2]);
     svxPoint p = PointAt(l, 4);
     const int id = NearestOfKind(p, cls);
@@ -340,9 +395,40 @@ class Runner {
     Check(ostrel::AddFieldPick(field, id, &p, 0.0, &err), "pick", err);
     out_ << "picked " << id << ": " << ostrel::DescribeEntity(id) << "\n";
   }
+  // A window drawn in the top view: every shown free curve that lies wholly inside it (in X
+  // and Y), in id order, as a user's window selection takes them.
+  void PickWindow(const Line& l, int field) {
+    const double x1 = Number(l.words[4]), y1 = Number(l.words[5]), x2 = Number(l.words[6]), y2 = Number(l.words[7]);
+    const double xMin = std::min(x1, x2), xMax = std::max(x1, x2), yMin = std::min(y1, y2), yMax = std::max(y1, y2);
+    int n = 0;
+    int* ids = nullptr;
+    if (cvxPartInqCurves(&n, &ids) != 0) Bad("the host lists no curves");
+    std::vector<int> inside;
+    for (int i = 0; i < n; ++i) {
+      svxBndBox b;
+      char layer[32] = "";
+      int s1 = 1, s2 = 0;
+      if (cvxEntIsBlanked(ids[i]) || cvxEntBndBox(ids[i], &b) != 0) continue;
+      if (cvxEntLayer(ids[i], layer) == 0 && cvxLayerStateGet(layer, &s1, &s2) == 0 && (s1 == 0 || s2 != 0)) continue;
+      if (b.xMin >= xMin && b.xMax <= xMax && b.yMin >= yMin && b.yMax <= yMax) inside.push_back(ids[i]);
+    }
+    cvxMemFree(ids);
+    if (inside.empty()) Bad("no shown curve lies inside the window");
+    std::string err;
+    for (int id : inside) Check(ostrel::AddFieldPick(field, id, nullptr, 0.0, &err), "pick", err);
+    out_ << "picked " << inside.size() << " curves in the window\n";
+  }
   void FieldPoint(const Line& l) {
     std::string err;
     Check(ostrel::SetFieldPoint(Integer(l.words[1]), PointAt(l, 2), &err), "fieldpoint", err);
+  }
+  // Several points into one data field, in order (a list of picked positions).
+  void FieldPoints(const Line& l) {
+    if ((l.Count() - 2) % 3 != 0) Bad("fieldpoints takes a field and points of three numbers each");
+    std::vector<svxPoint> pts;
+    for (size_t i = 2; i < l.Count(); i += 3) pts.push_back(PointAt(l, i));
+    std::string err;
+    Check(ostrel::SetFieldPoints(Integer(l.words[1]), pts, &err), "fieldpoints", err);
   }
   // A part variable with its value and its expression text (the value as written).
   void PartVar(const Line& l) {
@@ -471,7 +557,9 @@ class Runner {
         cvxDispZoomAll(0);
         return;
       }
-    Bad("unknown view '" + l.words[1] + "' (front, back, top, bottom, left, right, iso)");
+    // A view stored in the part, as the user calls it up by its name.
+    if (ostrel::RestoreNamedView(l.Rest(1))) return;
+    Bad("unknown view '" + l.Rest(1) + "' (front, back, top, bottom, left, right, iso or a stored view)");
   }
   void Capture(const Line& l) {
     std::string err, path = OutPath(l.words[1]);
@@ -483,6 +571,11 @@ class Runner {
   }
   void Print(const Line&) { out_ << "message: " << ostrel::MessageLine() << "\n"; }
   void Echo(const Line& l) { out_ << l.Rest(1) << "\n"; }
+  void Views(const Line&) {
+    const std::vector<std::string> names = ostrel::NamedViewNames();
+    out_ << "views: " << names.size() << "\n";
+    for (const std::string& name : names) out_ << "  " << name << "\n";
+  }
   void Registered(const Line&) {
     out_ << "registered: " << ostrel::RegisteredFunctions().size() << " functions, "
          << ostrel::RegisteredCallbacks().size() << " callbacks, "
@@ -639,7 +732,8 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"unload", 2, 2, "unload NAME                  unload a plug-in", &Runner::Unload},
       {"language", 2, 0, "language TEXT                host language (English, Korean, ...)", &Runner::Language},
       {"new", 1, 0, "new [NAME]                   empty part", &Runner::New},
-      {"open", 2, 0, "open PATH                    open a part file", &Runner::Open},
+      {"open", 2, 0, "open PATH                    open a part file (beside the job, else in the output folder)",
+       &Runner::Open},
       {"import", 2, 0, "import PATH                  import a STEP (.stp, .step) or IGES (.igs, .iges) file",
        &Runner::Import},
       {"box", 7, 7, "box X1 Y1 Z1 X2 Y2 Z2        box from two corners (mm)", &Runner::Box},
@@ -654,10 +748,10 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"block", 8, 8, "block NAME XMIN XMAX YMIN YMAX ZMIN ZMAX  a block driven by the part variables",
        &Runner::Block},
       {"point", 4, 4, "point X Y Z                  point entity", &Runner::Point},
-      {"line", 7, 7, "line X1 Y1 Z1 X2 Y2 Z2       line between two points (mm)", &Runner::LineVerb},
-      {"arc", 7, 7, "arc CX CY CZ R A0 A1         arc in the XY plane, counter-clockwise from A0 to A1 (degrees)",
+      {"line", 7, 13, "line X1 Y1 Z1 X2 Y2 Z2 [style N] [color N] [layer NAME]  line between two points (mm)", &Runner::LineVerb},
+      {"arc", 7, 13, "arc CX CY CZ R A0 A1 [style N] [color N] [layer NAME]  arc in the XY plane, counter-clockwise from A0 to A1 (degrees)",
        &Runner::Arc},
-      {"circle", 5, 5, "circle CX CY CZ R            full circle in the XY plane", &Runner::Circle},
+      {"circle", 5, 11, "circle CX CY CZ R [style N] [color N] [layer NAME]  full circle in the XY plane", &Runner::Circle},
       {"plan", 1, 0, "plan [NAME]                  machining plan NAME owns the part and is active (none: the part)",
        &Runner::Plan},
       {"start", 2, 2, "start NAME                   start a command with its form", &Runner::Start},
@@ -671,9 +765,10 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"hostselect", 4, 4, "hostselect FORM FIELD POS    select entry POS of a host form's list (entries added up to it)",
        &Runner::HostSelect},
       {"var", 4, 0, "var NAME int|double|text|text:N VALUE  set a form variable", &Runner::Var},
-      {"pick", 4, 7, "pick FIELD id ID | pick FIELD shape|face|edge|curve|any at X Y Z  pick into a field",
+      {"pick", 4, 8, "pick FIELD id ID | pick FIELD shape|face|edge|curve|text|any at X Y Z | pick FIELD curves in X1 Y1 X2 Y2  pick into a field",
        &Runner::Pick},
       {"fieldpoint", 5, 5, "fieldpoint FIELD X Y Z       point into a data field", &Runner::FieldPoint},
+      {"fieldpoints", 5, 0, "fieldpoints FIELD X Y Z X Y Z...  points into a data field, in order", &Runner::FieldPoints},
       {"number", 3, 3, "number FIELD VALUE           number into a data field", &Runner::FieldNumber},
       {"direction", 5, 5, "direction FIELD X Y Z        direction vector into a data field", &Runner::FieldDirection},
       {"clear", 2, 2, "clear FIELD                  empty a data field", &Runner::Clear},
@@ -693,11 +788,13 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
        &Runner::Save},
       {"export", 2, 0, "export PATH                  write a copy as .o7, .stp/.step or .igs/.iges; the name stays",
        &Runner::Export},
-      {"view", 2, 2, "view iso|front|top|...         standard view, zoomed to all", &Runner::View},
+      {"view", 2, 0, "view iso|front|top|...|NAME    standard view, zoomed to all, or a view stored in the part",
+       &Runner::View},
       {"capture", 2, 4, "capture PATH [W H]           bitmap of the current view (default: window size)",
        &Runner::Capture},
       {"print", 1, 1, "print                        print the message line", &Runner::Print},
       {"echo", 1, 0, "echo TEXT                    print TEXT", &Runner::Echo},
+      {"views", 1, 1, "views                        print the names of the views stored in the part", &Runner::Views},
       {"registered", 1, 1, "registered                   print the counts of registered names", &Runner::Registered},
       {"form", 1, 2, "form [NAME]                  field lines go to the shown form NAME (alone: the command's)",
        &Runner::Form},

@@ -10,11 +10,13 @@
 #include "Conv2DTo3DForm.h"
 #include "Conv2DTo3DRefD.h"
 #include "CrvProjection.h"
+#include "CrvTrimExtCam.h"
 #include "CurveGlobals.h"
 #include "IntersectCrvs.h"
 #include "MakeOneCurve.h"
 #include "PlanTrip.h"
 #include "RToolPath.h"
+#include "SketchPreview.h"
 #include "TrimCurves.h"
 
 extern "C" int ReturnZero(int) { return 0; }
@@ -76,11 +78,27 @@ const std::vector<CurveFamily>& CurveRegistrationTable() {
        {FN("KvBoltHole", KvBoltHole), FN("KvBoltHoleEO", KvBoltHoleEO),
         FN("KvBoltHoleInitAft", KvBoltHoleInitAft), CB("KvBoltHoleCb", KvBoltHoleCb)},
        {INT_VAR(VgKvBoltType, 1)}},
-      {"KvCrvTrimExtCam", {}, {}},
-      {"KvLineCam", {FN("KvLineCamInitAft", KvLineCamInitAft)}, {}},
-      {"KvCircleCam", {}, {}},
-      {"KvCrvOffsetCam", {}, {}},
-      {"KvCrvMoveCam", {}, {}},
+      {"KvCrvTrimExtCam",
+       {FN("KvCrvTrimExtCam", KvCrvTrimExtCam), FN("KvCrvTrimExtCamEO", ReturnZero),
+        CB("KvCrvTrimExtCamCb", KvCrvTrimExtCamCb), FN("KvCrvTrimExtCamInitAft", ReturnZero)},
+       {INT_VAR(VgKvCrvTrimExtCamMode, 1), INT_VAR(VgKvCrvTrimExtCamType, 0)}},
+      {"KvLineCam",
+       {FN("KvLineCam", KvLineCam), FN("KvLineCamEO", KvLineCamEO), CB("KvLineCamCb", KvLineCamCb),
+        FN("KvLineCamInitAft", KvLineCamInitAft), FN("KvLineCamTerm", KvLineCamTerm)},
+       {}},
+      {"KvCircleCam",
+       {FN("KvCircleCam", KvCircleCam), FN("KvCircleCamEO", KvLineCamEO), CB("KvCircleCamCb", KvCircleCamCb),
+        FN("KvCircleCamInitAft", KvLineCamInitAft), FN("KvCircleCamTerm", KvLineCamTerm)},
+       {DBL_VAR(VgKvCircleCamDia, 10.0)}},
+      {"KvCrvOffsetCam",
+       {FN("KvCrvOffsetCam", KvCrvOffsetCam), FN("KvCrvOffsetCamEO", KvLineCamEO),
+        CB("KvCrvOffsetCamCb", KvCrvOffsetCamCb), FN("KvCrvOffsetCamInitAft", KvLineCamInitAft),
+        FN("KvCrvOffsetCamTerm", KvLineCamTerm)},
+       {DBL_VAR(VgKvOffsetCamDist, 5.0)}},
+      {"KvCrvMoveCam",
+       {FN("KvCrvMoveCam", KvCrvMoveCam), FN("KvCrvMoveCamEO", KvLineCamEO), CB("KvCrvMoveCamCb", KvCrvMoveCamCb),
+        FN("KvCrvMoveCamInitAft", KvLineCamInitAft), FN("KvCrvMoveCamTerm", KvLineCamTerm)},
+       {DBL_VAR(VgKvMoveCamDist, 5.0), INT_VAR(VgKvMoveCamKeepOriCrvs, 1), INT_VAR(VgKvMoveCamOpt, 0)}},
   };
   return table;
 }

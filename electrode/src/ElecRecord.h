@@ -30,7 +30,7 @@ std::vector<int> SplitIds(const std::string& text);
 struct ElecInfo {
   unsigned char kind = 1;
   std::vector<int> bodyIds;
-  std::vector<int> viewDimIds1, viewDimIds2;
+  std::vector<int> frontViewDimIds, topViewDimIds;  // annotations of the sheet's pictures
   std::vector<int> jigIds;
   std::vector<std::vector<int>> otherGroups;
   double stockSize[3] = {0, 0, 0};
@@ -47,6 +47,7 @@ struct ElecInfo {
   std::vector<int> moveIds;
   std::vector<double> moveX, moveY, moveZ;
   int mirrorSourceId = 0;
+  int moveSourceId = 0;  // the source electrode of a placement row made for a move copy
 };
 
 // The two below are visible from outside the plug-in, so that its tests reach them.

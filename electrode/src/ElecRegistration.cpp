@@ -19,6 +19,7 @@
 #include "modeling/ExtBoolean.h"
 #include "modeling/SupportModel.h"
 #include "sheets/ElecMoldData.h"
+#include "sheets/ElecViews.h"
 
 extern "C" int ReturnZero(int) { return 0; }
 extern "C" int ReturnZeroCb(char*, int, int) { return 0; }
@@ -68,8 +69,8 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
            INT_VAR(VgKvElecJigRotCheck, 0),
        }},
       {"KvElecPlaceSheet", {}, {}, {}},
-      {"KvJigView", {}, {}, {}},
-      {"KvElecView", {}, {}, {}},
+      {"KvJigView", {{"KvJigView", KvJigView}}, {}, {}},
+      {"KvElecView", {{"KvElecView", KvElecView}}, {}, {}},
       {"KvJigViewBox", {{"KvJigViewBox", KvJigViewBox}}, {}, {}},
       {"KvElecModelUtil",
        {{"KvElecModelUtil", ReturnZero}},

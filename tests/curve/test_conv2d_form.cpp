@@ -28,15 +28,16 @@ class Conv2DFormTest : public CurvePluginTest {
     Select(25, on ? 1 : 0);
   }
   std::string Layer() { return std::string(&Var<char>("VgKv2DTo3DAddPlanLayer")); }
-  // Assigns the curves to the view button's slot as a user would: button, pick, apply.
-  // The host ends the form when the sub-command starts, so each assignment opens it anew.
+  // Assigns the curves to the view button's slot as a user would: button, pick, apply. The
+  // sub-command runs above the conversion form, which stays open with its slots.
   int AssignView(int button, const IdList& curves) {
     if (ostrel::ActiveCommand() != kForm) StartCommand(kForm);
     Callback(button);
-    EXPECT_EQ("Kv2DTo3DAddPlan", ostrel::ActiveCommand());
+    EXPECT_EQ((std::vector<std::string>{kForm, "Kv2DTo3DAddPlan"}), ostrel::ActiveCommands());
     PickIdsInto(1, curves);
     const int result = Apply();
     EndCommand();
+    EXPECT_EQ(kForm, ostrel::ActiveCommand()) << "back in the conversion form";
     return result;
   }
 };

@@ -22,10 +22,15 @@ const std::set<std::string> kFunctions = {
     "KvCrvProjectionInitAft", "KvMakeIntCrvs", "KvMakeIntCrvsInitAft", "KvRToolPath",   "KvRToolPathInitAft",
     "KvMakeOneCurve", "KvMakeOneCurveInitAft", "KvArcOffset",         "KvArcOffsetInitAft", "KvTrimCurves",
     "KvTrimCurvesInitAft", "KvLineCamInitAft", "KvBoltHole", "KvBoltHoleEO", "KvBoltHoleInitAft",
+    "KvCrvTrimExtCam", "KvCrvTrimExtCamEO", "KvCrvTrimExtCamInitAft",
+    "KvLineCam", "KvLineCamEO", "KvLineCamTerm", "KvCircleCam", "KvCircleCamEO", "KvCircleCamInitAft",
+    "KvCircleCamTerm", "KvCrvOffsetCam", "KvCrvOffsetCamEO", "KvCrvOffsetCamInitAft", "KvCrvOffsetCamTerm",
+    "KvCrvMoveCam", "KvCrvMoveCamEO", "KvCrvMoveCamInitAft", "KvCrvMoveCamTerm",
     "Kv2DTo3DAddArc", "Kv2DTo3DAddArcInitAft", "Kv2DTo3DAddArcTerm", "Kv2DTo3D", "Kv2DTo3DEO",
     "Kv2DTo3DInitAft", "Kv2DTo3DInit", "Kv2DTo3DAddPlan", "Kv2DTo3DAddPlanInitAft", "Kv2DTo3DAddPlanTerm",
     "Kv2DTo3DRefD", "Kv2DTo3DRefDInitAft", "Kv2DTo3DRefDEO"};
-const std::set<std::string> kCallbacks = {"KvMakeIntCrvsCb", "KvBoltHoleCb", "Kv2DTo3DAddArcCb", "Kv2DTo3DCb"};
+const std::set<std::string> kCallbacks = {"KvMakeIntCrvsCb", "KvBoltHoleCb", "KvCrvTrimExtCamCb", "KvLineCamCb", "KvCircleCamCb",
+                                           "KvCrvOffsetCamCb", "KvCrvMoveCamCb", "Kv2DTo3DAddArcCb", "Kv2DTo3DCb"};
 
 struct VariableDefault {
   const char* name;
@@ -50,6 +55,13 @@ const VariableDefault kVariables[] = {
     {"VgKvMakeOneKeepCvs", false, 1},        {"KvArcOffsetVal", true, 1.0},
     {"KvArcOffsetKeepOriCheck", false, 1},   {"VgKvTrimCrvsPtCheck", false, 1},
     {"VgKvBoltType", false, 1},
+    {"VgKvCrvTrimExtCamMode", false, 1},
+    {"VgKvCrvTrimExtCamType", false, 0},
+    {"VgKvCircleCamDia", true, 10.0},
+    {"VgKvOffsetCamDist", true, 5.0},
+    {"VgKvMoveCamDist", true, 5.0},
+    {"VgKvMoveCamKeepOriCrvs", false, 1},
+    {"VgKvMoveCamOpt", false, 0},
 };
 
 class CurveFrameTest : public CurveGeomTest {

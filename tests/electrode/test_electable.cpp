@@ -419,3 +419,52 @@ TEST_F(ElecTableTest, JigBoxesAreTwelveLinesPerJigElectrodeOnItsLayerInOneUndoSt
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ElecTableTest, TheMoldFormOpensBesideTheTableAndASecondStartLeavesItAsItIs) {
+  MoldData();
+  Electrode("E01", {0, 0, -10}, {12, 10, 0});
+  ASSERT_EQ(OpenTable(), 0);
+  Fire(14);
+  EXPECT_EQ(cvxFormState(kMold), 2);
+  EXPECT_EQ(cvxFormState(kTable), 2);
+  EXPECT_EQ(ostrel::FormItem(kMold, 9), "x");
+  ASSERT_EQ(ostrel::SetShownItem(kMold, 9, "typed", 1, &err), 0) << err;
+  ASSERT_EQ(ostrel::CallFunction(kMold, 0, nullptr, &err), 0) << err;
+  EXPECT_EQ(ostrel::FormItem(kMold, 9), "typed");
+  EXPECT_EQ(PartText("moldNo"), "x");
+}
+
+TEST_F(ElecTableTest, ABrowsedTemplateIsKeptWhenTheFormClosesButTheSwitchesAreNot) {
+  ASSERT_EQ(ostrel::CallFunction(kMold, 0, nullptr, &err), 0) << err;
+  // The first start stores the four list settings.
+  EXPECT_EQ(RegStored("OrderListCheck"), "dword:1");
+  EXPECT_NE(RegStored("OrderTemplate").find("ElecMaterial.xlsx"), std::string::npos);
+  EXPECT_NE(RegStored("PartTemplate").find("ElecPartList.xlsx"), std::string::npos);
+  ASSERT_EQ(ostrel::SetShownCheck(kMold, 4, 0, 1, &err), 0) << err;
+  ostrel::QueueAnswer("filedialog", "C:\\tpl\\Parts.xlsx");
+  ASSERT_EQ(ostrel::FireShownCallback(kMold, 6, "", nullptr, nullptr, &err), 0) << err;
+  EXPECT_EQ(ostrel::FormItem(kMold, 5), "C:\\tpl\\Parts.xlsx");
+  // A cancelled dialog changes nothing.
+  ostrel::QueueAnswer("filedialog", "");
+  ASSERT_EQ(ostrel::FireShownCallback(kMold, 3, "", nullptr, nullptr, &err), 0) << err;
+  EXPECT_NE(ostrel::FormItem(kMold, 2).find("ElecMaterial.xlsx"), std::string::npos);
+  ASSERT_EQ(ostrel::FireShownCallback(kMold, 8, "", nullptr, nullptr, &err), 0) << err;
+  EXPECT_NE(cvxFormState(kMold), 2);
+  EXPECT_EQ(RegStored("PartTemplate"), "C:\\tpl\\Parts.xlsx");
+  EXPECT_EQ(RegStored("PartListCheck"), "dword:1");
+  EXPECT_EQ(PartText("moldNo"), "<none>");
+}
+
+TEST_F(ElecTableTest, MoldDataLongerThanAFieldIsCutBetweenCharacters) {
+  ASSERT_EQ(ostrel::CallFunction(kMold, 0, nullptr, &err), 0) << err;
+  std::string text = "a";
+  while (text.size() < 300) text += "가";
+  // The field keeps 255 bytes, the last character cut short; the part gets whole ones.
+  ASSERT_EQ(cvxItemSet(kMold, 11, 1, text.c_str()), 0);
+  ASSERT_EQ(ostrel::FireShownCallback(kMold, 7, "", nullptr, nullptr, &err), 0) << err;
+  EXPECT_EQ(PartText("company"), text.substr(0, 253));
+}
+
+}  // namespace

@@ -472,3 +472,47 @@ TEST_F(CaptureTest, DimensionsShowInTheDimColourTheyWereMadeWith) {
 }
 
 }  // namespace
+
+namespace {
+
+// Along one screen row, how many pixels a curve covers and in how many runs.
+std::pair<int, int> RowRuns(const Bitmap& bmp, int y) {
+  int on = 0, runs = 0;
+  bool prev = false;
+  for (int x = 0; x < bmp.width; ++x) {
+    const bool drawn = !(bmp.At(x, y) == kBackground);
+    on += drawn;
+    runs += drawn && !prev;
+    prev = drawn;
+  }
+  return {on, runs};
+}
+
+TEST_F(CaptureTest, CentreLinesAreDrawnDashDot) {
+  TriadsOff();
+  int solid = 0, centre = 0;
+  svxPoint a{-40, 10, 0}, b{40, 10, 0}, c{-40, -10, 0}, d{40, -10, 0};
+  ASSERT_EQ(cvxPartLine2pt(&a, &b, &solid), 0);
+  ASSERT_EQ(cvxPartLine2pt(&c, &d, &centre), 0);
+  svxLineAt at{};
+  ASSERT_EQ(cvxEntLineAtGet(centre, &at), 0);
+  at.style = 3;
+  ASSERT_EQ(cvxEntLineAtSet(&at, 1, &centre), 0);
+  const Bitmap bmp = CaptureAt(VX_VIEW_TOP, 400, 400);
+  int solidRow = -1, centreRow = -1;
+  for (int y = 0; y < bmp.height; ++y) {
+    const auto [on, runs] = RowRuns(bmp, y);
+    if (on > 100 && runs == 1 && solidRow < 0) solidRow = y;
+    if (on > 100 && runs > 10) centreRow = y;
+  }
+  // The upper line solid, the lower one broken into dashes and dots, its gaps a fifth or more.
+  ASSERT_GE(solidRow, 0);
+  ASSERT_GT(centreRow, solidRow);
+  const int full = RowRuns(bmp, solidRow).first;
+  const auto [on, runs] = RowRuns(bmp, centreRow);
+  EXPECT_GT(static_cast<double>(on) / full, 0.55);
+  EXPECT_LT(static_cast<double>(on) / full, 0.85);
+  EXPECT_GT(runs, 2 * full / 20 - 2);
+}
+
+}  // namespace

@@ -454,6 +454,35 @@ TEST_F(JobTest, LinesArcsCirclesAndCurvePicks) {
   EXPECT_EQ(1, Run("arc 0 0 0 -5 0 90\n"));
 }
 
+TEST_F(JobTest, CurveLooksAndWindowPicks) {
+  ASSERT_EQ(0, Run("line 0 0 0 10 0 0 style 3 color 1 layer 5\n"
+                   "circle 5 5 0 2 layer 5\n"
+                   "arc 50 0 0 5 0 90 color 3\n"
+                   "load KV_CurveUtil\n"
+                   "start KvCheckCurve\n"
+                   "pick 1 curves in -1 -1 11 8\n"))
+      << err.str();
+  svxLineAt at{};
+  ASSERT_EQ(0, cvxEntLineAtGet(1, &at));
+  EXPECT_EQ(3, at.style);
+  EXPECT_EQ(1, cvxEntColorGet(1, nullptr));
+  EXPECT_EQ(3, cvxEntColorGet(3, nullptr));
+  char layer[32] = "";
+  cvxEntLayer(2, layer);
+  EXPECT_STREQ("5", layer);
+  EXPECT_NE(std::string::npos, out.str().find("picked 2 curves in the window")) << out.str();
+  const std::vector<svxData> picked = ostrel::DataValues(ostrel::ActiveDataId(), 1);
+  ASSERT_EQ(2u, picked.size());
+  EXPECT_EQ(1, picked[0].idEntity);
+  EXPECT_EQ(2, picked[1].idEntity);
+
+  const int made = Count(VX_CLASS_CURVE_LINE);
+  EXPECT_EQ(1, Run("line 0 0 0 10 0 0 style\n"));
+  EXPECT_EQ(1, Run("line 0 0 0 10 0 0 weight 2\n"));
+  EXPECT_EQ(made, Count(VX_CLASS_CURVE_LINE)) << "a bad option makes no curve";
+  EXPECT_EQ(1, Run("pick 1 curves in 100 100 110 110\n"));
+}
+
 TEST_F(JobTest, APlanKeepsThePartClosedUntilACommandOpensIt) {
   EXPECT_EQ(1, Run("plan Plan1\nline 0 0 0 1 0 0\n")) << "nothing can be made in the plan itself";
   EXPECT_NE(std::string::npos, out.str().find("plan Plan1"));
@@ -508,4 +537,99 @@ TEST_F(JobTest, TheCurveExampleLeavesItsPartAndPicture) {
   const std::vector<double> radii = {10, 12, 15, 17};
   ASSERT_EQ(radii.size(), offsetRadii.size()) << "the arcs kept and their offsets";
   for (size_t i = 0; i < radii.size(); ++i) EXPECT_NEAR(radii[i], offsetRadii[i], 1e-6);
+}
+
+namespace {
+
+int Lines() {
+  int n = 0, *ids = nullptr;
+  cvxEntNewList(0, VX_CLASS_CURVE_LINE, &n, &ids);
+  cvxMemFree(ids);
+  return n;
+}
+
+std::string MoldItem(const char* name) {
+  svxAtItem item{};
+  snprintf(item.name, sizeof item.name, "%s", name);
+  return cvxPartAtItemGet(0, &item) == 0 ? item.text : "<none>";
+}
+
+}  // namespace
+
+TEST_F(JobTest, DocsJobStoresTheLayerViewsTheMoldDataAndTheJigBoxes) {
+  ASSERT_EQ(RunExample("electrode.job"), 0) << err.str();
+  ASSERT_EQ(RunExample("recognize.job"), 0) << err.str();
+  ASSERT_EQ(RunExample("electrode_docs.job"), 0) << err.str();
+  EXPECT_NE(out.str().find("views: 4\n  E07_elec\n  E12_elec\n  E07_jig\n  E12_jig\n"), std::string::npos) << out.str();
+  std::string e;
+  ASSERT_EQ(ostrel::OpenPart((tmp / "output" / "layout.o7").string(), &e), 0) << e;
+  const int before = Lines();
+  ASSERT_EQ(ostrel::OpenPart((tmp / "output" / "docs.o7").string(), &e), 0) << e;
+  EXPECT_EQ(Lines(), before + 12);
+  EXPECT_EQ(MoldItem("moldNo"), "M-2026-15");
+  EXPECT_EQ(MoldItem("company"), "Vemra Tooling 100%");
+  ASSERT_EQ(ostrel::OpenPart((tmp / "output" / "docs_views.o7").string(), &e), 0) << e;
+  for (const char* view : {"E07_elec", "E12_elec", "E07_jig", "E12_jig"}) EXPECT_TRUE(ostrel::RestoreNamedView(view)) << view;
+  for (const char* picture : {"docs_iso.bmp", "docs_E07.bmp"})
+    EXPECT_GT(fs::file_size(tmp / "output" / picture), 800u * 600u * 3u) << picture;
+}
+
+TEST_F(JobTest, TheDrawingExampleAssignsItsViewsAndLeavesItsPartAndPicture) {
+  ostrel::jobs::JobOptions options;
+  options.outDir = (tmp / "output").string();
+  options.pluginDir = OSTREL_INSTALL_DIR;
+  ASSERT_EQ(ostrel::jobs::RunJobFile(VEMRA_SOURCE_DIR "/examples/drawing.job", options, out, err), 0) << err.str();
+  EXPECT_GT(fs::file_size(tmp / "output" / "drawing_top.bmp"), 0u);
+  // Each view button's sub-command ran above the open conversion form and went back to it.
+  const std::string text = out.str();
+  for (const char* picked : {"picked 33 curves", "picked 30 curves", "picked 12 curves"})
+    EXPECT_NE(std::string::npos, text.find(picked)) << picked;
+  int starts = 0;
+  for (const std::string& line : ostrel::Log()) starts += line.find("start Kv2DTo3D (") != std::string::npos;
+  EXPECT_EQ(1, starts) << "the conversion form stayed open through the three assignments";
+  EXPECT_TRUE(LogHas("call: Kv2DTo3DRefD("));
+
+  std::string e;
+  ASSERT_EQ(ostrel::OpenPart((tmp / "output" / "drawing.o7").string(), &e), 0) << e;
+  int n = 0;
+  int* ids = nullptr;
+  ASSERT_EQ(0, cvxPartInqCurves(&n, &ids));
+  int centre = 0;
+  for (int i = 0; i < n; ++i) {
+    svxLineAt at{};
+    cvxEntLineAtGet(ids[i], &at);
+    centre += at.style == 3;
+  }
+  cvxMemFree(ids);
+  EXPECT_EQ(75, n) << "the drawing's curves, nothing added";
+  EXPECT_EQ(21, centre) << "line styles are saved with the part";
+  ASSERT_EQ(0, cvxEntNewList(0, 76, &n, &ids));
+  cvxMemFree(ids);
+  EXPECT_EQ(5, n) << "its notes as texts";
+}
+
+TEST_F(JobTest, TheBoltExampleSketchesInAPlanAndTrimsTheCorner) {
+  ostrel::jobs::JobOptions options;
+  options.outDir = (tmp / "output").string();
+  options.pluginDir = OSTREL_INSTALL_DIR;
+  ASSERT_EQ(ostrel::jobs::RunJobFile(VEMRA_SOURCE_DIR "/examples/bolts.job", options, out, err), 0) << err.str();
+  EXPECT_GT(fs::file_size(tmp / "output" / "bolts.bmp"), 0u);
+  std::string e;
+  ASSERT_EQ(ostrel::OpenPart((tmp / "output" / "bolts.o7").string(), &e), 0) << e;
+  int n = 0;
+  int* ids = nullptr;
+  ASSERT_EQ(0, cvxPartInqCurves(&n, &ids));
+  std::vector<std::pair<svxPoint, svxPoint>> lines;
+  for (int i = 0; i < n; ++i)
+    if (cvxEntClassNum(ids[i]) == VX_CLASS_CURVE_LINE) {
+      svxPoint s{}, t{};
+      cvxEntEndPnt(ids[i], &s, &t);
+      lines.push_back({s, t});
+    }
+  cvxMemFree(ids);
+  ASSERT_EQ(2u, lines.size()) << "one set of sketched lines, the previews taken back";
+  // Both end at the corner (110, 85), keeping the picked sides.
+  auto near = [](const svxPoint& p, double x, double y) { return std::fabs(p.x - x) < 1e-6 && std::fabs(p.y - y) < 1e-6; };
+  EXPECT_TRUE(near(lines[0].first, 20, 85) && near(lines[0].second, 110, 85));
+  EXPECT_TRUE(near(lines[1].first, 110, 85) && near(lines[1].second, 110, 60));
 }

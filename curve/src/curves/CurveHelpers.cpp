@@ -312,3 +312,24 @@ void SetEntityField(int idData, int field, int id) {
   data.idEntity = id;
   cvxDataSet(idData, field, &data);
 }
+
+void QuietHost(bool quiet) {
+  if (quiet) {
+    cvxErrDisable();
+    cvxMsgDisable();
+    cvxPromptDisable();
+  } else {
+    cvxErrEnable();
+    cvxMsgEnable();
+    cvxPromptEnable();
+  }
+}
+
+int CurveFromEdge(int edge) {
+  svxCurve crv{};
+  if (cvxPartInqCurve(edge, 0, &crv) != 0) return 0;
+  int id = 0;
+  cvxPartCurve(&crv, &id);
+  cvxCurveFree(&crv);
+  return id;
+}

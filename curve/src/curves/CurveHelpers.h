@@ -63,5 +63,11 @@ bool IsArcBelowRadius(int idCurve, double limit);
 // the next one. 1 and out unchanged for an empty name.
 int SplitTrailingNumber(std::string& out);
 
+// A free curve made from the edge's geometry; 0 when none could be made.
+int CurveFromEdge(int edge);
+
+// Host errors, messages and prompts off (quiet) or back on.
+void QuietHost(bool quiet);
+
 // Puts the entity into the form's data field as a picked entity (nothing else set).
 void SetEntityField(int idData, int field, int id);

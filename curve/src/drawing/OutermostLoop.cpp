@@ -1,5 +1,6 @@
 #include "OutermostLoop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -14,6 +15,9 @@
 namespace {
 
 constexpr double kGrow = 5.0;
+// A hit lies on the probe within the host's tolerance: its distance from the probe's start
+// differs from its place along the probe's axis by less than this.
+constexpr double kHitSlack = 0.1;
 constexpr double kTwoPi = 6.28318530718;
 
 
@@ -51,6 +55,35 @@ std::vector<IdList> Chains(const IdList& curves, double tol) {
   return out;
 }
 
+// The boxes sorted into bins across one axis, so that a probe along the other axis meets only
+// the boxes of the bins it passes through.
+class AxisBins {
+ public:
+  AxisBins(const std::vector<svxBndBox>& boxes, bool yAxis, double margin) : y_(yAxis) {
+    lo_ = 1e300;
+    double hi = -1e300;
+    for (const svxBndBox& b : boxes) lo_ = std::min(lo_, Min(b) - margin), hi = std::max(hi, Max(b) + margin);
+    const size_t count = std::max<size_t>(1, static_cast<size_t>(std::sqrt(double(boxes.size()))));
+    width_ = hi > lo_ ? (hi - lo_) / count : 1.0;
+    bins_.resize(count);
+    for (size_t j = 0; j < boxes.size(); ++j)
+      for (size_t k = Bin(Min(boxes[j]) - margin); k <= Bin(Max(boxes[j]) + margin); ++k) bins_[k].push_back(int(j));
+  }
+  // The boxes of the bin that holds v (each box lies in every bin its widened extent meets).
+  const std::vector<int>& At(double v) const { return bins_[Bin(v)]; }
+
+ private:
+  double Min(const svxBndBox& b) const { return y_ ? b.yMin : b.xMin; }
+  double Max(const svxBndBox& b) const { return y_ ? b.yMax : b.xMax; }
+  size_t Bin(double v) const {
+    if (!(v > lo_)) return 0;
+    return std::min(bins_.size() - 1, static_cast<size_t>((v - lo_) / width_));
+  }
+  bool y_;
+  double lo_ = 0, width_ = 1;
+  std::vector<std::vector<int>> bins_;
+};
+
 }  // namespace
 
 void GetChainOpenEnds(const IdList& chain, svxPoint& first, svxPoint& last) {
@@ -80,6 +113,8 @@ IdList FindOutermostLoop(IdList curves, double tol) {
   std::vector<svxBndBox> boxes(n);
   for (size_t j = 0; j < n; ++j) GetCurveBndBox(curves[j], &boxes[j], nullptr);
 
+  // A probe runs along x at one y, or along y at one x; the boxes it may meet are in one bin.
+  const AxisBins byY(boxes, true, 1.0), byX(boxes, false, 1.0);
   std::vector<int> mark(n, -1);
   IdList probes;
   for (size_t i = 0; i < n; ++i) {
@@ -101,19 +136,51 @@ IdList FindOutermostLoop(IdList curves, double tol) {
     cvxPartLine2pt(&a, &b, &probe);
     svxBndBox pbox{};
     GetCurveBndBox(probe, &pbox, nullptr);
+    // The nearest and the farthest hit along the probe. Curves are asked in the order their
+    // boxes could hold the answer and the asking stops once no box can beat the hit found; a
+    // tie goes to the curve listed first, as a scan of every curve in list order decides.
+    const bool alongX = std::fabs(d.y) > std::fabs(d.x);
+    struct Candidate {
+      int j;
+      double lo, hi;  // bounds of a hit's distance from a
+    };
+    std::vector<Candidate> cands;
+    for (int jj : alongX ? byY.At(m.y) : byX.At(m.x)) {
+      const size_t j = static_cast<size_t>(jj);
+      if (!BoxesMeet(boxes[j], pbox, 1.0)) continue;
+      const double from = alongX ? a.x : a.y;
+      const double lo = (alongX ? boxes[j].xMin : boxes[j].yMin) - from;
+      const double hi = (alongX ? boxes[j].xMax : boxes[j].yMax) - from;
+      cands.push_back({int(j), std::max(0.0, lo) - kHitSlack, hi + kHitSlack});
+    }
+    std::vector<std::vector<double>> hits(cands.size());
+    std::vector<char> asked(cands.size(), 0);
+    auto hitsOf = [&](size_t c) -> const std::vector<double>& {
+      if (!asked[c]) {
+        asked[c] = 1;
+        int count = -1;
+        svxPoint* pts = nullptr;
+        if (cvxIsectCrvCrv(probe, curves[cands[c].j], 1, &count, &pts) == 0 && pts)
+          for (int k = 0; k < count; ++k) hits[c].push_back(cvxPntDist(&pts[k], &a));
+        cvxMemFree(pts);
+      }
+      return hits[c];
+    };
+    std::vector<size_t> order(cands.size());
+    for (size_t c = 0; c < order.size(); ++c) order[c] = c;
     int nearCrv = -1, farCrv = -1;
     double nearD = 1000000.0, farD = -1000000.0;
-    for (size_t j = 0; j < n; ++j) {
-      if (!BoxesMeet(boxes[j], pbox, 1.0)) continue;
-      int count = -1;
-      svxPoint* pts = nullptr;
-      if (cvxIsectCrvCrv(probe, curves[j], 1, &count, &pts) == 0 && pts)
-        for (int k = 0; k < count; ++k) {
-          const double dist = cvxPntDist(&pts[k], &a);
-          if (dist > farD) farD = dist, farCrv = int(j);
-          if (dist < nearD) nearD = dist, nearCrv = int(j);
-        }
-      cvxMemFree(pts);
+    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return cands[x].lo < cands[y].lo; });
+    for (size_t c : order) {
+      if (nearCrv >= 0 && cands[c].lo > nearD) break;
+      for (double dist : hitsOf(c))
+        if (dist < nearD || (dist == nearD && cands[c].j < nearCrv)) nearD = dist, nearCrv = cands[c].j;
+    }
+    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return cands[x].hi > cands[y].hi; });
+    for (size_t c : order) {
+      if (farCrv >= 0 && cands[c].hi < farD) break;
+      for (double dist : hitsOf(c))
+        if (dist > farD || (dist == farD && cands[c].j < farCrv)) farD = dist, farCrv = cands[c].j;
     }
     if (nearCrv == int(i)) {
       mark[i] = 1;

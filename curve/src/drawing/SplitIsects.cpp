@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "BoxPairs.h"
 #include "CopyKeepColor.h"
 #include "CurveTest.h"
 #include "CurveHelpers.h"
@@ -16,11 +17,27 @@ constexpr double kLocateTol = 0.01;
 constexpr double kArcFitTol = 0.0254;
 constexpr double kTwoPi = 6.28318530718;
 
-// Every crossing of every pair, in pair order; a point met by several pairs is there once per pair.
+// Curves whose boxes lie farther apart than this cannot meet: twice the host's contact
+// tolerance, and a little more so that a gap of exactly that much is still tested.
+constexpr double kPairMargin = 0.02 + 1e-6;
+
+svxBndBox BoxOf(int id) {
+  svxBndBox b;
+  if (cvxEntBndBox(id, &b) != 0) cvxBndBoxInit2(&b);
+  return b;
+}
+
+}  // namespace
+
 std::vector<svxPoint> IntersectionPool(int count, const int* ids) {
   std::vector<svxPoint> pool;
+  std::vector<svxBndBox> boxes(count > 0 ? count : 0);
+  for (int i = 0; i < count; ++i) boxes[i] = BoxOf(ids[i]);
+  // Only pairs whose boxes come near are asked, in the same i-then-j order as all pairs.
+  const std::vector<std::vector<int>> near = OverlapNeighbours(boxes, kPairMargin);
   for (int i = 0; i < count; ++i)
-    for (int j = i + 1; j < count; ++j) {
+    for (int j : near[i]) {
+      if (j <= i) continue;
       int n = -1;
       svxPoint* pts = nullptr;
       if (cvxIsectCrvCrv(ids[i], ids[j], 1, &n, &pts) == 0 && pts) pool.insert(pool.end(), pts, pts + n);
@@ -29,9 +46,36 @@ std::vector<svxPoint> IntersectionPool(int count, const int* ids) {
   return pool;
 }
 
-void SplitOne(int id, const std::vector<svxPoint>& pool, bool keepColor) {
+namespace {
+
+// The pool's points sorted along x, so that a curve asks only about the points near its box.
+struct SortedPool {
+  explicit SortedPool(const std::vector<svxPoint>& pool) : pool(pool) {
+    for (size_t k = 0; k < pool.size(); ++k) byX.push_back(k);
+    std::sort(byX.begin(), byX.end(), [&](size_t a, size_t b) { return pool[a].x < pool[b].x; });
+  }
+  // Indexes, in pool order, of the points inside the box widened by margin. A point outside
+  // it lies off the curve for LocatePntOnCrv too, whose own box lies inside the host's.
+  std::vector<size_t> Near(const svxBndBox& b, double margin) const {
+    auto lo = std::lower_bound(byX.begin(), byX.end(), b.xMin - margin,
+                               [&](size_t k, double x) { return pool[k].x < x; });
+    std::vector<size_t> out;
+    for (auto it = lo; it != byX.end() && pool[*it].x <= b.xMax + margin; ++it) {
+      const svxPoint& p = pool[*it];
+      if (p.y >= b.yMin - margin && p.y <= b.yMax + margin && p.z >= b.zMin - margin && p.z <= b.zMax + margin)
+        out.push_back(*it);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  const std::vector<svxPoint>& pool;
+  std::vector<size_t> byX;
+};
+
+void SplitOne(int id, const SortedPool& sorted, bool keepColor) {
   std::vector<svxPoint> cuts;
-  for (const svxPoint& p : pool) {
+  for (size_t k : sorted.Near(BoxOf(id), 2 * kLocateTol)) {
+    const svxPoint& p = sorted.pool[k];
     const double t = LocatePntOnCrv(id, p, kLocateTol);
     if (t > 0.0 && t < 1.0) cuts.push_back(p);
   }
@@ -61,7 +105,8 @@ void SplitAll(int count, const int* ids, int* outCount, HostIdArray* outIds, boo
   const int start = cvxOpCount();
   int saved = 1;
   if (keepColor) cvxDispColorGet(1, &saved);
-  for (int i = 0; i < count; ++i) SplitOne(ids[i], pool, keepColor);
+  const SortedPool sorted(pool);
+  for (int i = 0; i < count; ++i) SplitOne(ids[i], sorted, keepColor);
   if (keepColor) cvxDispColorSet(1, saved);
   if (!handBack) return;
   IdList result;

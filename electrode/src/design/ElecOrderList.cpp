@@ -2,11 +2,10 @@
 #include "design/ElecOrderList.h"
 
 #include <algorithm>
-#include <set>
 
 #include "ElecSettings.h"
 #include "design/ElecDirFrame.h"
-#include "design/ElecWorkbook.h"
+#include "sheets/WorkbookFill.h"
 #include "ostrel.h"
 
 namespace {
@@ -25,61 +24,51 @@ std::string OrderRemark(const ElecInfo& e) {
   return ref + e.remark;
 }
 
-// The text of a column placeholder for the record in row j of the sheet; false for a text
-// that is no column placeholder.
-bool ColumnValue(const std::string& key, const ElecInfo& e, int j, const MoldData& mold, std::string* out) {
-  if (key == "%NO") *out = Format("%d", j + 1);
-  else if (key == "%NAME") *out = e.name;
-  else if (key == "%MOLDNAME") *out = mold.moldName;
-  else if (key == "%X") *out = Format("%f", e.stockSize[0]);
-  else if (key == "%Y") *out = Format("%f", e.stockSize[1]);
-  else if (key == "%Z") *out = Format("%f", e.stockSize[2]);
-  else if (key == "%REMARK") *out = OrderRemark(e);
-  else if (key == "%ROUGHNUM") *out = Format("%d", e.roughNum);
-  else if (key == "%FINISHNUM") *out = Format("%d", e.finishNum);
-  else return false;
-  return true;
+// The column placeholders with the text of the record in row j of the page.
+using ColumnText = std::string (*)(const ElecInfo&, int, const MoldAttributes&);
+const std::vector<std::pair<const char*, ColumnText>>& ColumnKeys() {
+  static const std::vector<std::pair<const char*, ColumnText>> keys = {
+          {"%NO", [](const ElecInfo&, int j, const MoldAttributes&) { return Format("%d", j + 1); }},
+          {"%NAME", [](const ElecInfo& e, int, const MoldAttributes&) { return e.name; }},
+          {"%MOLDNAME", [](const ElecInfo&, int, const MoldAttributes& m) { return m.moldName; }},
+          {"%X", [](const ElecInfo& e, int, const MoldAttributes&) { return Format("%f", e.stockSize[0]); }},
+          {"%Y", [](const ElecInfo& e, int, const MoldAttributes&) { return Format("%f", e.stockSize[1]); }},
+          {"%Z", [](const ElecInfo& e, int, const MoldAttributes&) { return Format("%f", e.stockSize[2]); }},
+          {"%REMARK", [](const ElecInfo& e, int, const MoldAttributes&) { return OrderRemark(e); }},
+          {"%ROUGHNUM", [](const ElecInfo& e, int, const MoldAttributes&) { return Format("%d", e.roughNum); }},
+          {"%FINISHNUM", [](const ElecInfo& e, int, const MoldAttributes&) { return Format("%d", e.finishNum); }},
+      };
+  return keys;
 }
 
 }  // namespace
 
-void FillOrderListSheet(CSheets& sheets, CWorksheet& sheet, std::vector<ElecInfo> records, int page) {
-  const MoldData mold = ReadMoldData();
-  const std::string today = TodayText();
-  std::set<std::string> handled;
-  std::string value;
-  for (const SheetCell& cell : ScanSheet(sheets, page + 1, &sheet)) {
-    const std::string& key = cell.text;
-    if (key == "%MOLDNO") {
-      WriteCell(sheet, cell.row, cell.col, mold.moldNo);
-    } else if (key == "%COMPANY") {
-      WriteCell(sheet, cell.row, cell.col, mold.company);
-    } else if (key == "%DATE") {
-      if (handled.insert(key).second) WriteCell(sheet, cell.row, cell.col, today);
-    } else if (!records.empty() && ColumnValue(key, records[0], 0, mold, &value)) {
-      if (!handled.insert(key).second) continue;
-      for (size_t j = 0; j < records.size(); ++j) {
-        ColumnValue(key, records[j], static_cast<int>(j), mold, &value);
-        WriteCell(sheet, cell.row + static_cast<int>(j), cell.col, value);
-      }
-    }
+SheetPass OrderListPass(const std::vector<ElecInfo>& records) {
+  const MoldAttributes mold = ReadMoldAttributes();
+  SheetPass pass = {
+      {.key = "%MOLDNO", .text = mold.moldNo},
+      {.key = "%COMPANY", .text = mold.company},
+      {.key = "%DATE", .firstOnly = true, .text = TodayText()},
+  };
+  if (records.empty()) return pass;
+  for (const auto& [key, value] : ColumnKeys()) {
+    Placeholder p{.key = key, .kind = Placeholder::kColumn, .firstOnly = true};
+    for (size_t j = 0; j < records.size(); ++j) p.column.push_back(value(records[j], static_cast<int>(j), mold));
+    pass.push_back(std::move(p));
   }
+  return pass;
 }
 
 int WriteOrderListBook(std::vector<ElecInfo> records, const char* templatePath, const char* output) {
   const int n = static_cast<int>(records.size());
   if (n == 0) return 1;
-  OpenBook b;
-  if (!OpenTemplateBook(templatePath, &b)) return 1;
-  const int pages = (n - 1) / kRowsPerSheet + 1;
-  CopyFirstSheet(b, pages - 1);
-  for (int p = 0; p < pages; ++p) {
-    const auto from = records.begin() + p * kRowsPerSheet;
-    const auto to = records.begin() + std::min(n, (p + 1) * kRowsPerSheet);
-    CWorksheet sheet;
-    FillOrderListSheet(b.sheets, sheet, std::vector<ElecInfo>(from, to), p);
+  WorkbookPlan plan{.templatePath = templatePath, .output = output};
+  for (int from = 0; from < n; from += kRowsPerSheet) {
+    const auto first = records.begin() + from;
+    const std::vector<ElecInfo> page(first, records.begin() + std::min(n, from + kRowsPerSheet));
+    plan.sheets.push_back({.passes = {OrderListPass(page)}});
   }
-  return SaveAndShow(b, output) ? 0 : 1;
+  return WriteWorkbook(plan);
 }
 
 int CreateOrderList() {

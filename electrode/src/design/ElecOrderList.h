@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ElecRecord.h"
-#include "excel.h"
+#include "sheets/WorkbookFill.h"
 
 // Visible from outside the plug-in, so that its tests reach them.
 extern "C" {
@@ -17,5 +17,6 @@ OSTREL_API int CreateOrderList();
 OSTREL_API int WriteOrderListBook(std::vector<ElecInfo> records, const char* templatePath, const char* output);
 }
 
-// Fills sheet page + 1 with the records of that page.
-void FillOrderListSheet(CSheets& sheets, CWorksheet& sheet, std::vector<ElecInfo> records, int page);
+// The placeholders of one page of records: the mold data, the date (its first cell) and the
+// columns, each written downward from its first cell.
+SheetPass OrderListPass(const std::vector<ElecInfo>& records);

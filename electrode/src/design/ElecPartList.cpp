@@ -2,15 +2,14 @@
 #include "design/ElecPartList.h"
 
 #include <cstring>
-#include <map>
-#include <set>
 #include <string>
 
 #include "ElecBlankSize.h"
 #include "ElecSettings.h"
 #include "HostCmd.h"
 #include "design/ElecDirFrame.h"
-#include "design/ElecWorkbook.h"
+#include "sheets/ElecViews.h"
+#include "sheets/WorkbookFill.h"
 #include "ostrel.h"
 #include "win32.h"
 
@@ -29,28 +28,9 @@ std::vector<int> Listed(int (*inquire)(int*, int**)) {
 
 int InqShapes(int* n, int** ids) { return cvxPartInqShapes(0, 0, n, ids); }
 
-std::string ActiveLayer() {
-  char name[32] = "";
-  cvxLayerInqActive(name);
-  return name;
-}
-
-std::vector<std::string> LayerNames() {
-  int n = 0;
-  char* names = nullptr;
-  cvxLayerList(&n, &names);
-  std::vector<std::string> out;
-  for (int i = 0; i < n; ++i) out.emplace_back(names + 32 * i, strnlen(names + 32 * i, 32));
-  cvxMemFree(names);
-  return out;
-}
-
 // What the pictures change and the run gives back.
 struct Display {
-  std::string activeLayer;
-  std::vector<std::pair<std::string, std::pair<int, int>>> layers;
-  svxMatrix view{};
-  double scale = 0;
+  LayerDisplay layers;
   std::vector<int> shown;
 };
 
@@ -74,13 +54,7 @@ std::vector<int> OtherShownEntities() {
 
 Display NoteDisplay() {
   Display d;
-  d.activeLayer = ActiveLayer();
-  for (const std::string& name : LayerNames()) {
-    int s1 = 1, s2 = 0;
-    cvxLayerStateGet(name.c_str(), &s1, &s2);
-    d.layers.push_back({name, {s1, s2}});
-  }
-  cvxViewGet(&d.view, &d.scale);
+  d.layers = LayerDisplay::Note();
   // Each entity gets its own state back, also one the user had blanked.
   int* ids = nullptr;
   const int n = CollectVisibleEntities(1, &ids);
@@ -91,9 +65,7 @@ Display NoteDisplay() {
 }
 
 void RestoreDisplay(const Display& d) {
-  cvxLayerActivate(d.activeLayer.c_str());
-  for (const auto& [name, state] : d.layers) cvxLayerStateSet(name.c_str(), state.first, state.second);
-  cvxViewSet(&d.view, d.scale);
+  d.layers.Restore();
   cvxCmdSend("!CdUnBlankAll");
   cvxCmdSend("!CdSwapVis");
   if (!d.shown.empty()) cvxEntBlank(1, static_cast<int>(d.shown.size()), d.shown.data());
@@ -103,7 +75,7 @@ void RestoreDisplay(const Display& d) {
 void CaptureElectrode(const ElecInfo& e) {
   std::vector<int> ids = e.bodyIds;
   ids.insert(ids.end(), e.jigIds.begin(), e.jigIds.end());
-  const std::string active = ActiveLayer();
+  const std::string active = ActiveLayerName();
   if (active != e.layer && !e.layer.empty() && cvxLayerExists(e.layer.c_str())) {
     cvxLayerActivate(e.layer.c_str());
     cvxLayerStateSet(active.c_str(), 0, -1);
@@ -126,7 +98,7 @@ void CaptureElectrode(const ElecInfo& e) {
   CaptureView(kPicture, 1280, 1024);
 }
 
-std::map<std::string, std::string> BlockTexts(const ElecInfo& e) {
+std::vector<std::pair<const char*, std::string>> BlockTexts(const ElecInfo& e) {
   return {{"%PARTNO", e.name},
           {"%SIZE", Format("%gx%gx%g", e.stockSize[0], e.stockSize[1], e.stockSize[2])},
           {"%MAT", e.material},
@@ -136,9 +108,6 @@ std::map<std::string, std::string> BlockTexts(const ElecInfo& e) {
           {"%FINISHNUM", Format("%d", e.finishNum)},
           {"%REMARK", e.remark}};
 }
-
-const std::set<std::string> kBlockKeys = {"%PARTNO",   "%SIZE",     "%MAT",       "%ROUGHGAP", "%FINISHGAP",
-                                          "%ROUGHNUM", "%FINISHNUM", "%REMARK"};
 
 }  // namespace
 
@@ -152,55 +121,47 @@ int CollectVisibleEntities(int shownOnly, int** ids) {
   return static_cast<int>(all.size());
 }
 
-void FillPartListSheet(CSheets& sheets, CWorksheet& sheet, const ElecInfo* record, int page) {
-  const std::map<std::string, std::string> texts = record ? BlockTexts(*record) : std::map<std::string, std::string>{};
-  const MoldData mold = ReadMoldData();
-  const std::map<std::string, std::string> moldTexts = {
-      {"%MOLDNO", mold.moldNo}, {"%MOLDNAME", mold.moldName}, {"%COMPANY", mold.company}};
-  const std::vector<SheetCell> cells = ScanSheet(sheets, page + 1, &sheet);
-  CreateDirectoryA("c:\\temp", nullptr);
-  std::set<std::string> handled;
-  for (const SheetCell& cell : cells) {
-    const std::string& key = cell.text;
-    if (auto m = moldTexts.find(key); m != moldTexts.end()) {
-      WriteCell(sheet, cell.row, cell.col, m->second);
-    } else if (key == "%DATE") {
-      if (handled.insert(key).second) WriteCell(sheet, cell.row, cell.col, TodayText());
-    } else if (key == "%ISOVIEW") {
-      if (!record) {
-        WriteCell(sheet, cell.row, cell.col, "");
-      } else if (!handled.count(key)) {
-        CaptureElectrode(*record);
-        if (PutPictureInCell(sheet, cell.row, cell.col, kPicture)) handled.insert(key);
-      }
-    } else if (kBlockKeys.count(key)) {
-      if (!record)
-        WriteCell(sheet, cell.row, cell.col, "");
-      else if (handled.insert(key).second)
-        WriteCell(sheet, cell.row, cell.col, texts.at(key));
-    }
+SheetPass PartListPass(const ElecInfo* record) {
+  const MoldAttributes mold = ReadMoldAttributes();
+  SheetPass pass = {
+      {.key = "%MOLDNO", .text = mold.moldNo},
+      {.key = "%MOLDNAME", .text = mold.moldName},
+      {.key = "%COMPANY", .text = mold.company},
+      {.key = "%DATE", .firstOnly = true, .text = TodayText()},
+  };
+  if (record) {
+    pass.push_back({.key = "%ISOVIEW", .kind = Placeholder::kPicture, .firstOnly = true, .picture = [e = *record] {
+                      CreateDirectoryA("c:\\temp", nullptr);
+                      CaptureElectrode(e);
+                      return std::string(kPicture);
+                    }});
+  } else {
+    pass.push_back({.key = "%ISOVIEW"});
   }
+  // A free block loses its placeholders.
+  for (auto& [key, text] : BlockTexts(record ? *record : ElecInfo{}))
+    pass.push_back({.key = key, .firstOnly = record != nullptr, .text = record ? text : std::string()});
+  return pass;
 }
 
 int WritePartListBook(std::vector<ElecInfo> records, const char* templatePath, const char* output) {
   const int n = static_cast<int>(records.size());
   if (n == 0) return 1;
-  OpenBook b;
-  if (!OpenTemplateBook(templatePath, &b)) return 1;
-  const std::string active = ActiveLayer();
+  WorkbookPlan plan{.templatePath = templatePath, .output = output, .inset = {3, 5}};
+  for (int i = 0; i < n; ++i) {
+    if (i % kBlocksPerSheet == 0) plan.sheets.emplace_back();
+    plan.sheets.back().passes.push_back(PartListPass(&records[static_cast<size_t>(i)]));
+  }
+  plan.sheets.back().passes.push_back(PartListPass(nullptr));
+  int done = 0;
+  plan.afterPass = [&done, n](int, int) {
+    if (done < n) cvxProgress(10 + 90 * done++ / n);
+  };
+  const std::string active = ActiveLayerName();
   for (const std::string& name : LayerNames())
     if (name != active) cvxLayerStateSet(name.c_str(), 0, -1);
-  CopyFirstSheet(b, (n - 1) / kBlocksPerSheet);
   cvxProgress(10);
-  CWorksheet sheet;
-  int page = 0;
-  for (int i = 0; i < n; ++i) {
-    FillPartListSheet(b.sheets, sheet, &records[static_cast<size_t>(i)], page);
-    if ((i + 1) % kBlocksPerSheet == 0 && i != n - 1) ++page;
-    cvxProgress(10 + 90 * i / n);
-  }
-  FillPartListSheet(b.sheets, sheet, nullptr, page);
-  const bool saved = SaveAndShow(b, output);
+  const bool saved = WriteWorkbook(plan) == 0;
   if (GetFileAttributesA(kPicture) != INVALID_FILE_ATTRIBUTES) DeleteFileA(kPicture);
   return saved ? 0 : 1;
 }

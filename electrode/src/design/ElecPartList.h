@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ElecRecord.h"
-#include "excel.h"
+#include "sheets/WorkbookFill.h"
 
 // Visible from outside the plug-in, so that its tests reach them.
 extern "C" {
@@ -21,6 +21,6 @@ OSTREL_API int CollectVisibleEntities(int shownOnly, int** ids);
 OSTREL_API int WritePartListBook(std::vector<ElecInfo> records, const char* templatePath, const char* output);
 }
 
-// Fills the next free block of sheet page + 1 with the record, or without one clears the
-// sheet's free blocks.
-void FillPartListSheet(CSheets& sheets, CWorksheet& sheet, const ElecInfo* record, int page);
+// The placeholders of the next free block of a sheet, filled from the record; without one,
+// those that free blocks of the sheet still hold, cleared.
+SheetPass PartListPass(const ElecInfo* record);

@@ -15,6 +15,7 @@
 #include "StringSort.h"
 #include "VisHistory.h"
 #include "design/ElecDirFrame.h"
+#include "sheets/ElecViewGeometry.h"
 
 namespace {
 
@@ -113,18 +114,6 @@ IdList PlanarFaces(int shape) {
   return planar;
 }
 
-svxBndBox FacetBox(int face) {
-  svxBndBox box;
-  cvxBndBoxInit2(&box);
-  int n = 0;
-  svxFacet* facets = nullptr;
-  if (cvxPartInqFaceFacets(face, &n, &facets) == 0)
-    GetFacetBndBox(&box, nullptr, n, facets);
-  else
-    cvxMemFree(facets);
-  return box;
-}
-
 // The largest flat face of the body with box P, a face lying in one of P's sides counted as
 // deep as P; 0 when the body has no planar face.
 int ReferenceFace(int body, const svxBndBox& P) {
@@ -132,7 +121,7 @@ int ReferenceFace(int body, const svxBndBox& P) {
   int best = 0;
   double bestScore = -100000.0;
   for (int face : PlanarFaces(body)) {
-    const svxBndBox f = FacetBox(face);
+    const svxBndBox f = FaceFacetBox(face);
     const double lo[3] = {f.xMin, f.yMin, f.zMin}, hi[3] = {f.xMax, f.yMax, f.zMax};
     double score = 1.0;
     for (int a = 0; a < 3; ++a) {
@@ -248,7 +237,7 @@ ElecInfo RecognizeLayer(const std::string& layer, const IdList& shapes, const st
   for (int body : e.bodyIds) {
     for (int face : PlanarFaces(body)) {
       double f[6];
-      Remapped(FacetBox(face), n, f);
+      Remapped(FaceFacetBox(face), n, f);
       if (std::fabs(f[4] - h) <= kFlat && std::fabs(f[5] - h) <= kFlat) e.refFaceIds.push_back(face);
     }
   }

@@ -1,17 +1,14 @@
 // The mold data form (KvElecTemplate): list switches and templates in the settings, mold number,
-// name and company on the active part; and the outlines of the electrodes' jig boxes.
+// name and company on the active part.
 #include "sheets/ElecMoldData.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
-#include <vector>
 
-#include "BoxBoolean.h"
 #include "ElecSettings.h"
-#include "IdFrame.h"
-#include "design/ElecDirFrame.h"
-#include "ostrel/form.h"
-#include "ostrel/session.h"
+#include "ostrel.h"
+#include "sheets/WorkbookFill.h"
 
 namespace {
 
@@ -48,7 +45,11 @@ void StoreMoldData() {
   for (int i = 0; i < 3; ++i) {
     svxAtItem item{};
     item.kind = VX_ITEM_TEXT;
-    cvxItemGet(kForm, kMoldFields[i], 1, item.text);
+    char text[256] = "";
+    cvxItemGet(kForm, kMoldFields[i], 1, text);
+    // Copied, never formatted; a character cut short by the field's limit is dropped.
+    const std::string kept = CutText(text, sizeof item.text - 1);
+    std::memcpy(item.text, kept.c_str(), kept.size() + 1);
     snprintf(item.name, sizeof item.name, "%s", kMoldItems[i]);
     cvxPartAtItemSet(0, &item);
   }
@@ -84,29 +85,5 @@ int KvElecTemplateCb(char*, int field, int) {
     case 6: BrowseTemplate(5, "PartTemplate"); break;
     default: break;
   }
-  return 0;
-}
-
-int KvJigViewBox(int) {
-  cvxUndoBundleStart();
-  int kept = 0;
-  cvxDispState(0, &kept);
-  std::vector<ElecInfo> list;
-  GetElecInfoList(list, RegGetSetting("tableShowIdx", 1) != 1, false);
-  for (const ElecInfo& e : list) {
-    svxBndBox box;
-    if (GetElecRefBox(e, &box) != 0) continue;
-    double b[6];
-    BoxBounds(box, b);
-    int n = 0;
-    HostIdArray lines = nullptr;
-    DrawBoxOutline(b, &n, &lines);
-    if (!e.layer.empty()) cvxLayerAssign(e.layer.c_str(), n, lines);
-    cvxMemFree(lines);
-  }
-  cvxDispState(1, kept);
-  cvxUndoBundleEnd();
-  cvxDispRedraw();
-  cvxMsgDisp("완료");
   return 0;
 }

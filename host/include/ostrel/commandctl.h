@@ -19,5 +19,8 @@ OSTREL_API void SetHostCommandStandIn(const std::string& name, HostCommandStandI
 
 // The text a label, dimension or balloon shows (codes resolved); empty for other entities.
 OSTREL_API std::string AnnotationText(int id);
+// The point a label, dimension or balloon points at and the point its text stands at; false
+// for other entities.
+OSTREL_API bool AnnotationPoints(int id, svxPoint* anchor, svxPoint* textPoint);
 
 }  // namespace ostrel

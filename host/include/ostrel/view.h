@@ -11,6 +11,7 @@
 
 #ifdef __cplusplus
 #include <string>
+#include <vector>
 extern "C" {
 #endif
 
@@ -74,6 +75,8 @@ OSTREL_API bool SetWindowSize(int width, int height);
 OSTREL_API void ToggleTriad(int triad);
 // Sets the view stored in the part under the name ("CdViewSto"); false when there is none.
 OSTREL_API bool RestoreNamedView(const std::string& name);
+// The names of the views stored in the part, in the order first stored.
+OSTREL_API std::vector<std::string> NamedViewNames();
 // Writes the current view as a 24-bit BMP of width x height pixels (0, 0: the window size)
 // to a Windows or local path. 0 on success; err receives the reason otherwise.
 OSTREL_API int CaptureViewToFile(const std::string& path, int width, int height,

@@ -75,9 +75,31 @@ Canvas Render(const model::Store& s, const view::View& v, const view::Window& wi
 
   // Edges lie on their faces: a small depth allowance keeps them in front of them.
   double bias = v.scale * 0.004;
-  for (const Polyline& l : scene.lines)
-    for (size_t i = 1; i < l.pts.size(); ++i)
-      canvas.Line(proj(l.pts[i - 1]), proj(l.pts[i]), l.color, l.alpha, bias);
+  for (const Polyline& l : scene.lines) {
+    if (!l.dashDot) {
+      for (size_t i = 1; i < l.pts.size(); ++i)
+        canvas.Line(proj(l.pts[i - 1]), proj(l.pts[i]), l.color, l.alpha, bias);
+      continue;
+    }
+    // Dash, gap, dot, gap in pixels, carried on along the whole curve.
+    constexpr double kPattern[4] = {12, 3, 2, 3};
+    int part = 0;
+    double left = kPattern[0];
+    for (size_t i = 1; i < l.pts.size(); ++i) {
+      ScreenPt a = proj(l.pts[i - 1]);
+      const ScreenPt b = proj(l.pts[i]);
+      double length = std::hypot(b.x - a.x, b.y - a.y);
+      while (length > 1e-9) {
+        const double step = std::min(left, length), t = step / length;
+        const ScreenPt m{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.depth + (b.depth - a.depth) * t};
+        if (part % 2 == 0) canvas.Line(a, m, l.color, l.alpha, bias);
+        a = m;
+        length -= step;
+        left -= step;
+        if (left <= 1e-9) part = (part + 1) % 4, left = kPattern[part];
+      }
+    }
+  }
   for (const Marker& m : scene.markers) {
     ScreenPt p = proj(m.p);
     canvas.Square(p.x, p.y, m.annotation ? 4 : 2, m.color, m.annotation);

@@ -24,6 +24,7 @@ struct Polyline {
   std::vector<gp_Pnt> pts;
   Rgb color;
   float alpha = 1.0f;
+  bool dashDot = false;  // a centre line (line style 3)
 };
 
 struct Marker {

@@ -213,6 +213,24 @@ std::string AnnotationText(int id) {
   return text;
 }
 
+bool AnnotationPoints(int id, svxPoint* anchor, svxPoint* textPoint) {
+  bool found = false;
+  GuardedVoid("AnnotationPoints", [&] {
+    model::EntPtr e = commands::Annotation(id);
+    if (!e) return;
+    const gp_Pnt t = e->frame.Location();
+    gp_Pnt a = t;
+    if (!e->shape.IsNull() && e->shape.ShapeType() == TopAbs_EDGE) {
+      BRepAdaptor_Curve c(TopoDS::Edge(e->shape));
+      a = c.Value(c.FirstParameter());
+    }
+    if (anchor) *anchor = {a.X(), a.Y(), a.Z()};
+    if (textPoint) *textPoint = {t.X(), t.Y(), t.Z()};
+    found = true;
+  });
+  return found;
+}
+
 }  // namespace ostrel
 
 using namespace ostrel::commands;

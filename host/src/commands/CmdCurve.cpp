@@ -11,6 +11,7 @@
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
+#include <GC_MakeArcOfCircle.hxx>
 #include <GeomConvert.hxx>
 #include <GeomConvert_CompCurveToBSplineCurve.hxx>
 #include <GeomProjLib.hxx>
@@ -86,6 +87,40 @@ bool StraightChain(const std::vector<TopoDS_Edge>& chain, gp_Pnt* from, gp_Pnt* 
   return true;
 }
 
+// When every edge lies on one circle: that circle, else none.
+bool OneCircle(const std::vector<TopoDS_Edge>& chain, gp_Circ* circ) {
+  for (size_t i = 0; i < chain.size(); ++i) {
+    BRepAdaptor_Curve c(chain[i]);
+    if (c.GetType() != GeomAbs_Circle) return false;
+    const gp_Circ ci = c.Circle();
+    if (i == 0) {
+      *circ = ci;
+      continue;
+    }
+    if (ci.Location().Distance(circ->Location()) > kTouch || std::fabs(ci.Radius() - circ->Radius()) > kTouch ||
+        !ci.Axis().IsParallel(circ->Axis(), 1e-6))
+      return false;
+  }
+  return true;
+}
+
+// The chain on one circle as one arc from its start to its end through its middle (the whole
+// circle when it closes).
+TopoDS_Edge ArcOfChain(const std::vector<TopoDS_Edge>& chain, const gp_Circ& circ) {
+  const gp_Pnt from = BRep_Tool::Pnt(TopExp::FirstVertex(chain.front(), true));
+  const gp_Pnt to = BRep_Tool::Pnt(TopExp::LastVertex(chain.back(), true));
+  if (from.Distance(to) <= kTouch) return BRepBuilderAPI_MakeEdge(circ).Edge();
+  // A point inside the chain that is neither end: the middle of the longest piece.
+  size_t longest = 0;
+  for (size_t i = 1; i < chain.size(); ++i)
+    if (LengthOf(chain[i]) > LengthOf(chain[longest])) longest = i;
+  BRepAdaptor_Curve mid(chain[longest]);
+  const gp_Pnt through = mid.Value((mid.FirstParameter() + mid.LastParameter()) / 2);
+  GC_MakeArcOfCircle mk(from, through, to);
+  if (!mk.IsDone()) Fail(Reason::kKernelFailure, "joined arc");
+  return BRepBuilderAPI_MakeEdge(mk.Value()).Edge();
+}
+
 // The chain as one B-spline curve (kinks stay as they are).
 TopoDS_Edge JoinedCurve(const std::vector<TopoDS_Edge>& chain) {
   Handle(Geom_BSplineCurve) first = GeomConvert::CurveToBSplineCurve(OrientedCurve(chain[0]));
@@ -115,10 +150,18 @@ int RunCvConcat(const CmdInput& in) {
   const std::vector<TopoDS_Edge> chain = ChainOrder(TopoDS::Wire(wires->Value(1)));
   if (chain.size() != unique.size()) Fail(Reason::kBadValue, "the curves do not form one chain");
   gp_Pnt from, to;
+  gp_Circ circ;
   const TopoDS_Edge made = StraightChain(chain, &from, &to) ? BRepBuilderAPI_MakeEdge(from, to).Edge()
-                                                             : JoinedCurve(chain);
+                           : OneCircle(chain, &circ)        ? ArcOfChain(chain, circ)
+                                                            : JoinedCurve(chain);
   model::Store& store = TheStore();
-  store.AddCurve(made);
+  // The joined curve looks like the first curve of the group: its line attributes and layer.
+  const model::EntPtr seed = store.Find(unique.front());
+  const Id joined = store.AddCurve(made);
+  store.Update(joined, [&](model::Entity& e) {
+    e.record = seed->record;
+    e.layer = seed->layer;
+  });
   // The pieces are used up; edges stay with their shapes.
   for (Id id : unique)
     if (model::IsCurveClass(store.Find(id)->cls)) store.Erase(id);

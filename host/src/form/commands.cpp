@@ -182,12 +182,25 @@ int CallFunction(const std::string& name, int arg, int* result, std::string* err
   return 0;
 }
 
+// A command named after a running one with a suffix of its own (Kv2DTo3D and
+// Kv2DTo3DAddPlan) is its sub-command: it runs above it while the parent's form stays open.
+static bool IsSubCommandOfRunning(const std::string& name) {
+  for (const RunningCommand& c : Running())
+    if (!c.hostForm && name.size() > c.name.size() && name.compare(0, c.name.size(), c.name) == 0) return true;
+  return false;
+}
+
 int SendCommand(const std::string& text, std::string* err) {
   AppendLog("send", text);
   if (text == "|FormEscape") return Active() ? EndCommand(err) : 0;
+  if (text == "$CdChnPickNw") {
+    if (!Active()) return NeedActive(err, "chain pick");
+    FormOf(Active()->name).chainPick = true;
+    return 0;
+  }
   if (text.size() < 2 || (text[0] != '!' && text[0] != '~')) return 2;
   const std::string name = text.substr(1);
-  if (text[0] == '!') return StartCommand(name, false, err);
+  if (text[0] == '!') return StartCommand(name, IsSubCommandOfRunning(name), err);
   return RunCommand(name, nullptr, err);
 }
 
@@ -266,6 +279,21 @@ int SetCheck(int field, int state, int item, std::string* err) {
   });
 }
 
+// After "$CdChnPickNw" the next curve picked into the active field brings its chain.
+static void TakeChainPick(const RunningCommand& c, int field, int id) {
+  Form& form = FormOf(c.name);
+  if (!form.chainPick || (form.focus != 0 && form.focus != field)) return;
+  const std::vector<int> chain = CurveChainOf(id);
+  if (chain.empty()) return;  // no curve: the chain pick waits for one
+  form.chainPick = false;
+  for (int other : chain) {
+    if (other == id) continue;
+    svxData o = PickRecord(other, nullptr, 0.0);
+    cvxDataSet(c.dataId, field, &o);
+  }
+  AppendLog("pick", "chain of " + std::to_string(chain.size()) + " curves into field " + std::to_string(field));
+}
+
 int SetFieldEntities(int field, const std::vector<int>& ids, const std::vector<svxPoint>& pickPoints,
                      std::string* err) {
   if (!pickPoints.empty() && pickPoints.size() != ids.size())
@@ -277,6 +305,7 @@ int SetFieldEntities(int field, const std::vector<int>& ids, const std::vector<s
       svxData d = PickRecord(ids[i], pickPoints.empty() ? nullptr : &pickPoints[i], 0.0);
       cvxDataSet(c.dataId, field, &d);
     }
+    if (!ids.empty()) TakeChainPick(c, field, ids.front());
     return 0;
   });
 }
@@ -284,7 +313,9 @@ int SetFieldEntities(int field, const std::vector<int>& ids, const std::vector<s
 int AddFieldPick(int field, int id, const svxPoint* at, double crvParam, std::string* err) {
   return WithForm(err, "pick", [&](const RunningCommand& c) {
     svxData d = PickRecord(id, at, crvParam);
-    return cvxDataSet(c.dataId, field, &d);
+    if (cvxDataSet(c.dataId, field, &d) != 0) return 1;
+    TakeChainPick(c, field, id);
+    return 0;
   });
 }
 

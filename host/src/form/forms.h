@@ -39,7 +39,12 @@ struct Form {
   int focus = 0;
   std::map<int, FormField> fields;
   int openState = 0;  // cvxFormState: 0 not created, 1 created, 2 shown (cvxFormShow)
+  bool chainPick = false;  // "$CdChnPickNw": the next curve picked brings its chain
 };
+
+// The curves that continue the curve end to end, in chain order with the curve among them;
+// the chain stops where its end meets no shown curve or more than one.
+std::vector<int> CurveChainOf(int idCurve);
 
 Form& FormOf(const std::string& name);        // made on first use
 const Form* FindForm(const std::string& name);  // null when never used

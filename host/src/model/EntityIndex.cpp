@@ -204,9 +204,13 @@ void EntityIndex::Changed(Id id, const Entity* before, const Entity* after) {
       sp.pending.push_back(id);
       ++sp.live;
       // Moves and undos without picks between them repeat the same ids.
-      if (sp.pending.size() > 2 * sp.live + 1024) {
+      if (sp.pending.size() > std::max(2 * sp.live + 1024, sp.compactAt)) {
         std::sort(sp.pending.begin(), sp.pending.end());
         sp.pending.erase(std::unique(sp.pending.begin(), sp.pending.end()), sp.pending.end());
+        // Entities made and erased again (copies a command works on) stay listed until the
+        // next pick: the next compaction waits until the list has doubled, so that it costs
+        // a constant share per change instead of a sort on every one.
+        sp.compactAt = 2 * sp.pending.size();
       }
     }
   }
@@ -233,6 +237,7 @@ void EntityIndex::Flush(int cls, Spatial& sp, const std::function<const Entity*(
     if (e && e->cls == cls && !e->shape.IsNull() && ShapeBox(e->shape, b)) sp.tree.Insert(id, b);
   }
   sp.pending.clear();
+  sp.compactAt = 0;
 }
 
 Id EntityIndex::Nearest(const gp_Pnt& p, int cls, double tie, const std::function<const Entity*(Id)>& find,

@@ -78,6 +78,7 @@ class EntityIndex {
     // gone since, which the pick passes over.
     std::vector<Id> pending;
     size_t live = 0;  // entities of the class with geometry, to bound pending
+    size_t compactAt = 0;  // pending's size at which repeats are next taken out
   };
   void Flush(int cls, Spatial& sp, const std::function<const Entity*(Id)>& find);
 

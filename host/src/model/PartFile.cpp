@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <BRepTools.hxx>
@@ -28,6 +30,9 @@
 #include <cctype>
 
 #include "model/ChildRead.h"
+#include "model/IgesDrawing.h"
+#include "ostrel/bridge.h"
+#include "ostrel/part.h"
 #include "model/Guard.h"
 #include "model/Kernel.h"
 #include "model/Session.h"
@@ -401,17 +406,88 @@ void ImportStepFile(const std::string& path, int* firstId) {
   AddImported(pieces, firstId);
 }
 
+namespace {
+
+// The drawing as the import adds it; the shapes already checked.
+struct CheckedIges {
+  IgesDrawing drawing;
+  TopoDS_Shape pieces;  // null when the file holds no shape
+};
+
+CheckedIges ReadIges(const std::string& path) {
+  QuietKernelOutput quiet;
+  IGESControl_Reader reader;
+  if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) Fail(Fault::kIgesRead, "not an IGES file: " + path);
+  CheckedIges out;
+  out.drawing = ReadIgesDrawing(reader);
+  if (!out.drawing.shapes.IsNull()) out.pieces = ImportedPieces(out.drawing.shapes, path, Fault::kIgesRead);
+  const IgesDrawing& d = out.drawing;
+  if (out.pieces.IsNull() && d.curves.empty() && d.notes.empty() && d.points.empty())
+    Fail(Fault::kIgesRead, "no solid, face, curve, point or note: " + path);
+  return out;
+}
+
+// The layer named after an IGES level, made when missing.
+int LevelLayer(Store& s, int level) {
+  const std::string name = std::to_string(level);
+  int index = s.meta().LayerIndex(name);
+  if (index >= 0) return index;
+  s.UpdateMeta([&](Meta& m) { m.layers.push_back(Layer{name, 1, 0}); });
+  return s.meta().LayerIndex(name);
+}
+
+}  // namespace
+
 void ImportIgesFile(const std::string& path, int* firstId) {
   RequireReadable(path);
   PrepareReaders();
-  TopoDS_Shape pieces = ReadInChild("IGES file", path, Fault::kIgesRead, [&] {
-    QuietKernelOutput quiet;
-    IGESControl_Reader reader;
-    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) Fail(Fault::kIgesRead, "not an IGES file: " + path);
-    if (reader.TransferRoots() <= 0) Fail(Fault::kIgesRead, "nothing to transfer: " + path);
-    return ImportedPieces(reader.OneShape(), path, Fault::kIgesRead);
-  });
-  AddImported(pieces, firstId);
+  // The child only tries the read: what it finds (colours, fonts, levels, notes) does not
+  // travel as a shape, and the reader is deterministic, so this process reads it again.
+  TryInChild("IGES file", path, Fault::kIgesRead, [&] { ReadIges(path); });
+  const CheckedIges read = ReadIges(path);
+  Store& s = TheStore();
+  Store::Op op(s, "Import");
+  int first = 0;
+  if (!read.pieces.IsNull()) AddImported(read.pieces, &first);
+  for (const IgesCurve& c : read.drawing.curves) {
+    const Id id = s.AddCurve(c.edge);
+    const int layer = LevelLayer(s, c.level);
+    s.Update(id, [&](Entity& e) {
+      if (c.color >= 0) e.color = c.color;
+      e.hasRgb = c.hasRgb;
+      std::copy(c.rgb, c.rgb + 3, e.rgb);
+      svxLineAt at{};
+      at.style = c.style;
+      const auto* bytes = reinterpret_cast<const unsigned char*>(&at);
+      e.record.assign(bytes, bytes + sizeof at);
+      e.layer = layer;
+    });
+    if (!first) first = id;
+  }
+  for (const IgesNote& n : read.drawing.notes) {
+    Entity e;
+    e.cls = kText;
+    e.text = n.text.substr(0, 255);
+    e.frame = gp_Ax3(n.at, gp::DZ(), gp::DX());
+    e.shape = BRepBuilderAPI_MakeVertex(n.at).Vertex();
+    const double height = n.height > 0 ? n.height : 3.5;
+    e.record.resize(sizeof height);
+    std::memcpy(e.record.data(), &height, sizeof height);
+    const int layer = LevelLayer(s, n.level);
+    const Id id = s.AddEntity(std::move(e));
+    s.Update(id, [&](Entity& x) { x.layer = layer; });
+    if (!first) first = id;
+  }
+  for (const TopoDS_Shape& p : read.drawing.points) {
+    const Id id = s.AddPoint(BRep_Tool::Pnt(TopoDS::Vertex(p)));
+    if (!first) first = id;
+  }
+  op.Commit();
+  if (read.drawing.others > 0)
+    ostrelLog("file", ("IGES import: " + std::to_string(read.drawing.others) +
+                       (read.drawing.others == 1 ? " entity" : " entities") + " of other kinds left out (types " +
+                       read.drawing.otherTypes + "): " + path).c_str());
+  if (firstId) *firstId = first;
 }
 
 void ExportStepFile(const std::string& path) {

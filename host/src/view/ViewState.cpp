@@ -237,4 +237,12 @@ std::optional<View> FindNamed(const model::Store& s, const std::string& name) {
   return std::nullopt;
 }
 
+std::vector<std::string> NamedViews(const model::Store& s) {
+  std::vector<std::string> names;
+  const std::string prefix = kViewItemPrefix;
+  for (const model::AtItem& i : s.meta().partItems)
+    if (i.name.compare(0, prefix.size(), prefix) == 0) names.push_back(i.name.substr(prefix.size()));
+  return names;
+}
+
 }  // namespace ostrel::view

@@ -69,5 +69,7 @@ bool ZoomAll(bool dims);
 // Named views, kept in the part (so saved with it and taken back by undo).
 void StoreNamed(model::Store& s, const std::string& name, const View& v);  // inside an operation
 std::optional<View> FindNamed(const model::Store& s, const std::string& name);
+// The names of the stored views, in the order first stored.
+std::vector<std::string> NamedViews(const model::Store& s);
 
 }  // namespace ostrel::view

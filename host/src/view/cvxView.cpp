@@ -131,6 +131,10 @@ bool RestoreNamedView(const std::string& name) {
   });
 }
 
+std::vector<std::string> NamedViewNames() {
+  return model::Guard("NamedViewNames", std::vector<std::string>{}, [] { return view::NamedViews(model::TheStore()); });
+}
+
 int CaptureViewToFile(const std::string& path, int width, int height, std::string* err) {
   return model::Guard("CaptureViewToFile", 1, [&] {
     capture::CaptureRequest req{path, width, height};

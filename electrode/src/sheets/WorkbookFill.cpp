@@ -1,5 +1,5 @@
-// The workbook steps shared by the Excel writers of the plug-in.
-#include "design/ElecWorkbook.h"
+// The workbook driver and filler that every Excel writer of the plug-in uses, and the mold data.
+#include "sheets/WorkbookFill.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include "ElecGlobals.h"
 #include "ElecSettings.h"
 #include "MessageTable.h"
+#include "excel.h"
 #include "ostrel.h"
 #include "win32.h"
 
@@ -27,6 +28,14 @@ void Tell(const std::string& text) { MessageBoxA(nullptr, text.c_str(), nullptr,
 
 double Points(const COleVariant& v) { return v.vt == VT_R8 ? v.dblVal : 0.0; }
 
+void ReportInUse(InUseReport report) {
+  switch (report) {
+    case InUseReport::kSheetBox: MessageBoxA(nullptr, "해당 파일이 실행 중 입니다.", "Vemra", MB_OK); break;
+    case InUseReport::kMessage4: cvxGetResponse(1, GetMsg(gMessageTable, 4).c_str()); break;
+    case InUseReport::kFileRunning: cvxGetResponse(1, "The file is running."); break;
+  }
+}
+
 }  // namespace
 
 std::string Format(const char* format, ...) {
@@ -39,6 +48,18 @@ std::string Format(const char* format, ...) {
   if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, again);
   va_end(again);
   return out;
+}
+
+std::string CutText(const std::string& text, size_t limit) {
+  size_t end = 0, i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const size_t width = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (i + width > limit || i + width > text.size()) break;
+    i += width;
+    end = i;
+  }
+  return text.substr(0, end);
 }
 
 bool ExcelStarts() {
@@ -79,12 +100,16 @@ std::string WorkbookOutputPath(const std::string& folder, const char* suffix) {
   return Format("%s\\%s_%s.xlsx", folder.c_str(), title.c_str(), suffix);
 }
 
-bool ReplaceOutput(const std::string& output, const std::string& busyText) {
+bool ReplaceOutput(const std::string& output, InUseReport report) {
   if (GetFileAttributesA(output.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
   DeleteFileA(output.c_str());
   if (GetFileAttributesA(output.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
-  cvxGetResponse(1, busyText.c_str());
+  ReportInUse(report);
   return false;
+}
+
+bool PrepareWorkbook(std::string& templatePath, const std::string& output, InUseReport report) {
+  return ExcelStarts() && TemplateExists(templatePath) && ReplaceOutput(output, report);
 }
 
 std::string ProductTemplate(const char* fileName) {
@@ -101,10 +126,10 @@ bool PrepareListRun(const char* setting, const char* productFile, const char* su
   std::string folder;
   if (!MakeSheetFolder(&folder)) return false;
   *output = WorkbookOutputPath(folder, suffix);
-  return ReplaceOutput(*output, GetMsg(gMessageTable, 4));
+  return ReplaceOutput(*output, InUseReport::kMessage4);
 }
 
-QuietHost::QuietHost() {
+void ReadTestFlag() {
   int value = -1;
   RegReadSetting("gTest", value);
   if (value < 0) {
@@ -112,6 +137,10 @@ QuietHost::QuietHost() {
     RegWriteSetting("Elec", "gTest", value);
   }
   gTest = value;
+}
+
+QuietHost::QuietHost() {
+  ReadTestFlag();
   quiet_ = gTest == 0;
   if (!quiet_) return;
   cvxErrDisable();
@@ -131,6 +160,18 @@ void WorkbookTimer::Show() const {
   cvxMsgDisp(Format("총 %f초", static_cast<double>(ms.count()) / 1000.0).c_str());
 }
 
+namespace {
+
+// A template opened in a hidden Excel of its own.
+struct OpenBook {
+  CApplication app;
+  CWorkbooks books;
+  CWorkbook book;
+  CSheets sheets;
+  CWorksheet first;
+};
+
+// False with a message box naming the path when the template is no workbook.
 bool OpenTemplateBook(const std::string& templatePath, OpenBook* b) {
   if (!b->app.CreateDispatch("Excel.Application")) {
     Tell("Couldn't start Excel.");
@@ -147,14 +188,20 @@ bool OpenTemplateBook(const std::string& templatePath, OpenBook* b) {
   b->book.AttachDispatch(book);
   b->sheets.AttachDispatch(b->book.get_Sheets());
   b->first.AttachDispatch(b->sheets.get_Item(COleVariant(static_cast<short>(1))));
-  return b->first.m_lpDispatch != nullptr;
+  if (b->first.m_lpDispatch) return true;
+  b->book.Close(COleVariant(0L), COleVariant(templatePath), COleVariant(0L));
+  Tell(Format("%s has no sheet.", templatePath.c_str()));
+  return false;
 }
 
+// Each copy lands right after the first sheet, so later template sheets stay behind them all.
 void CopyFirstSheet(OpenBook& b, int copies) {
   const COleVariant after(b.first.m_lpDispatch);
   for (int i = 0; i < copies; ++i) b.first.Copy(vtMissing, after);
 }
 
+// Saves under output, closes, opens the output again and shows Excel. False (nothing under
+// the output name, the workbook closed unsaved) when Excel cannot save it.
 bool SaveAndShow(OpenBook& b, const std::string& output) {
   const COleVariant name(output);
   const BOOL saved = b.book.SaveAs(name, vtMissing, vtMissing, vtMissing, vtMissing, vtMissing, 0);
@@ -170,12 +217,18 @@ bool SaveAndShow(OpenBook& b, const std::string& output) {
   return true;
 }
 
-std::vector<SheetCell> ScanSheet(CSheets& sheets, int index, CWorksheet* sheet) {
+// A text cell of a sheet by its true row and column.
+struct SheetCell {
+  int row, col;
+  std::string text;
+};
+
+// The text cells of the sheet as they are at the start of a scan, rows from the top and within
+// a row columns from the left. A used range of one cell gives no array; one that does not
+// begin at A1 is offset by its first cell.
+std::vector<SheetCell> TextCells(CWorksheet& sheet) {
   std::vector<SheetCell> cells;
-  sheet->AttachDispatch(sheets.get_Item(COleVariant(static_cast<short>(index))));
-  if (!sheet->m_lpDispatch) return cells;
-  sheet->Activate();
-  CRange used(sheet->get_UsedRange());
+  CRange used(sheet.get_UsedRange());
   if (!used.m_lpDispatch) return cells;
   const int row0 = used.get_Row(), col0 = used.get_Column();
   COleVariant values = used.get_Value2();
@@ -198,16 +251,88 @@ std::vector<SheetCell> ScanSheet(CSheets& sheets, int index, CWorksheet* sheet) 
   return cells;
 }
 
-std::string CellAddress(int row, int col) {
-  std::string letters;
-  for (int c = col; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
-  return letters + std::to_string(row);
-}
-
 void WriteCell(CWorksheet& sheet, int row, int col, const std::string& text) {
   const COleVariant address(CellAddress(row, col));
   CRange cell(sheet.get_Range(address, address));
   cell.put_Value2(COleVariant(text));
+}
+
+// The bitmap over the cell's merged area, inset, and the cell's text cleared. False, and
+// nothing changed, when the file is missing or Excel refuses it.
+bool PutPicture(CWorksheet& sheet, int row, int col, const std::string& bitmap, PictureInset inset) {
+  if (bitmap.empty() || !IsFile(bitmap)) return false;
+  const COleVariant address(CellAddress(row, col));
+  CRange cell(sheet.get_Range(address, address));
+  CRange area(cell.get_MergeArea());
+  const double left = Points(area.get_Left()), top = Points(area.get_Top());
+  const float width = static_cast<float>(Points(area.get_Width()) - inset.shrink);
+  const float height = static_cast<float>(Points(area.get_Height()) - inset.shrink);
+  CShapes shapes(sheet.get_Shapes());
+  LPDISPATCH picture = shapes.AddPicture(bitmap.c_str(), 0, -1, static_cast<float>(left + inset.offset),
+                                         static_cast<float>(top + inset.offset), width, height);
+  if (!picture) return false;
+  CShape shape(picture);
+  shape.put_Width(width);
+  shape.put_Height(height);
+  cell.put_Value2(COleVariant(""));
+  return true;
+}
+
+// One scan: each text cell that equals a placeholder takes its value.
+void FillPass(CWorksheet& sheet, const SheetPass& pass, PictureInset inset) {
+  std::vector<bool> done(pass.size(), false);
+  for (const SheetCell& cell : TextCells(sheet)) {
+    size_t i = 0;
+    while (i < pass.size() && pass[i].key != cell.text) ++i;
+    if (i == pass.size() || (pass[i].firstOnly && done[i])) continue;
+    const Placeholder& p = pass[i];
+    switch (p.kind) {
+      case Placeholder::kText:
+        WriteCell(sheet, cell.row, cell.col, p.text);
+        done[i] = true;
+        break;
+      case Placeholder::kColumn:
+        for (size_t j = 0; j < p.column.size(); ++j)
+          WriteCell(sheet, cell.row + static_cast<int>(j), cell.col, p.column[j]);
+        done[i] = true;
+        break;
+      case Placeholder::kPicture:
+        if (p.picture && PutPicture(sheet, cell.row, cell.col, p.picture(), inset)) done[i] = true;
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+int WriteWorkbook(const WorkbookPlan& plan) {
+  if (plan.sheets.empty()) return 1;
+  OpenBook b;
+  if (!OpenTemplateBook(plan.templatePath, &b)) return 1;
+  CopyFirstSheet(b, static_cast<int>(plan.sheets.size()) - 1);
+  for (size_t s = 0; s < plan.sheets.size(); ++s) {
+    const SheetPlan& page = plan.sheets[s];
+    CWorksheet sheet(b.sheets.get_Item(COleVariant(static_cast<short>(s + 1))));
+    if (!sheet.m_lpDispatch) continue;
+    sheet.Activate();
+    if (!page.name.empty()) sheet.put_Name(page.name.c_str());
+    for (size_t p = 0; p < page.passes.size(); ++p) {
+      FillPass(sheet, page.passes[p], plan.inset);
+      if (plan.afterPass) plan.afterPass(static_cast<int>(s), static_cast<int>(p));
+    }
+  }
+  return SaveAndShow(b, plan.output) ? 0 : 1;
+}
+
+int RunWorkbookWriter(WorkbookPlan plan, int inUseReport) {
+  if (!PrepareWorkbook(plan.templatePath, plan.output, static_cast<InUseReport>(inUseReport))) return 1;
+  return WriteWorkbook(plan);
+}
+
+std::string CellAddress(int row, int col) {
+  std::string letters;
+  for (int c = col; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+  return letters + std::to_string(row);
 }
 
 std::string TodayText() {
@@ -217,25 +342,7 @@ std::string TodayText() {
   return Format("%d/%d/%d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
-bool PutPictureInCell(CWorksheet& sheet, int row, int col, const char* bitmap) {
-  if (!IsFile(bitmap)) return false;
-  const COleVariant address(CellAddress(row, col));
-  CRange cell(sheet.get_Range(address, address));
-  CRange area(cell.get_MergeArea());
-  const double left = Points(area.get_Left()), top = Points(area.get_Top());
-  const double width = Points(area.get_Width()), height = Points(area.get_Height());
-  CShapes shapes(sheet.get_Shapes());
-  LPDISPATCH picture = shapes.AddPicture(bitmap, 0, -1, static_cast<float>(left + 3), static_cast<float>(top + 3),
-                                         static_cast<float>(width - 5), static_cast<float>(height - 5));
-  if (!picture) return false;
-  CShape shape(picture);
-  shape.put_Width(static_cast<float>(width - 5));
-  shape.put_Height(static_cast<float>(height - 5));
-  cell.put_Value2(COleVariant(""));
-  return true;
-}
-
-MoldData ReadMoldData() {
+MoldAttributes ReadMoldAttributes() {
   auto read = [](const char* name) {
     svxAtItem item{};
     std::snprintf(item.name, sizeof item.name, "%s", name);
