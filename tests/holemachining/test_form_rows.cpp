@@ -187,3 +187,10 @@ TEST_F(HoleFormRowsTest, WithoutTheToolFileTheLoadingStopsAfterItsMessageAndTheR
   EXPECT_EQ("77", ostrel::FormItem(kForm, 17)) << "the kept 42.5 is not loaded";
   EXPECT_EQ(5, Rows());
 }
+
+TEST_F(HoleFormRowsTest, LoadingDisablesTheOriginIndicatorHidesField45AndNamesTheEditor) {
+  EXPECT_FALSE(ostrel::FormEnabled(kForm, 1));
+  EXPECT_EQ(0, ostrel::FormVisibility(kForm, 45));
+  EXPECT_EQ("notepad", ostrel::FormItem(kForm, 42, 2));
+  EXPECT_EQ((std::vector<std::string>{"Steel", "Aluminium"}), ostrel::FormItems(kForm, 7));
+}
