@@ -19,15 +19,6 @@ namespace {
 
 using MirrorFn = int (*)(int, svxPoint, const std::string&, const std::string&, bool*);
 
-void SetItem(int shell, const char* name, int kind, double num, const char* text = "") {
-  svxAtItem item{};
-  std::snprintf(item.name, sizeof item.name, "%s", name);
-  std::snprintf(item.text, sizeof item.text, "%s", text);
-  item.kind = kind;
-  item.num = num;
-  cvxShellAtItemSet(shell, 0, &item);
-}
-
 // A bar with n slots cut into its top (about 4 faces each), an electrode with three reference
 // faces: its top and its two ends.
 int SlottedElectrode(int n) {
@@ -41,13 +32,13 @@ int SlottedElectrode(int n) {
   ostrel::PickNearest({1, 1, 10}, VX_CLASS_FACE, &top);
   ostrel::PickNearest({0, 10, 5}, VX_CLASS_FACE, &left);
   ostrel::PickNearest({length, 10, 5}, VX_CLASS_FACE, &right);
-  SetItem(bar, "elecSetting", VX_ITEM_INT, 1);
-  SetItem(bar, "elecName", VX_ITEM_TEXT, 0, "E01");
+  bench::SetShellItem(bar, "elecSetting", VX_ITEM_INT, 1);
+  bench::SetShellItem(bar, "elecName", VX_ITEM_TEXT, 0, "E01");
   const std::string refs = std::to_string(top) + "," + std::to_string(left) + "," + std::to_string(right);
-  SetItem(bar, "refFace", VX_ITEM_TEXT, 0, refs.c_str());
-  SetItem(bar, "x", VX_ITEM_REAL, length / 2);
-  SetItem(bar, "y", VX_ITEM_REAL, 10);
-  SetItem(bar, "z", VX_ITEM_REAL, 10);
+  bench::SetShellItem(bar, "refFace", VX_ITEM_TEXT, 0, refs.c_str());
+  bench::SetShellItem(bar, "x", VX_ITEM_REAL, length / 2);
+  bench::SetShellItem(bar, "y", VX_ITEM_REAL, 10);
+  bench::SetShellItem(bar, "z", VX_ITEM_REAL, 10);
   return bar;
 }
 
