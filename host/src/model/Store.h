@@ -217,6 +217,8 @@ class Store {
   void EchoStart();                   // everything changed until EchoEnd is thrown away
   void EchoEnd();
   int EchoDepth() const { return (int)echoMarks_.size(); }
+  // What the echoes drew (the entities they made) since the outermost one last began.
+  const std::vector<EntPtr>& LastEcho() const { return lastEcho_; }
   size_t UndoSteps() const { return steps_.size(); }
   void SetHistoryEnabled(bool on) { histOn_ = on; }
   bool HistoryEnabled() const { return histOn_; }
@@ -292,6 +294,7 @@ class Store {
   std::string openKind_;
   bool openHistory_ = true;
   std::vector<size_t> echoMarks_;
+  std::vector<EntPtr> lastEcho_;
   bool histOn_ = true;
 };
 
