@@ -15,4 +15,5 @@ mkdir -p output
 ./build/ostrel/ostrel run examples/bolts.job --out output
 ./build/ostrel/ostrel run examples/checks.job --out output
 ./build/ostrel/ostrel run examples/drawing.job --out output
+./build/ostrel/ostrel run examples/inspection.job --out output
 echo "Results are in $(pwd)/output"
