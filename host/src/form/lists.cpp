@@ -21,6 +21,8 @@ const std::map<std::string, Lists>& Definitions() {
         {9, {"One folder", "A folder per electrode"}}}},
       // Entry 1 saves without an extension, the others with their text.
       {"KvElecSetup", {{5, {"(none)", "o7", "stp", "igs"}}}},
+      {"KvSurfaceCopy", {{2, {"Colours as copied", "Marking colour"}}}},
+      {"KvFillingHole", {{1, {"Hole of an edge", "Holes of faces", "Open boundary"}}}},
       // Work sequence: the corner the drilling starts at.
       {"KvHoleCAM",
        {{9, {"Lower left", "Upper left", "Lower right", "Upper right"}},

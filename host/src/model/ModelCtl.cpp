@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include <BRepBndLib.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <Bnd_Box.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
@@ -94,6 +95,13 @@ int PickNearest(const svxPoint& p, int classFilter, int* id) {
     });
     if (!found) Fail(Fault::kNoEntity, "nothing to pick near the point");
     if (id) *id = found;
+  });
+}
+
+bool ShapeIsValid(int id) {
+  return model::Guard("ShapeIsValid", false, [&] {
+    model::EntPtr e = model::TheStore().Find(id, model::kShape);
+    return e && !e->shape.IsNull() && BRepCheck_Analyzer(e->shape).IsValid();
   });
 }
 
