@@ -10,6 +10,7 @@
 #include "../excel/xlsx_files.h"
 #include "ostrel/commandctl.h"
 #include "ostrel/modelctl.h"
+#include "RegistryValues.h"
 #include "platform/paths.h"
 #include "test_checks_support.h"
 
@@ -164,6 +165,72 @@ TEST_F(InspectTest, MoreThanTwentySixPointsFillTheFirstTwentySixAndSaySo) {
   EXPECT_EQ(cells["B48"], "P26");
   EXPECT_FALSE(cells.contains("B49"));
   EXPECT_TRUE(LogHas("the other 1 were left out"));
+}
+
+// The export form writes the picks of the main form under its own path, labelled from the
+// main form's name item; it asks before it replaces a text report.
+class InspectExpTest : public InspectTest {
+ protected:
+  void OpenExportForm(int kind) {
+    ASSERT_EQ(cvxFormCreate("KvEDMInspectExp", 1), 0);
+    ASSERT_EQ(cvxFormShow("KvEDMInspectExp"), 0);
+    for (const char* entry : {"Text", "Excel"}) cvxItemAdd("KvEDMInspectExp", 2, entry);
+    ASSERT_EQ(cvxItemSelect("KvEDMInspectExp", 2, kind), 0);
+  }
+  void Field(int field) {
+    std::string err;
+    ASSERT_EQ(ostrel::FireShownCallback("KvEDMInspectExp", field, "KvEDMInspectExpCb", nullptr, nullptr, &err), 0)
+        << err;
+  }
+};
+
+TEST_F(InspectExpTest, LabelsRestartFromTheNameItemAndAReplacementIsAsked) {
+  FillItem(1, "P1");
+  PickTop(10.004, 20);
+  PickTop(30, 40);
+  FillItem(1, "Q7");
+  const fs::path out = driveC / "rep" / "exp.txt";
+  xlsxtest::WriteFile(out, "old");
+  OpenExportForm(2);
+  Field(2);
+  EXPECT_EQ(test_registry::Stored(HKEY_CURRENT_USER, "SOFTWARE\\VEMRA\\Basic", "InspectPtExtIdx"), "dword:2");
+  ASSERT_EQ(ostrel::SetShownItem("KvEDMInspectExp", 1, "C:\\rep\\exp.txt"), 0);
+  ostrel::QueueAnswer("response", "no");
+  Field(3);
+  EXPECT_EQ(xlsxtest::ReadFile(out), "old") << "no: the old report stays";
+  EXPECT_TRUE(ostrel::FormShown("KvEDMInspectExp"));
+
+  // The picks went with the first try, the rows stayed: the user clears and picks again.
+  Callback(5);
+  PickTop(10.004, 20);
+  PickTop(30, 40);
+  ASSERT_EQ(Rows(), 2);
+  FillItem(1, "Q7");
+  ostrel::QueueAnswer("response", "yes");
+  Field(3);
+  EXPECT_EQ(xlsxtest::ReadFile(out), "Q7,10,20,30,0,0,1\r\nQ8,30,40,30,0,0,1\r\n");
+  EXPECT_FALSE(ostrel::FormShown("KvEDMInspectExp"));
+  EXPECT_EQ(Rows(), 0);
+}
+
+TEST_F(InspectExpTest, BrowsingPutsThePathWithTheCaretBeforeItsExtension) {
+  OpenExportForm(1);
+  ostrel::QueueAnswer("filedialog", "C:\\rep\\a.xlsx");
+  Field(4);
+  EXPECT_EQ(ostrel::FormItem("KvEDMInspectExp", 1), "C:\\rep\\a.xlsx");
+  EXPECT_EQ(ostrel::FieldCaret("KvEDMInspectExp", 1), 11);
+  EXPECT_TRUE(LogHas("*.xlsx"));
+}
+
+TEST_F(InspectTest, ClearEmptiesTheTableAndThePicksAndKeepsExportedLabels) {
+  FillItem(1, "P1");
+  PickTop(10, 20);
+  Export("C:\\rep\\c.txt");
+  PickTop(30, 40);
+  Callback(5);
+  EXPECT_EQ(Rows(), 0);
+  EXPECT_TRUE(ostrel::DataValues(ostrel::ActiveDataId(), 2).empty());
+  EXPECT_EQ(OfClass(VX_CLASS_BALLOON).size(), 1u) << "the exported balloon stays";
 }
 
 }  // namespace

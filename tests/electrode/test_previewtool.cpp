@@ -101,6 +101,48 @@ TEST_F(PreviewToolTest, AnArcOfRadiusThreeSetsTheToolAndTheHolderSizes) {
   EXPECT_EQ(ostrel::FormItem("KvHolderInfo", 8), "16");
 }
 
+struct CentreCase {
+  const char* name;
+  int cls;         // what is picked
+  svxPoint at;     // where
+  double x, y;     // the tool's centre
+};
+
+class ToolCentreTest : public PreviewToolTest, public ::testing::WithParamInterface<CentreCase> {};
+
+TEST_P(ToolCentreTest, TheToolStandsBesideThePick) {
+  const CentreCase& c = GetParam();
+  Box({0, 0, 0}, {100, 80, 30});
+  if (c.cls == VX_CLASS_POINT) Point(c.at);
+  Start();
+  FillItem(2, "10");
+  FillItem(3, "20");
+  PickInto(1, c.at, c.cls);
+  Preview();
+  ostrel::EchoEntity tool;
+  ASSERT_TRUE(Drawn("cylinder", &tool));
+  EXPECT_NEAR(MidX(tool), c.x, 1e-6);
+  EXPECT_NEAR(MidY(tool), c.y, 1e-6);
+  EXPECT_NEAR(tool.box[4], c.at.z, 1e-6) << "standing on the pick's height";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Picks, ToolCentreTest,
+    ::testing::Values(CentreCase{"SideFaceAlongItsNormal", VX_CLASS_FACE, {100, 40, 15}, 105, 40},
+                      CentreCase{"OutsideCornerStaysOff", VX_CLASS_EDGE, {100, 80, 15}, 100 + 5 / std::sqrt(2.0),
+                                 80 + 5 / std::sqrt(2.0)},
+                      CentreCase{"APointStaysWhereItIs", VX_CLASS_POINT, {5, 5, 5}, 5, 5}),
+    [](const ::testing::TestParamInfo<CentreCase>& i) { return std::string(i.param.name); });
+
+TEST_F(PreviewToolTest, WithoutAToolFileTheListStaysEmptyAndTheFieldsAsTheyAre) {
+  std::filesystem::remove(installDir / "Vemra" / "db" / "ELECTOOL.dat");
+  Start();
+  EXPECT_TRUE(ostrel::FormItems(kForm, 4).empty());
+  Callback(4);
+  Callback(11);
+  EXPECT_EQ(ostrel::FormItem(kForm, 2), "");
+}
+
 struct EditorCase {
   const char* language;
   const char* letter;
