@@ -105,6 +105,9 @@ TEST_F(InspectTest, PathsWithoutAKnownExtensionOrFolderWriteNothing) {
   Export("C:\\missing\\core_point.txt");
   EXPECT_FALSE(fs::exists(driveC / "missing"));
   EXPECT_TRUE(LogHas("cannot be written"));
+  Export("C:\\missing\\core_point.xlsx");
+  EXPECT_FALSE(fs::exists(driveC / "missing"));
+  EXPECT_TRUE(LogHas("cannot be saved"));
 }
 
 TEST_F(InspectTest, WorkbookHoldsTheRowsAndTheCaptureAndTheCommandStartsAgain) {
