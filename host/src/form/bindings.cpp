@@ -58,6 +58,10 @@ Definitions HostForms() {
         {10, {"VgKvBoolXPlus", K::Number}},
         {11, {"VgKvBoolYPlus", K::Number}}}},
       {"KvElecJig", {{3, {"VgKvElecJigRotCheck", K::Check}}}},  // the jig turned
+      {"KvMoveElec",
+       {{1, {"VgKvMoveElecType", K::List}},       // move, mirror
+        {6, {"VgKvMoveElecPtIdx", K::List}},      // mirror plane normal to X, Y, Z
+        {9, {"VgKvMoveElecLayerIdx", K::List}}}},  // layer: the copy's name, active, named, source's
       // Where the picks are: 0 field 3, 1 field 1; the command reads the state as a number.
       {"KvSmartSfTrim", {{2, {"VgSmartSfTrimType", K::Check}}}},
       {"KvSurfaceCopy", {{2, {"VgKvSrfCopyColor", K::List}}}},  // copies as they come, marked
