@@ -133,7 +133,11 @@ std::string DescribeEntity(int id) {
 std::vector<EchoEntity> LastEchoDrawing() {
   std::vector<EchoEntity> out;
   GuardVoid("LastEchoDrawing", [&] {
-    for (const model::EntPtr& e : TheStore().LastEcho()) {
+    // Inner echoes close first; the list is by creation all the same.
+    std::vector<model::EntPtr> made = TheStore().LastEcho();
+    std::stable_sort(made.begin(), made.end(),
+                     [](const model::EntPtr& a, const model::EntPtr& b) { return a->stamp < b->stamp; });
+    for (const model::EntPtr& e : made) {
       if (e->cls == model::kFace || e->cls == model::kEdge) continue;
       EchoEntity d;
       d.id = static_cast<int>(e->id);
