@@ -96,6 +96,19 @@ TEST_F(InspectTest, TextReportEndsEachLineInCrLfAndLeavesLabelsOnTheEntitysLayer
   EXPECT_FALSE(cvxEntIsBlanked(exported.back())) << "the apply shows the exported labels";
 }
 
+TEST_F(InspectTest, TheProposedNameLiesInTheFileFolderAndACancelWritesNothing) {
+  fs::create_directories(driveC / "work");
+  std::string err;
+  ASSERT_EQ(ostrel::SavePart((driveC / "work" / "core.o7").string(), &err), 0) << err;
+  FillItem(1, "P1");
+  PickTop(10, 20);
+  Export("");
+  EXPECT_TRUE(LogHas("[Save File] "));
+  EXPECT_TRUE(LogHas("work\\core_point {Excel (*.xlsx)|*.xlsx|텍스트 문서 (*.txt)|*.txt|} -> cancelled"));
+  EXPECT_FALSE(LogHas(",core_point"));
+  EXPECT_TRUE(OfClass(VX_CLASS_BALLOON).empty());
+}
+
 TEST_F(InspectTest, PathsWithoutAKnownExtensionOrFolderWriteNothing) {
   FillItem(1, "P1");
   PickTop(10, 20);

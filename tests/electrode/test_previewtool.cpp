@@ -26,7 +26,9 @@ class PreviewToolTest : public CheckTest {
            "EIGHT\t8\t9\t10\t11\t12\t13\t14\n"
            "!FEM 4\t4\t12\t8\t18\t30\t3\n"
            "[FEM 6\t6\t18\t10\t20\t35\t3\n"
-           "not a number\tx\t30\t20\t28\t30\t10\n";
+           "not a number\tx\t30\t20\t28\t30\t10\n"
+           "\n"
+        << std::string(300, 'w') << "\tfar\n";
   }
   void Start() {
     StartCommand(kForm);
