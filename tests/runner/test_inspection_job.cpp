@@ -18,5 +18,6 @@ TEST_F(JobTest, InspectionJobWritesBothReports) {
   ASSERT_FALSE(book.contains("error")) << book.dump();
   EXPECT_EQ(book["sheets"][0]["cells"]["B25"], "P3");
   EXPECT_EQ(book["sheets"][0]["pictures"].size(), 1u);
+  EXPECT_GT(fs::file_size(dir / "InspectCore_iso.bmp"), 0u);
   EXPECT_EQ(Count(42), 1) << "the preview's tool and holder are gone";
 }
