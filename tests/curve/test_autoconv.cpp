@@ -262,6 +262,37 @@ TEST_F(AutoConvTest, MainAndTopViewsAreIntersected) {
   EXPECT_NEAR(30.0, b.zMax, 1e-6);
 }
 
+// A notched second view shows by where its step lands which way its prism was turned.
+TEST_F(AutoConvTest, PrismsAreTurnedTheWayTheLayoutSays) {
+  struct Case {
+    const char* name;
+    int layout;
+    bool rightView;
+    svxPoint step, mirrored;  // a point on the step face, and where a mirrored turn would put it
+  };
+  const Case cases[] = {
+      {"top view, layout 0: -90 about X", 0, false, {10, 5, 10}, {10, 5, 20}},
+      {"front view, other layouts: +90 about X", 1, false, {10, 5, 20}, {10, 5, 10}},
+      {"right view: +90 about Y", 0, true, {20, 15, 15}, {20, 15, 5}},
+  };
+  for (const Case& c : cases) {
+    ostrel::ResetModel();
+    VgKv2DTo3DLayType = c.layout;
+    const IdList mainView = Square(0, 0, 40, c.rightView ? 30 : 10);
+    IdList other = c.rightView
+                       ? Polyline({{100, 0, 0}, {120, 0, 0}, {120, 30, 0}, {110, 30, 0}, {110, 15, 0}, {100, 15, 0}, {100, 0, 0}})
+                       : Polyline({{0, 50, 0}, {40, 50, 0}, {40, 80, 0}, {20, 80, 0}, {20, 70, 0}, {0, 70, 0}, {0, 50, 0}});
+    if (c.rightView)
+      MakeSolidsFromViews(mainView, {}, other, 0.01, nullptr, true);
+    else
+      MakeSolidsFromViews(mainView, other, {}, 0.01, nullptr, true);
+    ASSERT_EQ(1u, Shapes().size()) << c.name;
+    int face = 0;
+    EXPECT_EQ(0, cvxEntFind(&c.step, 5, &face)) << c.name;
+    EXPECT_NE(0, cvxEntFind(&c.mirrored, 5, &face)) << c.name;
+  }
+}
+
 TEST_F(AutoConvTest, AnEmptyMainViewReturnsAtOnce) {
   EXPECT_EQ(0, MakeSolidsFromViews({}, Square(0, 0, 10, 10), Square(20, 0, 30, 10), 0.01, nullptr, false));
   EXPECT_TRUE(Progress(Log()).empty());
