@@ -293,6 +293,43 @@ TEST_F(AutoConvTest, PrismsAreTurnedTheWayTheLayoutSays) {
   }
 }
 
+TEST_F(AutoConvTest, AHoleSeenFromTwoPairsOfViewsIsCutOnce) {
+  // A 40 x 20 x 30 block with a hole of radius 3 along Z: a circle in the main view, side lines
+  // and an axis in both the top and the right view.
+  auto styled = [](int id, unsigned char style) {
+    svxLineAt at{};
+    cvxEntLineAtGet(id, &at);
+    at.style = style;
+    cvxEntLineAtSet(&at, 1, &id);
+    return id;
+  };
+  IdList mainView = Square(0, 0, 40, 20);
+  mainView.push_back(Circle({20, 10, 0}, 3));
+  IdList top = Square(0, 50, 40, 80);
+  top.push_back(styled(Line({17, 50, 0}, {17, 80, 0}), 1));
+  top.push_back(styled(Line({23, 50, 0}, {23, 80, 0}), 1));
+  top.push_back(styled(Line({20, 47, 0}, {20, 83, 0}), 3));
+  IdList right = Square(100, 0, 130, 20);
+  right.push_back(styled(Line({100, 7, 0}, {130, 7, 0}), 1));
+  right.push_back(styled(Line({100, 13, 0}, {130, 13, 0}), 1));
+  right.push_back(styled(Line({97, 10, 0}, {133, 10, 0}), 3));
+  EXPECT_EQ(0, MakeSolidsFromViews(mainView, top, right, 0.01, nullptr, false));
+  const IdList shapes = Shapes();
+  ASSERT_EQ(1u, shapes.size()) << "the second hole solid and the tool are erased";
+  EXPECT_NEAR(40.0 * 20 * 30 - kPi * 9 * 30, model_query::Volume(shapes[0]), 0.5);
+  int cuts = 0;
+  for (const auto& line : Log())
+    cuts += line.find("FtBoolRm") != std::string::npos;
+  EXPECT_EQ(1, cuts);
+  size_t found = 0;
+  for (const auto& m : Messages()) found += m.rfind("circle_cvs.size() : 1, hole_sols:1", 0) == 0;
+  EXPECT_EQ(2u, found) << "found from the main/right and the main/top pairs";
+  // The hole runs through: the face at its wall half way down exists.
+  int face = 0;
+  const svxPoint wall{23, 10, 15};
+  EXPECT_EQ(0, cvxEntFind(&wall, 5, &face));
+}
+
 TEST_F(AutoConvTest, AnEmptyMainViewReturnsAtOnce) {
   EXPECT_EQ(0, MakeSolidsFromViews({}, Square(0, 0, 10, 10), Square(20, 0, 30, 10), 0.01, nullptr, false));
   EXPECT_TRUE(Progress(Log()).empty());
@@ -361,6 +398,31 @@ TEST_F(AutoConvTest, EqualSidesRevolveTheSecond) {
   const IdList shapes = Shapes();
   ASSERT_EQ(1u, shapes.size());
   EXPECT_NEAR(kPi * 16 * 10, model_query::Volume(shapes[0]), 0.5);
+}
+
+TEST_F(AutoConvTest, AHoleOnAnAxisInclinedAt30DegreesGetsSquareEnds) {
+  // A slanted hole of radius 2 through a plate 10 thick: its side lines run along the axis,
+  // its ends are the plate's faces. The repair squares the ends to the axis.
+  const double a = 30.0 * kPi / 180.0;
+  const svxPoint u{std::cos(a), std::sin(a), 0}, n{-std::sin(a), std::cos(a), 0};
+  auto onAxisAtY = [&](double off, double y) {
+    const double t = (y - off * n.y) / u.y;
+    return svxPoint{off * n.x + t * u.x, y, 0};
+  };
+  const int axis = Line(onAxisAtY(0, -3), onAxisAtY(0, 13));
+  IdList profile;
+  profile.push_back(Line(onAxisAtY(2, 0), onAxisAtY(2, 10)));
+  profile.push_back(Line(onAxisAtY(-2, 0), onAxisAtY(-2, 10)));
+  profile.push_back(Line(onAxisAtY(2, 0), onAxisAtY(-2, 0)));
+  profile.push_back(Line(onAxisAtY(2, 10), onAxisAtY(-2, 10)));
+  EXPECT_EQ(0, MakeRevolvedSolid(axis, profile, 0, 1, nullptr, 0, 0.01, false));
+  const IdList shapes = Shapes();
+  ASSERT_EQ(1u, shapes.size());
+  // Between the cylinder over the shorter and over the longer side line.
+  const double side = 10.0 / std::sin(a);
+  const double v = model_query::Volume(shapes[0]);
+  EXPECT_GT(v, kPi * 4 * (side - 2 * 2 / std::tan(a)) - 1e-6);
+  EXPECT_LT(v, kPi * 4 * (side + 2 * 2 / std::tan(a)) + 1e-6);
 }
 
 TEST_F(AutoConvTest, ConcentricCirclesGiveOneSteppedHole) {

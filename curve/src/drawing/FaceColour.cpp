@@ -1,24 +1,12 @@
 #include "FaceColour.h"
 
-#include <cstring>
-
 #include "BoxRound.h"
+#include "CopyKeepColor.h"
 #include "CurveHelpers.h"
 #include "FaceEdge.h"
 #include "ostrel.h"
 
 namespace {
-
-struct Rgb {
-  unsigned char c[3] = {0, 0, 0};
-  bool operator==(const Rgb& o) const { return std::memcmp(c, o.c, 3) == 0; }
-};
-
-Rgb RgbOf(int id) {
-  Rgb rgb;
-  cvxEntRgbGet(id, &rgb.c[0], &rgb.c[1], &rgb.c[2]);
-  return rgb;
-}
 
 void SetRgb(int id, const Rgb& rgb) { cvxEntRgbSet(id, rgb.c[0], rgb.c[1], rgb.c[2]); }
 

@@ -14,15 +14,6 @@
 
 namespace {
 
-struct Ends {
-  svxPoint s{}, e{};
-};
-Ends EndsOf(int id) {
-  Ends r;
-  cvxEntEndPnt(id, &r.s, &r.e);
-  return r;
-}
-
 double CrvLen(int id) {
   double len = 0.0;
   cvxCrvLen(id, &len);
@@ -61,7 +52,7 @@ int CircleHole(int kind, const Circle& c, const IdList& profileView, bool hasClo
     if (!RangeOverlaps(BoxOf(p), cb, y)) continue;
     const int style = CrvLineStyle(p);
     if (hasClosed && style != 0) {
-      const Ends e = EndsOf(p);
+      const CrvEnds e = EndsOf(p);
       const double dx = std::fabs(e.s.x - e.e.x), dy = std::fabs(e.s.y - e.e.y), dz = std::fabs(e.s.z - e.e.z);
       const bool pass = kind == 1 ? (dy <= 0.1 || dz <= 0.1) : kind == 2 ? (dx <= 0.1 || dz <= 0.1) : (dx <= 0.1 || dy <= 0.1);
       if (!pass) continue;
@@ -72,7 +63,7 @@ int CircleHole(int kind, const Circle& c, const IdList& profileView, bool hasClo
   if (!axis) {
     double longest = 0.0;
     for (int p : candidates) {
-      const Ends e = EndsOf(p);
+      const CrvEnds e = EndsOf(p);
       if (std::fabs(Coord(e.s, y) - Coord(c.centre, y)) > 0.1 || std::fabs(Coord(e.e, y) - Coord(c.centre, y)) > 0.1)
         continue;
       const double len = CrvLen(p);
@@ -128,7 +119,7 @@ bool OverlapsLine(const svxBndBox& cb, int line) {
 
 // Whether a profile-view line may bound a group's solid: square enough to the compared
 // coordinate, and not a line lying inside the outline.
-bool GroupCandidate(int kind, const Ends& e, const svxBndBox* outline) {
+bool GroupCandidate(int kind, const CrvEnds& e, const svxBndBox* outline) {
   const double dx = std::fabs(e.s.x - e.e.x), dy = std::fabs(e.s.y - e.e.y), dz = std::fabs(e.s.z - e.e.z);
   auto inside = [&](double lo, double hi, double olo, double ohi) { return hi < ohi - 0.1 && lo > olo + 0.1; };
   const double zlo = std::fmin(e.s.z, e.e.z), zhi = std::fmax(e.s.z, e.e.z);
@@ -182,7 +173,7 @@ void FindHoles(int kind, IdList circleView, IdList profileView, svxMatrix placem
     const double r = GetCurveRadius(id);
     const svxPoint c = ArcCenter(id);
     if (!(r > 0.001)) {
-      const Ends e = EndsOf(id);
+      const CrvEnds e = EndsOf(id);
       if (std::fabs(e.s.x - e.e.x) <= 0.1 && std::fabs(e.s.y - e.e.y) <= 0.1 && std::fabs(e.s.z - e.e.z) <= 0.1)
         closed.push_back(id);
       continue;
@@ -247,7 +238,7 @@ void FindHoles(int kind, IdList circleView, IdList profileView, svxMatrix placem
     IdList candidates;
     for (int p : profileView) {
       if (!RangeOverlaps(BoxOf(p), gb, y)) continue;
-      const Ends e = EndsOf(p);
+      const CrvEnds e = EndsOf(p);
       if (!GroupCandidate(kind, e, outlinePtr)) continue;
       candidates.push_back(p);
       const double extent = y ? std::fabs(e.s.y - e.e.y) : std::fabs(e.s.x - e.e.x);

@@ -21,24 +21,15 @@ bool SamePnt(const svxPoint& a, const svxPoint& b) {
   return std::fabs(a.x - b.x) <= kNear && std::fabs(a.y - b.y) <= kNear && std::fabs(a.z - b.z) <= kNear;
 }
 
-struct Ends {
-  svxPoint s{}, e{};
-};
-Ends EndsOf(int id) {
-  Ends r;
-  cvxEntEndPnt(id, &r.s, &r.e);
-  return r;
-}
-
 svxPoint Add(svxPoint a, svxPoint b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 svxPoint Sub(svxPoint a, svxPoint b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 // The first line of others sharing an end with k; *shared gets the point of k they share.
 int SharedEndLine(int k, const IdList& others, svxPoint* shared) {
-  const Ends a = EndsOf(k);
+  const CrvEnds a = EndsOf(k);
   for (int d : others) {
     if (d == k) continue;
-    const Ends b = EndsOf(d);
+    const CrvEnds b = EndsOf(d);
     if (SamePnt(a.s, b.s) || SamePnt(a.s, b.e)) {
       *shared = a.s;
       return d;
@@ -61,7 +52,7 @@ int Line(svxPoint a, svxPoint b, const unsigned char rgb[3]) {
 // drawing, not to the axis: they are replaced by lines square to the axis.
 void RepairInclined(int axis, double a, const IdList& chain, IdList& kept, IdList& other) {
   const svxPoint n = GetCrvsPlaneNormal(kept);
-  const Ends ax = EndsOf(axis);
+  const CrvEnds ax = EndsOf(axis);
   const svxPoint u = UnitVector(Sub(ax.e, ax.s));
   svxMatrix frame;
   cvxMatPntVec(&ax.s, &u, &frame);
@@ -78,7 +69,7 @@ void RepairInclined(int axis, double a, const IdList& chain, IdList& kept, IdLis
     GetCurveBndBox(k, &kb, &frame);
     const bool endCase = std::fabs(kb.zMin - chainBox.zMin) <= kNear || std::fabs(kb.zMax - chainBox.zMax) <= kNear;
     const int chosen = endCase ? k : d;
-    const Ends ce = EndsOf(chosen);
+    const CrvEnds ce = EndsOf(chosen);
     const svxPoint far = SamePnt(ce.s, c) ? ce.e : ce.s;
     double s1 = 0, s2 = 0;
     const svxPoint x = IsectLineLine(ax.s, ax.e, far, Add(far, p), &s1, &s2);
@@ -89,7 +80,7 @@ void RepairInclined(int axis, double a, const IdList& chain, IdList& kept, IdLis
     } else {
       svxPoint c2{};
       if (const int k2 = SharedEndLine(k, kept, &c2)) {
-        const Ends e2 = EndsOf(k2);
+        const CrvEnds e2 = EndsOf(k2);
         const svxPoint y = IsectLineLine(e2.s, e2.e, far, Add(far, p), &s1, &s2);
         const svxPoint nearer = cvxPntDist(&e2.e, &y) <= cvxPntDist(&e2.s, &y) ? e2.e : e2.s;
         if (int l = Line(y, x, rgb)) made.push_back(l);
@@ -165,7 +156,7 @@ int MakeRevolvedSolid(int axis, IdList profile, int circle, int mode, const std:
   }
   if (circle) {
     for (int c : kept) {
-      const Ends e = EndsOf(c);
+      const CrvEnds e = EndsOf(c);
       if (GetCrvTurnSide(axis, e.s) * GetCrvTurnSide(axis, e.e) == -1) {
         EraseEntVec(cleaned);
         return 1;

@@ -18,6 +18,12 @@ int CrvLineStyle(int idCurve) {
   return at.style;
 }
 
+CrvEnds EndsOf(int idCurve) {
+  CrvEnds r;
+  cvxEntEndPnt(idCurve, &r.s, &r.e);
+  return r;
+}
+
 IdList NewShapes(int opCount) {
   int count = 0;
   int* ids = nullptr;

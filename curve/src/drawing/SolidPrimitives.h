@@ -6,6 +6,11 @@
 
 // The line style of a curve (0 outline, 3 centre line).
 int CrvLineStyle(int idCurve);
+// The start and end points of a curve (the origin when they cannot be read).
+struct CrvEnds {
+  svxPoint s{}, e{};
+};
+CrvEnds EndsOf(int idCurve);
 // The first shape the host lists as made since the operation count, else fallback.
 int FirstNewShape(int opCount, int fallback);
 // The shapes made since the operation count, in the host's order.

@@ -60,6 +60,15 @@ std::vector<TopoDS_Face> LoopFaces(const std::vector<Id>& curves) {
   return faces;
 }
 
+gp_Dir MidNormal(const TopoDS_Face& f) {
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(f, u0, u1, v0, v1);
+  gp_Pnt p;
+  gp_Vec du, dv, n;
+  EvalFace(f, (u0 + u1) / 2, (v0 + v1) / 2, p, du, dv, n);
+  return gp_Dir(n);
+}
+
 void DropOrphanProfiles(Store& s) {
   for (Id p : s.OfClass(kProfile))
     for (Id c : ProfileCurves(*s.Find(p)))
@@ -75,16 +84,6 @@ namespace {
 
 // Draft angles from here on leave no usable side faces.
 constexpr double kMaxDraft = 80.0;
-
-// Unit normal at the middle of the face's parameter box, outward as the face is oriented.
-gp_Dir MidNormal(const TopoDS_Face& f) {
-  double u0, u1, v0, v1;
-  BRepTools::UVBounds(f, u0, u1, v0, v1);
-  gp_Pnt p;
-  gp_Vec du, dv, n;
-  EvalFace(f, (u0 + u1) / 2, (v0 + v1) / 2, p, du, dv, n);
-  return gp_Dir(n);
-}
 
 // What is swept: faces (a solid comes of them) or one curve (a sheet).
 struct Section {

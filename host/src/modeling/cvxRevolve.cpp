@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include <BRepTools.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -26,19 +25,10 @@ namespace {
 // Points this close to the axis lie on it.
 constexpr double kOnAxis = 1e-6;
 
-gp_Dir PlaneNormal(const TopoDS_Face& f) {
-  double u0, u1, v0, v1;
-  BRepTools::UVBounds(f, u0, u1, v0, v1);
-  gp_Pnt p;
-  gp_Vec du, dv, n;
-  EvalFace(f, (u0 + u1) / 2, (v0 + v1) / 2, p, du, dv, n);
-  return gp_Dir(n);
-}
-
 // The side of the axis each sampled point of the face's edges lies on: the face must stay on
 // one side and the axis in its plane.
 void CheckOneSide(const TopoDS_Face& f, const gp_Ax1& axis) {
-  const gp_Dir n = PlaneNormal(f);
+  const gp_Dir n = MidNormal(f);
   if (std::abs(n.Dot(axis.Direction())) > 1e-6) Fail(Fault::kBadArgument, "the axis leaves the profile's plane");
   const gp_Vec across = gp_Vec(n).Crossed(gp_Vec(axis.Direction()));
   const gp_Pnt a0 = axis.Location();
