@@ -35,12 +35,7 @@ class AutoConvTest : public CurveGeomTest {
     ClearViewSlots();
     CurveGeomTest::TearDown();
   }
-  static IdList Curves() {
-    int n = 0;
-    int* ids = nullptr;
-    cvxPartInqCurves(&n, &ids);
-    return Take(n, ids);
-  }
+  static IdList Curves() { return PartCurves(); }
   static IdList Shapes() {
     int n = 0;
     int* ids = nullptr;
@@ -52,14 +47,7 @@ class AutoConvTest : public CurveGeomTest {
     cvxEntBndBox(id, &b);
     return b;
   }
-  static IdList InWindow(double x0, double y0, double x1, double y1) {
-    IdList out;
-    for (int id : Curves()) {
-      const svxBndBox b = BoxOf(id);
-      if (b.xMin >= x0 && b.xMax <= x1 && b.yMin >= y0 && b.yMax <= y1) out.push_back(id);
-    }
-    return out;
-  }
+  static IdList InWindow(double x0, double y0, double x1, double y1) { return CurvesInWindow(x0, y0, x1, y1); }
   void ImportDrawing() {
     std::string err;
     ASSERT_EQ(0, ostrel::ImportIges(kDrawing, &err)) << err;
@@ -429,8 +417,6 @@ TEST_F(AutoConvTest, ConcentricCirclesGiveOneSteppedHole) {
   // A counterbore in a view of circles and its section in the other view (kind 4 pairs them
   // by X): the larger circle of the centre wins and one stepped solid is made.
   const int small = Circle({20, 50, 0}, 3), large = Circle({20, 50, 0}, 5);
-  (void)small;
-  (void)large;
   IdList circles{small, large};
   const int axis = Line({20, -2, 0}, {20, 22, 0});
   svxLineAt at{};
