@@ -97,14 +97,17 @@ TEST_F(AutoConvTest, TheSampleDrawingBecomesThePlateWithItsHoles) {
   const auto msgs = Messages();
   for (const char* m : {"mainSol : ", "topFrontSol : ", "rightSol : ", "circle_cvs.size() : 7, hole_sols:7"})
     EXPECT_TRUE(HasMessage(msgs, m)) << m;
-  // The main view's copies stand lifted by the right view's width, the others turned into 3D.
-  bool lifted = false, turned = false;
+  // The main view's copies stand lifted by the plate's depth onto its back face, the others
+  // turned into 3D.
+  int lifted = 0;
+  bool turned = false;
   for (int id : Curves()) {
     const svxBndBox b = BoxOf(id);
-    lifted = lifted || (std::fabs(b.zMin - 200.0) < 0.01 && std::fabs(b.zMax - 200.0) < 0.01);
+    lifted += std::fabs(b.zMin - 200.0) < 0.01 && std::fabs(b.zMax - 200.0) < 0.01 && b.xMin > -10 &&
+              b.xMax < 265 && b.yMin > -5 && b.yMax < 46;
     turned = turned || b.zMax - b.zMin > 100.0;
   }
-  EXPECT_TRUE(lifted);
+  EXPECT_GE(lifted, int(ViewCurveSlots[2].curveIds.size()));
   EXPECT_TRUE(turned);
 }
 

@@ -112,11 +112,12 @@ int MakeSolidsFromViews(IdList mainView, IdList topFront, IdList right, double t
   svxMatrix lift;
   cvxMatInit(&lift);
   double liftZ = 10.0;
+  // The depth of the part, measured on the cleaned profiles as the corners are.
   if (!right.empty()) {
-    const svxBndBox b = GetViewCrvsBndBox(right);
+    const svxBndBox b = GetViewCrvsBndBox(rightClean.empty() ? right : rightClean);
     liftZ = b.xMax - b.xMin;
   } else if (!topFront.empty()) {
-    const svxBndBox b = GetViewCrvsBndBox(topFront);
+    const svxBndBox b = GetViewCrvsBndBox(otherClean.empty() ? topFront : otherClean);
     liftZ = b.yMax - b.yMin;
   }
   if (!(liftZ >= 0.01)) liftZ = 10.0;
