@@ -321,6 +321,56 @@ TEST_F(AutoConvTest, AHoleSeenFromTwoPairsOfViewsIsCutOnce) {
   EXPECT_EQ(0, cvxEntFind(&wall, 5, &face));
 }
 
+// Broken drawings go through: a main view that makes no prism leaves the right prism alone and
+// unintersected; doubled and crossing lines are cleaned away. The progress is always closed.
+TEST_F(AutoConvTest, BrokenViewsGoThrough) {
+  struct Case {
+    const char* name;
+    IdList (*mainView)();
+    double volume;  // of the one shape left: the common part, or the right prism alone
+  };
+  const Case cases[] = {
+      {"open", [] { return Polyline({{0, 0, 0}, {40, 0, 0}, {40, 10, 0}}); }, 30.0 * 10 * 60},
+      {"duplicated",
+       [] {
+         IdList ids = Square(0, 0, 40, 10);
+         IdList again = Square(0, 0, 40, 10);
+         ids.insert(ids.end(), again.begin(), again.end());
+         return ids;
+       },
+       40.0 * 10 * 30},
+      {"crossed",
+       [] {
+         IdList ids = Square(0, 0, 40, 10);
+         ids.push_back(Line({-5, 5, 0}, {45, 5, 0}));
+         ids.push_back(Line({20, -5, 0}, {20, 15, 0}));
+         return ids;
+       },
+       40.0 * 10 * 30},
+      {"dashed only",
+       [] {
+         IdList ids = Square(0, 0, 40, 10);
+         svxLineAt at{};
+         cvxEntLineAtGet(ids[0], &at);
+         at.style = 1;
+         cvxEntLineAtSet(&at, int(ids.size()), ids.data());
+         return ids;
+       },
+       30.0 * 10 * 60},
+  };
+  for (const Case& c : cases) {
+    ostrel::ResetModel();
+    ClearViewSlots();
+    ViewCurveSlots[2].curveIds = c.mainView();
+    ViewCurveSlots[3].curveIds = Square(100, 0, 130, 10);
+    EXPECT_EQ(0, Convert2DTo3DAuto()) << c.name;
+    const IdList shapes = Shapes();
+    ASSERT_EQ(1u, shapes.size()) << c.name;
+    EXPECT_NEAR(c.volume, model_query::Volume(shapes[0]), 1e-3) << c.name;
+    EXPECT_EQ("closed", Progress(Log()).back()) << c.name;
+  }
+}
+
 TEST_F(AutoConvTest, AnEmptyMainViewReturnsAtOnce) {
   EXPECT_EQ(0, MakeSolidsFromViews({}, Square(0, 0, 10, 10), Square(20, 0, 30, 10), 0.01, nullptr, false));
   EXPECT_TRUE(Progress(Log()).empty());
@@ -380,6 +430,16 @@ TEST_F(AutoConvTest, RevolutionOfAHalfProfile) {
   EXPECT_EQ(1, MakeRevolvedSolid(axis, {}, 0, 1, nullptr, 0, 0.01, false));
   EXPECT_EQ(1, RevolveLoop({}, axis, nullptr));
   EXPECT_EQ(1u, Shapes().size());
+}
+
+TEST_F(AutoConvTest, OfTwoLoopsTheLongerIsRevolved) {
+  const int axis = Line({0, -2, 0}, {0, 10, 0});
+  IdList loops = Square(1, 0, 2, 1);
+  for (int id : Square(1, 3, 4, 6)) loops.push_back(id);
+  EXPECT_EQ(0, MakeRevolvedSolid(axis, loops, 0, 2, nullptr, 0, 0.01, false));
+  const IdList shapes = Shapes();
+  ASSERT_EQ(1u, shapes.size());
+  EXPECT_NEAR(kPi * (16 - 1) * 3, model_query::Volume(shapes[0]), 0.5);
 }
 
 TEST_F(AutoConvTest, EqualSidesRevolveTheSecond) {

@@ -91,14 +91,11 @@ int MakeSolidsFromViews(IdList mainView, IdList topFront, IdList right, double t
     Widen(dX, 1.5 * m.w);
     Widen(dY, 1.5 * m.h);
     if (!right.empty()) {
+      // The right view's width is the part's depth in every layout (its prism turns about Y
+      // alike), so it bounds dZ; its height bounds dY.
       const Extent r = ExtentOf(right);
-      if (layout == 0) {
-        Widen(dY, 1.5 * r.w);
-        Widen(dZ, 1.5 * r.h);
-      } else {
-        Widen(dZ, 1.5 * r.w);
-        Widen(dY, 1.5 * r.h);
-      }
+      Widen(dZ, 1.5 * r.w);
+      Widen(dY, 1.5 * r.h);
     }
     if (!topFront.empty()) {
       const Extent t = ExtentOf(topFront);
