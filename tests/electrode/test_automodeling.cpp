@@ -20,15 +20,6 @@ class AutoModelingTest : public ModelingTest {
     for (int s : Shapes()) out.push_back(Name(s));
     return out;
   }
-  // Whether a history operation already has the name: a probe operation is refused it.
-  bool HistoryNameTaken(const std::string& name) {
-    Point({-100, -100, -100});
-    int n = 0, *ops = nullptr;
-    cvxPartHistList(0, &n, &ops);
-    const bool taken = n > 0 && cvxPartHistRename(ops[n - 1], name.c_str(), "") != 0;
-    cvxMemFree(ops);
-    return taken;
-  }
   int ReportTurns(const std::string& what) const {
     const std::vector<std::string> log = Log();
     return static_cast<int>(std::count(log.begin(), log.end(), "reports: " + what));
