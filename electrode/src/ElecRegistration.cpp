@@ -15,6 +15,8 @@
 #include "design/ElecRepos.h"
 #include "design/ElecSetup.h"
 #include "design/ElecTable.h"
+#include "design/MoveElec.h"
+#include "design/MoveElecEdit.h"
 #include "design/MoveUtil.h"
 #include "modeling/AutoModeling.h"
 #include "modeling/ElecModeling.h"
@@ -246,8 +248,12 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
            DBL_VAR(VgElecReposFontSize, 10.0),
        }},
       {"KvMoveElec",
-       {},
-       {},
+       {{"KvMoveElec", KvMoveElec},
+        {"KvMoveElecEO", KvMoveElecEO},
+        {"KvMoveElecInitAft", KvMoveElecInitAft},
+        {"KvMoveElecInit", KvMoveElecInit},
+        {"KvMoveElecTerm", KvMoveElecTerm}},
+       {{"KvMoveElecCb", KvMoveElecCb}},
        {
            INT_VAR(VgKvMoveElecType, 0),
            INT_VAR(VgKvMoveElecPtIdx, 0),
@@ -255,11 +261,13 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
        },
        ReadMoveElecSettings},
       {"KvMoveElecEdit",
-       {{"KvMoveElecEdit", ReturnZero}},
-       {},
+       {{"KvMoveElecEdit", ReturnZero},
+        {"KvMoveElecEditInitAft", KvMoveElecEditInitAft},
+        {"KvMoveElecEditTerm", KvMoveElecEditTerm}},
+       {{"KvMoveElecEditCb", KvMoveElecEditCb}},
        {}},
-      {"KvDelAllMoveElec", {}, {}, {}},
-      {"KvDelMoveElec", {}, {}, {}},
+      {"KvDelAllMoveElec", {{"KvDelAllMoveElec", KvDelAllMoveElec}}, {}, {}},
+      {"KvDelMoveElec", {{"KvDelMoveElec", KvDelMoveElec}}, {}, {}},
       {"KvEDMInspect",
        {},
        {},

@@ -47,6 +47,8 @@ OSTREL_API int PickNearest(const svxPoint& p, int classFilter, int* id);
 
 // One line describing an entity (class, name, layer, box), for job output and test messages.
 OSTREL_API std::string DescribeEntity(int id);
+// Whether a shape entity holds a valid body (the kernel's full check); false for anything else.
+OSTREL_API bool ShapeIsValid(int id);
 
 }  // namespace ostrel
 

@@ -1,6 +1,7 @@
 // Model control for the job runner and the tests.
 #include <sstream>
 
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -91,6 +92,13 @@ int PickNearest(const svxPoint& p, int classFilter, int* id) {
     });
     if (!found) Fail(Fault::kNoEntity, "nothing to pick near the point");
     if (id) *id = found;
+  });
+}
+
+bool ShapeIsValid(int id) {
+  return model::Guard("ShapeIsValid", false, [&] {
+    model::EntPtr e = model::TheStore().Find(id, model::kShape);
+    return e && !e->shape.IsNull() && BRepCheck_Analyzer(e->shape).IsValid();
   });
 }
 
