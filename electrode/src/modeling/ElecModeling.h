@@ -2,8 +2,10 @@
 // through the electrode builders, or a box around picked targets through the box boolean.
 #pragma once
 
+#include "ostrel.h"
+
 extern "C" {
-int KvElecModeling(int idData);
+OSTREL_API int KvElecModeling(int idData);
 int KvElecModelingEO(int idData);
 int KvElecModelingInitAft(int idData);
 int KvElecModelingCb(char* form, int field, int idData);
