@@ -11,14 +11,17 @@ const char kForm[] = "KvAutoModeling";
 
 bool EdgeMode() { return VgKvModelingType == 1; }
 
-bool ReadModelPicks(int idData, IdList* ids) {
-  return EdgeMode() ? ReadPicks(idData, 7, VX_CLASS_EDGE, ids) : ReadPicks(idData, 1, VX_CLASS_FACE, ids);
+// The preview never makes the blank transparent.
+BuildOptions Options(bool preview) {
+  BuildOptions o;
+  o.offset = FieldNumberText(kForm, 2);
+  o.autoDirection = VgKvModelingOpt != 0;
+  o.transparent = preview ? 0 : VgKvModelingTransCheck;
+  return o;
 }
 
-void QuietHost() {
-  cvxErrDisable();
-  cvxMsgDisable();
-  cvxPromptDisable();
+bool ReadModelPicks(int idData, IdList* ids) {
+  return EdgeMode() ? ReadPicks(idData, 7, VX_CLASS_EDGE, ids) : ReadPicks(idData, 1, VX_CLASS_FACE, ids);
 }
 
 }  // namespace
@@ -31,15 +34,12 @@ extern "C" int KvElecModelUtilInitAft(int) {
 extern "C" int KvAutoModeling(int idData) {
   IdList picks;
   if (!ReadModelPicks(idData, &picks)) return 1;
-  BuildOptions o;
-  o.offset = FieldNumberText(kForm, 2);
-  o.autoDirection = VgKvModelingOpt != 0;
-  o.transparent = VgKvModelingTransCheck;
+  const BuildOptions o = Options(false);
   cvxUndoBundleStart(1);
   int kept = 1;
   cvxDispState(0, &kept);
   const bool quiet = gTest == 0;
-  if (quiet) QuietHost();
+  if (quiet) QuietHostReports();
   int count = cvxOpCount();
   if (EdgeMode())
     BuildFromEdges(picks, o, &count);
@@ -57,12 +57,10 @@ extern "C" int KvAutoModeling(int idData) {
 extern "C" int KvAutoModelingEO(int idData) {
   IdList picks;
   if (!ReadModelPicks(idData, &picks)) return 0;
-  BuildOptions o;
-  o.offset = FieldNumberText(kForm, 2);
-  o.autoDirection = VgKvModelingOpt != 0;
+  const BuildOptions o = Options(true);
   int kept = 1;
   cvxDispState(0, &kept);
-  QuietHost();
+  QuietHostReports();
   if (EdgeMode())
     PreviewEdges(picks, o);
   else

@@ -18,12 +18,6 @@ constexpr int kFrameFaceField = 15;
 
 bool EdgePicks() { return VgKvEMEntType == 1; }
 
-void QuietHost() {
-  cvxErrDisable();
-  cvxMsgDisable();
-  cvxPromptDisable();
-}
-
 BuildOptions Options(bool preview) {
   BuildOptions o;
   o.offset = VgKvEMAutoOffset;
@@ -87,7 +81,7 @@ int ModelPath(int idData) {
 }  // namespace
 
 extern "C" int KvElecModeling(int idData) {
-  QuietHost();
+  QuietHostReports();
   cvxUndoBundleStart(1);
   int kept = 1;
   cvxDispState(0, &kept);
@@ -107,7 +101,7 @@ extern "C" int KvElecModelingEO(int idData) {
   int kept = 1;
   cvxDispState(0, &kept);
   cvxEchoStart();
-  QuietHost();
+  QuietHostReports();
   if (VgKvEMType != 0) {
     if (VgKvEMBlockDir == 0 || VgKvEMBlockDir == 1)
       BoxBooleanInFrame(idData, VgKvEMBlockDir, true, false, false);

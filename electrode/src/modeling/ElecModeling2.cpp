@@ -10,6 +10,7 @@
 #include "HostCmd.h"
 #include "ModelPicks.h"
 #include "ModelSupport.h"
+#include "modeling/ElecModelBlock.h"
 #include "ostrel/geom.h"
 #include "ostrel/modeling.h"
 
@@ -93,52 +94,45 @@ void CloseHealCheck() {
 
 extern "C" int ElecModelingBlockEdges(int count, const int* edges, double offset, bool autoDirection) {
   if (count <= 0 || !edges) return 0;
-  svxMatrix frame, inverse;
-  cvxMatInit(&frame);
+  ElecBlank blank;
+  cvxMatInit(&blank.frame);
   svxBndBox box{};
   if (autoDirection)
-    GetMinVolumeBox(count, edges, &frame, &box);
+    GetMinVolumeBox(count, edges, &blank.frame, &box);
   else
     GetEntsBndBox(count, edges, &box, nullptr);
-  cvxMatInvert(&frame, &inverse);
+  cvxMatInvert(&blank.frame, &blank.inverse);
   box.xMin -= offset, box.yMin -= offset, box.zMin -= offset;
   box.xMax += offset, box.yMax += offset, box.zMax += offset;
-  svxPoint centre{(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2, (box.zMin + box.zMax) / 2};
-  TransformPnt(&inverse, &centre);
-  int datum = 0;
-  if (autoDirection) cvxPartDatum(&frame, &datum);
+  blank.box = box;
+  blank.centre = {(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2, (box.zMin + box.zMax) / 2};
+  TransformPnt(&blank.inverse, &blank.centre);
+  if (autoDirection) cvxPartDatum(&blank.frame, &blank.datum);
   struct DatumGone {
     int& id;
     ~DatumGone() {
       if (id > 0) cvxPartErase(1, &id);
     }
-  } datumGone{datum};
+  } datumGone{blank.datum};
 
-  svxBoxRec rec;
-  std::memset(&rec, 0, sizeof rec);
-  rec.idRef = datum;
-  rec.centre = centre;
-  rec.len[0] = box.xMax - box.xMin;
-  rec.len[1] = box.yMax - box.yMin;
-  rec.len[2] = box.zMax - box.zMin;
-  std::snprintf(rec.name, sizeof rec.name, "block");
   const int start = cvxOpCount();
-  int blank = 0;
   // A box without lengths is no box: the host is not asked for one.
-  if (!(rec.len[0] > 0 && rec.len[1] > 0 && rec.len[2] > 0) || cvxPartBox(&rec, &blank) != 0 || blank <= 0) {
+  const bool sized = box.xMax > box.xMin && box.yMax > box.yMin && box.zMax > box.zMin;
+  const int blankId = sized ? MakeElecBlank(blank, "block", 0, nullptr) : 0;
+  if (!blankId) {
     cvxMsgDisp("cvxPartBox fail");
     return 0;
   }
   const IdList firstFaces = FacesOfEdge(edges[0]);
   int core = 0;
   if (!firstFaces.empty()) cvxPartInqFaceShape(firstFaces[0], &core);
-  if (BoolRemove(blank, 1, &core, true) != 0) return 0;
+  if (BoolRemove(blankId, 1, &core, true) != 0) return 0;
 
   const IdList made = NewSince(start, VX_CLASS_SHAPE);
   if (made.size() != 1) {
     cvxMsgDisp("newNum is not 1");
     char line[256];
-    std::snprintf(line, sizeof line, ": %d  %d, %d, %d", static_cast<int>(made.size()), start, blank, core);
+    std::snprintf(line, sizeof line, ": %d  %d, %d, %d", static_cast<int>(made.size()), start, blankId, core);
     cvxMsgDisp(line);
     return 0;
   }
@@ -160,7 +154,7 @@ extern "C" int ElecModelingBlockEdges(int count, const int* edges, double offset
 
   IdList removal;
   for (size_t i = 0; i < faces.size(); ++i) {
-    if (!remove[i] || !IsSurplus(faces[i], centre.z)) continue;
+    if (!remove[i] || !IsSurplus(faces[i], blank.centre.z)) continue;
     cvxEntColorSet(kRemovedColour, 1, &faces[i]);
     removal.push_back(faces[i]);
   }

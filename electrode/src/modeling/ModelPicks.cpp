@@ -29,6 +29,12 @@ bool CopyInPlace(const IdList& faces, int* count) {
 
 }  // namespace
 
+void QuietHostReports() {
+  cvxErrDisable();
+  cvxMsgDisable();
+  cvxPromptDisable();
+}
+
 bool ReadPicks(int idData, int field, int cls, IdList* ids) {
   int n = 0;
   int* picked = nullptr;

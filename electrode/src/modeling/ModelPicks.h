@@ -10,6 +10,8 @@ struct BuildOptions {
   int transparent = 0;
 };
 
+// The host's error reports, messages and prompts off (EnableHostMessages turns them on).
+void QuietHostReports();
 // The entities of the field that are of the class (faces or edges); false when the field cannot
 // be read or holds none of that class.
 bool ReadPicks(int idData, int field, int cls, IdList* ids);
