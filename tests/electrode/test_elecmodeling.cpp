@@ -2,6 +2,7 @@
 // above the middle removed and the result healed) and the guided command KvElecModeling (the
 // builders, or a box around targets, with its form's fields kept in step).
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "RegistryValues.h"
@@ -79,6 +80,32 @@ TEST_F(ElecModelingTest, BlockAtABossFootRemovesOnlyTheFaceAboveTheMiddleThatFac
   cvxUndoRedo(1);
   EXPECT_EQ(Shapes(), (std::vector<int>{core}));
 }
+
+// A roof over the boss's foot, held by a pillar beyond the blank, its underside tilted about X
+// so that the body's face under it has the normal z given: at 0.99 it goes, at 0.9995 it stays
+// as the planes facing up do.
+class RoofTest : public ElecModelingTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(RoofTest, TiltedFaceAboveTheMiddleGoesUnlessItFacesUp) {
+  const double nz = GetParam();
+  const int core = BossCore(1);
+  int roof = Box({10, 5, 21.5}, {35, 25, 24});
+  svxMatrix tilt;
+  const svxPoint origin{0, 13, 21.5}, xAxis{1, 0, 0};
+  cvxMatRotate(&tilt, std::acos(nz) * 180 / 3.14159265358979323846, &origin, &xAxis);
+  ASSERT_EQ(cvxPartMoveTransform(roof, &tilt), 0);
+  int pillar = Box({30, 5, 19}, {35, 25, 26});
+  ASSERT_EQ(cvxPartBool(1, core, 1, &pillar, 0), 0);
+  ASSERT_EQ(cvxPartBool(1, core, 1, &roof, 0), 0);
+  ASSERT_EQ(Shapes().size(), 1u);
+  EXPECT_EQ(RunBlock({{20, 15, 20}}, "2"), 0);
+  const std::vector<std::string> simplify = Commands("CdSimplify");
+  ASSERT_EQ(simplify.size(), 1u);
+  const long removed = std::count(simplify[0].begin(), simplify[0].end(), '=') - 1;
+  EXPECT_EQ(removed, nz < 0.999 ? 2 : 1) << simplify[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Tilts, RoofTest, ::testing::Values(0.99, 0.9995));
 
 TEST_F(ElecModelingTest, BlockOnAHiddenLayerIsNotHealedAndTheDatumOfTheTurnIsErased) {
   BossCore(1);
