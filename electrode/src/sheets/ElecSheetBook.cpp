@@ -81,7 +81,7 @@ void EraseLastRun(const ElecInfo& workpiece, const std::vector<ElecInfo>& electr
       if (cvxShellAtItemGet(body, 0, &item) != 0 || last == item.text) continue;
       last = item.text;
       for (int id : ItemIds(item.text, kItemName))
-        if (cvxEntExists(id, VX_CLASS_ANNOTATION) && std::find(doomed.begin(), doomed.end(), id) == doomed.end())
+        if (cvxEntExists(id, VX_CLASS_PMI) && std::find(doomed.begin(), doomed.end(), id) == doomed.end())
           doomed.push_back(id);
     }
   };
@@ -91,7 +91,7 @@ void EraseLastRun(const ElecInfo& workpiece, const std::vector<ElecInfo>& electr
 }
 
 void Prune(std::vector<int>& ids) {
-  std::erase_if(ids, [](int id) { return !cvxEntExists(id, VX_CLASS_ANNOTATION); });
+  std::erase_if(ids, [](int id) { return !cvxEntExists(id, VX_CLASS_PMI); });
 }
 
 svxMatrix Rotation(double angle, svxPoint axis) {
