@@ -311,6 +311,9 @@ SheetPass PlacementPass(const std::vector<ElecInfo>& rows) {
     rough.column.push_back(Format("%g", r.roughGap));
     finish.column.push_back(Format("%g", r.finishGap));
   }
+  // A page without rows still loses its column placeholders.
+  if (rows.empty())
+    for (Placeholder* p : {&name, &x, &y, &z, &remark, &rough, &finish}) p->column = {""};
   auto picture = [](const char* file) {
     return [file] { return std::string(file); };
   };

@@ -13,7 +13,8 @@
 
 // The size of a capture of extents ratio r (and its inverse ratio q) in a window w x h, with
 // t the least ratio of the short side.
-void CaptureSize(double w, double h, double r, double q, double t, double* width, double* height);
+extern "C" OSTREL_API void CaptureSize(double w, double h, double r, double q, double t, double* width,
+                                       double* height);
 
 // The ids of an attribute item's text: whole positive numbers only; other pieces are left
 // out and logged with the item's name.
