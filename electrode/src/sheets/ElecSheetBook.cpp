@@ -174,6 +174,8 @@ void TakePictures(SheetRun& run, const ElecInfo& work, const ElecInfo& e) {
     cvxLayerStateSet(run.currentLayer.c_str(), 0, -1);
     run.currentLayer = e.layer;
   }
+  // The other layers are off while the sheets are made; the electrode's must show.
+  if (!e.layer.empty()) cvxLayerStateSet(e.layer.c_str(), 1, -1);
   Isolate(E);
   const svxBndBox B = BoxOf(E);
   const svxPoint Bc{(B.xMin + B.xMax) / 2, (B.yMin + B.yMax) / 2, (B.zMin + B.zMax) / 2};
