@@ -328,3 +328,96 @@ TEST_F(SheetBooksTest, ViewDimensionsOfABlock) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- the batch --------------------------------------------------------------------------------
+
+class SheetBatchTest : public SheetBooksTest {
+ protected:
+  // Two electrodes with records on the core, the part saved as name in the work folder.
+  void Part(const std::string& name) {
+    core = Work().bodyIds[0];
+    e1 = BoxOn("E01", {0, 0, 0}, {40, 20, 10});
+    e2 = BoxOn("E02", {60, 0, 0}, {80, 20, 10});
+    MakeElectrode(e1, "E01", 1, {20, 10, 10});
+    MakeElectrode(e2, "E02", 1, {70, 10, 10});
+    stray = Box({0, 100, 0}, {10, 110, 10});
+    SaveMold(name);
+  }
+  int Run(const std::vector<int>& bodies, int place, int sheet, int view) {
+    StartCommand("KvElecSheet2");
+    PickIdsInto(2, {core});
+    PickIdsInto(3, bodies);
+    Var<int32_t>("VgKvCheckPlaceSheet") = place;
+    Var<int32_t>("VgKvCheckElecSheet") = sheet;
+    Var<int32_t>("VgKvCheckElecView") = view;
+    const int rc = Apply();
+    EndCommand();
+    return rc;
+  }
+  fs::path Sheet(const std::string& file) const { return work / "Sheet" / file; }
+  int core = 0, e1 = 0, e2 = 0, stray = 0;
+};
+
+TEST_F(SheetBatchTest, APickOfNoElectrodeWritesNothingAndTouchesNoSetting) {
+  Part("mold7.o7");
+  cvxConfigSetInteger("O7.AutoScaleDim", 1);
+  const size_t logged = Log().size();
+  EXPECT_EQ(Run({stray}, 1, 1, 1), 0);
+  EXPECT_FALSE(fs::exists(work / "Sheet"));
+  EXPECT_EQ(cvxConfigGetYesNo("O7.AutoScaleDim"), 1);
+  for (size_t i = logged; i < Log().size(); ++i) EXPECT_EQ(Log()[i].find("AutoScaleDim"), std::string::npos) << Log()[i];
+  EXPECT_TRUE(ostrel::NamedViewNames().empty());
+}
+
+TEST_F(SheetBatchTest, OnlyTheChosenDocumentsAreWrittenAndTheHostIsGivenBack) {
+  Part("mold7.o7");
+  cvxConfigSetInteger("O7.AutoScaleDim", 1);
+  const int frame = cvxVisDispStatusGet(VX_TRIAD_FRAME);
+  EXPECT_EQ(Run({e1}, 0, 0, 1), 0);
+  EXPECT_FALSE(fs::exists(Sheet("mold7_sheet.xlsx")));
+  EXPECT_FALSE(fs::exists(Sheet("mold7_placement.xlsx")));
+  EXPECT_EQ(ostrel::NamedViewNames(), (std::vector<std::string>{"E01"}));
+  EXPECT_EQ(cvxConfigGetYesNo("O7.AutoScaleDim"), 1);
+  EXPECT_EQ(cvxVisDispStatusGet(VX_TRIAD_FRAME), frame);
+  // Both writers on: both workbooks, from the templates in the form's fields.
+  EXPECT_EQ(Run({e1, e2}, 1, 1, 0), 0);
+  EXPECT_TRUE(fs::exists(Sheet("mold7_sheet.xlsx")));
+  const json j = Read(Sheet("mold7_placement.xlsx"));
+  ASSERT_EQ(j["sheets"].size(), 1u);
+  EXPECT_EQ(Cell(j["sheets"][0], "A37"), "E01");
+  EXPECT_EQ(Cell(j["sheets"][0], "A38"), "E02");
+}
+
+TEST_F(SheetBatchTest, AShortFileNameGivesBareSuffixes) {
+  Part("a.o");
+  EXPECT_EQ(Run({e1}, 1, 1, 0), 0);
+  EXPECT_TRUE(fs::exists(Sheet("_sheet.xlsx")));
+  EXPECT_TRUE(fs::exists(Sheet("_placement.xlsx")));
+}
+
+TEST_F(SheetBooksTest, TheDateIsTheClocksAndRefusedSheetNamesAreKept) {
+  setenv("OSTREL_TODAY", "2024-03-07", 1);
+  ElecInfo work = Work();
+  std::vector<ElecInfo> es = {Elec("E01", {0, 0, 0}, {40, 20, 10}), Elec("E02", {60, 0, 0}, {80, 20, 10})};
+  for (ElecInfo& e : es) MakeElectrode(e.bodyIds[0], e.name.c_str(), e.dir, {e.pos[0], e.pos[1], e.pos[2]});
+  es[0].name = "A[1]";
+  es[1].name = std::string(32, 'E');
+  const fs::path place = out / "p.xlsx", sheet = out / "s.xlsx";
+  Fn<PlacementFn>("CreatePlacementSheet")(&work, es, Product("ElecPlacement.xlsx").c_str(), place.string().c_str());
+  ASSERT_EQ(Fn<SheetFn>("CreateElecSheet")(work, es, Product("ElecSheet.xlsx").c_str(), sheet.string().c_str()), 0);
+  unsetenv("OSTREL_TODAY");
+  EXPECT_EQ(Cell(Read(place)["sheets"][0], "E3"), "2024/3/7");
+  const json j = Read(sheet);
+  ASSERT_EQ(j["sheets"].size(), 2u);
+  EXPECT_EQ(j["sheets"][0]["name"], "Sheet");
+  EXPECT_EQ(j["sheets"][1]["name"], "Sheet (2)");
+  EXPECT_EQ(Cell(j["sheets"][0], "F4"), "2024/3/7");
+  EXPECT_EQ(Cell(j["sheets"][0], "B4"), "A[1]");
+  int refused = 0;
+  for (const std::string& m : Messages()) refused += m.find("is refused") != std::string::npos;
+  EXPECT_EQ(refused, 2);
+}
+
+}  // namespace
