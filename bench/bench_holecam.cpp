@@ -1,6 +1,7 @@
 // Cost of the hole table from N drawing circles (duplicates and concentric pairs searched in
 // a grid) and of the order preview of its largest row (the next hole searched in a grid from
-// the last one). Both must grow about as N log N.
+// the last one). Both must grow about as N log N. The NC program of N holes in ten rows groups
+// the hole records once and must grow about linearly.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -76,6 +77,33 @@ void BM_OrderPreview(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_OrderPreview)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+
+// n circles in ten rows of diameters 3 to 12 mm on a 20 mm grid.
+std::vector<int> TenRows(int n) {
+  std::vector<int> ids;
+  const int side = 1 + static_cast<int>(std::sqrt(n));
+  for (int i = 0; i < n; ++i) {
+    int id = 0;
+    ostrel::MakeArc({20.0 * (i % side), 20.0 * (i / side), 0}, {0, 0, 1}, 1.5 + 0.5 * (i % 10), 0, 360, &id);
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+void BM_NcProgram(benchmark::State& state) {
+  if (!FreshHostWithHolePlugin() || !PickHoles(TenRows(static_cast<int>(state.range(0)))))
+    return state.SkipWithError("no hole table");
+  if (ostrel::TableRows(kForm, 22) != 11) return state.SkipWithError("not ten hole rows");
+  static const std::string path =
+      (std::filesystem::temp_directory_path() / "ostrel-bench-holecam" / "holes.nc").string();
+  for (auto _ : state) {
+    ostrel::QueueAnswer("filedialog", path);
+    if (ostrel::FireShownCallback(kForm, 44) != 0) return state.SkipWithError("the program was not written");
+  }
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_NcProgram)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace
 

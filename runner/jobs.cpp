@@ -310,6 +310,12 @@ class Runner {
     ostrel::SetActivePlan(name);
     out_ << (name.empty() ? std::string("plan closed") : "plan " + name) << "\n";
   }
+  void Operation(const Line& l) {
+    int id = 0;
+    std::string err;
+    Check(ostrel::AddPlanOperation(l.words[1], l.Rest(2), &id, &err), "operation", err);
+    out_ << "operation " << id << ": " << l.words[1] << "\n";
+  }
   void Start(const Line& l) {
     std::string err;
     shownForm_.clear();
@@ -611,6 +617,15 @@ class Runner {
       Bad("the host made no cylinder");
     out_ << "cylinder " << id << ": " << ostrel::DescribeEntity(id) << "\n";
   }
+  // A planar sheet of one face bounded by the polygon through the corners.
+  void Sheet(const Line& l) {
+    if ((l.words.size() - 1) % 3 != 0) Bad("sheet: corners come as X Y Z triples");
+    std::vector<svxPoint> corners;
+    for (size_t k = 1; k + 2 < l.words.size(); k += 3) corners.push_back(PointAt(l, k));
+    int id = 0;
+    if (ostrel::MakePlanarSheet({corners}, &id) != 0) Bad("the host made no sheet");
+    out_ << "sheet " << id << ": " << ostrel::DescribeEntity(id) << "\n";
+  }
   // The shape at the point turned about the vertical line through it.
   void Turn(const Line& l) {
     const svxPoint at = PointAt(l, 2), up{0, 0, 1};
@@ -760,6 +775,8 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"circle", 5, 11, "circle CX CY CZ R [style N] [color N] [layer NAME]  full circle in the XY plane", &Runner::Circle},
       {"plan", 1, 0, "plan [NAME]                  machining plan NAME owns the part and is active (none: the part)",
        &Runner::Plan},
+      {"operation", 2, 0, "operation NAME [TEXT]        operation NAME of the open plan, its note TEXT",
+       &Runner::Operation},
       {"start", 2, 2, "start NAME                   start a command with its form", &Runner::Start},
       {"sub", 2, 2, "sub NAME                     start a sub-command, its parent stays open", &Runner::Sub},
       {"run", 2, 2, "run NAME                     run a command without a form", &Runner::RunForm},
@@ -809,6 +826,8 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
        &Runner::Layer},
       {"cylinder", 9, 9, "cylinder X Y Z AX AY AZ R H  solid cylinder: base centre, axis, radius, height",
        &Runner::Cylinder},
+      {"sheet", 10, 0, "sheet X Y Z X Y Z X Y Z...   planar sheet bounded by the polygon through the corners",
+       &Runner::Sheet},
       {"turn", 5, 5, "turn DEG X Y Z               turn the shape at the point (inside its box) about the vertical",
        &Runner::Turn},
       {"text", 2, 0, "text FIELD[:ITEM] | text at X Y Z STRING  print a form text item | make a text entity",

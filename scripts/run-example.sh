@@ -16,4 +16,10 @@ mkdir -p output
 ./build/ostrel/ostrel run examples/bolts.job --out output
 ./build/ostrel/ostrel run examples/checks.job --out output
 ./build/ostrel/ostrel run examples/drawing.job --out output
+./build/ostrel/ostrel run examples/inspection.job --out output
+./build/ostrel/ostrel run examples/surface.job --out output
+# The utility job's fixed folder C:\temp is the output folder.
+mkdir -p output/.drive_c
+ln -sfn "$(pwd)/output" output/.drive_c/temp
+OSTREL_DRIVE_C="$(pwd)/output/.drive_c" ./build/ostrel/ostrel run examples/utility.job --out output
 echo "Results are in $(pwd)/output"

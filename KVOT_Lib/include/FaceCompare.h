@@ -1,6 +1,8 @@
 // Face comparison records: each face summarised once, then compared pairwise.
 #pragma once
 
+#include <vector>
+
 #include "IdFrame.h"
 
 // A face's comparison record. The record owns free curve copies of the face's edges in the
@@ -20,6 +22,9 @@ struct FaceCmpInfo {
 void BuildFaceRecord(FaceCmpInfo* rec);
 // Erases the edge curve copies from the part and frees the list.
 void ReleaseFaceRecord(FaceCmpInfo* rec);
+// A built record per face, in the order of the faces; and all of them released again.
+std::vector<FaceCmpInfo> BuildFaceRecords(const IdList& faces);
+void ReleaseFaceRecords(std::vector<FaceCmpInfo>& records);
 // True when the two records describe the same face within the fixed limits and tol.
 bool IsSameFace(const FaceCmpInfo& a, const FaceCmpInfo& b, double tol);
 // True when the smaller face lies on the larger one within tol.

@@ -140,3 +140,17 @@ bool IsFaceNear(const FaceCmpInfo& a, const FaceCmpInfo& b, double tol) {
   }
   return true;
 }
+
+std::vector<FaceCmpInfo> BuildFaceRecords(const IdList& faces) {
+  std::vector<FaceCmpInfo> out(faces.size());
+  for (size_t i = 0; i < faces.size(); ++i) {
+    out[i] = FaceCmpInfo{};
+    out[i].faceId = faces[i];
+    BuildFaceRecord(&out[i]);
+  }
+  return out;
+}
+
+void ReleaseFaceRecords(std::vector<FaceCmpInfo>& records) {
+  for (FaceCmpInfo& r : records) ReleaseFaceRecord(&r);
+}

@@ -3,9 +3,11 @@
 
 #include "BoxBoolean.h"
 #include "checks/CalElecPt.h"
+#include "checks/EDMInspect.h"
 #include "checks/EDMSimul.h"
 #include "checks/ElecArea.h"
 #include "checks/ElecSimul.h"
+#include "checks/PreviewTool.h"
 #include "ElecBox.h"
 #include "ElecGlobals.h"
 #include "design/ElecAddInfo.h"
@@ -15,6 +17,8 @@
 #include "design/ElecRepos.h"
 #include "design/ElecSetup.h"
 #include "design/ElecTable.h"
+#include "design/MoveElec.h"
+#include "design/MoveElecEdit.h"
 #include "design/MoveUtil.h"
 #include "modeling/ExtBoolean.h"
 #include "modeling/SupportModel.h"
@@ -103,8 +107,11 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
            INT_VAR(VgKvModelingOpt2, 0),
        }},
       {"KvPreviewTool",
-       {{"KvPreviewTool", ReturnZero}},
-       {},
+       {{"KvPreviewTool", ReturnZero},
+        {"KvPreviewToolEO", KvPreviewToolEO},
+        {"KvPreviewToolInitAft", KvPreviewToolInitAft},
+        {"KvPreviewToolInit", KvPreviewToolInit}},
+       {{"KvPreviewToolCb", KvPreviewToolCb}},
        {
            INT_VAR(VgKvToolChuckCheck, 1),
            INT_VAR(VgKvToolHolderIdx, 0),
@@ -244,8 +251,12 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
            DBL_VAR(VgElecReposFontSize, 10.0),
        }},
       {"KvMoveElec",
-       {},
-       {},
+       {{"KvMoveElec", KvMoveElec},
+        {"KvMoveElecEO", KvMoveElecEO},
+        {"KvMoveElecInitAft", KvMoveElecInitAft},
+        {"KvMoveElecInit", KvMoveElecInit},
+        {"KvMoveElecTerm", KvMoveElecTerm}},
+       {{"KvMoveElecCb", KvMoveElecCb}},
        {
            INT_VAR(VgKvMoveElecType, 0),
            INT_VAR(VgKvMoveElecPtIdx, 0),
@@ -253,14 +264,18 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
        },
        ReadMoveElecSettings},
       {"KvMoveElecEdit",
-       {{"KvMoveElecEdit", ReturnZero}},
-       {},
+       {{"KvMoveElecEdit", ReturnZero},
+        {"KvMoveElecEditInitAft", KvMoveElecEditInitAft},
+        {"KvMoveElecEditTerm", KvMoveElecEditTerm}},
+       {{"KvMoveElecEditCb", KvMoveElecEditCb}},
        {}},
-      {"KvDelAllMoveElec", {}, {}, {}},
-      {"KvDelMoveElec", {}, {}, {}},
+      {"KvDelAllMoveElec", {{"KvDelAllMoveElec", KvDelAllMoveElec}}, {}, {}},
+      {"KvDelMoveElec", {{"KvDelMoveElec", KvDelMoveElec}}, {}, {}},
       {"KvEDMInspect",
-       {},
-       {},
+       {{"KvEDMInspect", KvEDMInspect},
+        {"KvEDMInspectEO", KvEDMInspectEO},
+        {"KvEDMInspectInitAft", KvEDMInspectInitAft}},
+       {{"KvEDMInspectCb", KvEDMInspectCb}, {"KvEDMInspectExpCb", KvEDMInspectExpCb}},
        {
            INT_VAR(VgKvEDMSimulStopCh, 0),
        }},

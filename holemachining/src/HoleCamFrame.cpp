@@ -5,6 +5,8 @@
 #include "HoleCamForm.h"
 #include "HoleCamGlobals.h"
 #include "HoleCamSettings.h"
+#include "HoleNcProgram.h"
+#include "HoleOutline.h"
 #include "HoleOrder.h"
 #include "HoleTable.h"
 #include "IdFrame.h"
@@ -35,13 +37,13 @@ const HoleName kNames[] = {
     {"KvHoleCAMSelPt", Fn(KvHoleCAMSelPt), false},
     {"KvHoleCAMSelPtEO", Fn(ReturnZeroCmd), false},
     {"KvHoleCAMSelCv", Fn(KvHoleCAMSelCv), false},
-    {"KvHoleCAMOutCv", Fn(ReturnZeroCmd), false},
+    {"KvHoleCAMOutCv", Fn(KvHoleCAMOutCv), false},
     {"KvHoleCAMSelTerm", Fn(KvHoleCAMSelTerm), false},
     {"KvHoleCAMTS", Fn(KvHoleCAMTS), false},
     {"KvHoleCAMS", Fn(KvHoleCAMS), false},
     {"KvHoleCAMSCb", Cb(KvHoleCAMSCb), true},
     {"KvHoleCAMVerify", Fn(KvHoleCAMVerify), false},
-    {"KvHoleCAMNC", Fn(ReturnZeroCmd), false},
+    {"KvHoleCAMNC", Fn(KvHoleCAMNC), false},
     {"KvHoleCAMAdd", Fn(KvHoleCAMAdd), false},
     {"KvHoleCAMDel", Fn(KvHoleCAMDel), false},
     {"KvHoleCAMCoord", Fn(ReturnZeroCmd), false},

@@ -8,3 +8,4 @@ std::vector<std::string> gHoleTexts;
 IdList gSelectedRows;
 int gCurrentRow = 0;
 IdList gOrderLines;
+std::vector<HoleDataStruct> gSavedRows;

@@ -21,6 +21,13 @@ struct HoleStruct {
   int id = 0;
 };
 
+// One table row kept while the form is closed: the cell texts as shown and the hole type's
+// option, so that diameter texts, fractions and edits come back as they were.
+struct HoleDataStruct {
+  std::string cells[9];
+  int typeOption = 0;
+};
+
 extern char gLastActiveFile[256];
 extern IdList gHoleList;             // picked circles, in pick order
 extern svxPoint gWorkOrigin;
@@ -29,3 +36,4 @@ extern std::vector<std::string> gHoleTexts;  // parallel to gHoleRecords
 extern IdList gSelectedRows;
 extern int gCurrentRow;
 extern IdList gOrderLines;           // lines of the last order preview
+extern std::vector<HoleDataStruct> gSavedRows;  // the table as the form last closed

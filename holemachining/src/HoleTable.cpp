@@ -38,40 +38,6 @@ std::string Format(const char* fmt, double v) {
 
 std::string FormatInt(long long v) { return std::to_string(v); }
 
-std::string ItemText(int field, int item = 1) {
-  char text[256] = {};
-  cvxItemGet(kHoleForm, field, item, text);
-  return text;
-}
-
-std::string SelectedText(int field) {
-  const int pos = cvxItemSelected(kHoleForm, field);
-  return pos > 0 ? ItemText(field, pos) : std::string();
-}
-
-bool Checked(int field) { return cvxItemStateGet(kHoleForm, field, 1) == 1; }
-
-std::string Cell(int row, int col) {
-  char text[256] = {};
-  cvxTableCellTextGet(kHoleForm, kHoleTable, row, col, text, sizeof text);
-  return text;
-}
-
-void SetCell(int row, int col, const std::string& text) {
-  cvxTableCellTextSet(kHoleForm, kHoleTable, row, col, text.c_str());
-}
-
-// The user may edit tools, hole types, depths, feeds, speeds and cycles; the rest is derived.
-void SetCellStates(int row) {
-  for (int col = 0; col < kColumns; ++col) cvxTableCellEnableSet(kHoleForm, kHoleTable, row, col, col < 3 ? 1 : 2);
-}
-
-void SetHoleTypeCell(int row, int option) {
-  cvxTableComboSet(kHoleForm, kHoleTable, row, 4, GetMsg(gMessageTable, 62).c_str());
-  cvxTableCellEnableSet(kHoleForm, kHoleTable, row, 4, 2);
-  if (option > 0) cvxTableComboSetOption(kHoleForm, kHoleTable, row, 4, option);
-}
-
 // Tool, feed and speed of a key; the file's absence is told once per table by the caller.
 std::vector<std::string> ToolTexts(const std::string& key, bool fileThere) {
   std::vector<std::string> t;
@@ -205,6 +171,40 @@ void ReturnToForm() {
 
 }  // namespace
 
+std::string HoleItemText(int field, int item) {
+  char text[256] = {};
+  cvxItemGet(kHoleForm, field, item, text);
+  return text;
+}
+
+std::string HoleSelectedText(int field) {
+  const int pos = cvxItemSelected(kHoleForm, field);
+  return pos > 0 ? HoleItemText(field, pos) : std::string();
+}
+
+bool HoleChecked(int field) { return cvxItemStateGet(kHoleForm, field, 1) == 1; }
+
+std::string HoleCell(int row, int col) {
+  char text[256] = {};
+  cvxTableCellTextGet(kHoleForm, kHoleTable, row, col, text, sizeof text);
+  return text;
+}
+
+void SetHoleCell(int row, int col, const std::string& text) {
+  cvxTableCellTextSet(kHoleForm, kHoleTable, row, col, text.c_str());
+}
+
+// The user may edit tools, hole types, depths, feeds, speeds and cycles; the rest is derived.
+void SetHoleCellStates(int row) {
+  for (int col = 0; col < kColumns; ++col) cvxTableCellEnableSet(kHoleForm, kHoleTable, row, col, col < 3 ? 1 : 2);
+}
+
+void SetHoleTypeCell(int row, int option) {
+  cvxTableComboSet(kHoleForm, kHoleTable, row, 4, GetMsg(gMessageTable, 62).c_str());
+  cvxTableCellEnableSet(kHoleForm, kHoleTable, row, 4, 2);
+  if (option > 0) cvxTableComboSetOption(kHoleForm, kHoleTable, row, 4, option);
+}
+
 double RoundThousandth(double v) {
   // Beyond this the value has no thousandths left to round in a double.
   if (!(std::fabs(v) < 1e14)) return v;
@@ -227,23 +227,23 @@ std::string FormatNcValueText(double v, bool point) {
 }
 
 void FormatNcNumber(int field, std::string* out) {
-  *out = FormatNcValueText(std::atof(ItemText(field).c_str()), true);
+  *out = FormatNcValueText(std::atof(HoleItemText(field).c_str()), true);
 }
 
 void FormatNcCellNumber(int row, std::string* out) {
-  *out = FormatNcValueText(std::atof(Cell(row, 7).c_str()), false);
+  *out = FormatNcValueText(std::atof(HoleCell(row, 7).c_str()), false);
 }
 
 void FormatNcValue(std::string* out, double value) { *out = FormatNcValueText(value, true); }
 
 std::string BuildCycleText() {
-  std::string cycle = SelectedText(29) + " " + SelectedText(36);
+  std::string cycle = HoleSelectedText(29) + " " + HoleSelectedText(36);
   const struct {
     const char* word;
     int check, value;
   } words[] = {{" Q", 23, 24}, {" R", 30, 31}, {" P", 25, 26}, {" F", 32, 33}, {" L", 27, 28}, {" K", 34, 35}};
   for (const auto& w : words) {
-    if (!Checked(w.check)) continue;
+    if (!HoleChecked(w.check)) continue;
     std::string v;
     FormatNcNumber(w.value, &v);
     cycle += w.word + v;
@@ -289,9 +289,9 @@ int BuildHoleRows() {
   for (int row = cvxTableRowCnt(kHoleForm, kHoleTable) - 1; row >= 0; --row)
     cvxTableRowRemove(kHoleForm, kHoleTable, row);
   if (gHoleList.empty()) return 1;
-  const std::string programText = ItemText(11);
+  const std::string programText = HoleItemText(11);
   // The option is a check field: its state, not a text, tells whether it is on.
-  const bool priorDia = Checked(13);
+  const bool priorDia = HoleChecked(13);
 
   const std::vector<Candidate> holes = AcceptHoles(RegionsOfPicks());
   BuildRecords(holes, priorDia);
@@ -309,7 +309,7 @@ int BuildHoleRows() {
   FormatNcNumber(38, &depthText);
   FormatNcNumber(21, &thickText);
   const double thickness = std::atof(thickText.c_str());
-  const bool byThickness = Checked(20);
+  const bool byThickness = HoleChecked(20);
   const bool fileThere = CheckToolFile();
 
   // Row 0: the centre drill of every position.
@@ -318,8 +318,8 @@ int BuildHoleRows() {
   const std::vector<std::string> centreTool = ToolTexts("0.1", fileThere);
   const std::string row0[kColumns] = {FormatInt(program), "0.1", FormatInt(positions), centreTool[0], GetMsg(gMessageTable, 72),
                                       "1.5", centreTool[1], centreTool[2], cycle};
-  for (int col = 0; col < kColumns; ++col) SetCell(0, col, row0[col]);
-  SetCellStates(0);
+  for (int col = 0; col < kColumns; ++col) SetHoleCell(0, col, row0[col]);
+  SetHoleCellStates(0);
 
   int p = program;
   for (double k : distinct) {
@@ -347,8 +347,8 @@ int BuildHoleRows() {
     const std::string cells[kColumns] = {FormatInt(p), diaText, FormatInt(count), tool[0], "", depth,
                                          tool[1], tool[2], cycle};
     for (int col = 0; col < kColumns; ++col)
-      if (col != 4) SetCell(row, col, cells[col]);
-    SetCellStates(row);
+      if (col != 4) SetHoleCell(row, col, cells[col]);
+    SetHoleCellStates(row);
     SetHoleTypeCell(row, 0);
   }
   cvxFileInqActive(gLastActiveFile);
@@ -360,17 +360,17 @@ int KvHoleCAMAdd(int) {
   for (int r : gSelectedRows) {
     const int rows = cvxTableRowCnt(kHoleForm, kHoleTable);
     if (r < 0 || r >= rows) continue;
-    const int n = std::atoi(Cell(rows - 1, 0).c_str());
+    const int n = std::atoi(HoleCell(rows - 1, 0).c_str());
     std::string cells[kColumns];
-    for (int col = 1; col < kColumns; ++col) cells[col] = Cell(r, col);
+    for (int col = 1; col < kColumns; ++col) cells[col] = HoleCell(r, col);
     char comboText[256] = {};
     int option = 0;
     cvxTableComboGet(kHoleForm, kHoleTable, r, 4, comboText, &option);
     cvxTableRowInsert(kHoleForm, kHoleTable, rows);
-    SetCell(rows, 0, FormatInt(n + 1));
+    SetHoleCell(rows, 0, FormatInt(n + 1));
     for (int col = 1; col < kColumns; ++col)
-      if (col != 4) SetCell(rows, col, cells[col]);
-    SetCellStates(rows);
+      if (col != 4) SetHoleCell(rows, col, cells[col]);
+    SetHoleCellStates(rows);
     SetHoleTypeCell(rows, option);
   }
   return 0;
@@ -384,25 +384,4 @@ int KvHoleCAMDel(int) {
   for (int r : rows) cvxTableRowRemove(kHoleForm, kHoleTable, r);
   gSelectedRows.clear();
   return 0;
-}
-
-void HoleTableEvent(const char* form, int field) {
-  int record[36] = {};
-  cvxTableCallBackParamGet(form, kHoleTable, record);
-  cvxEntUnhighlightAll();
-  const int code = record[0];
-  if (code != 4 && code != 5) return;
-  int n = 0;
-  svxTableRange* ranges = nullptr;
-  cvxTableGetSelRange(form, kHoleTable, &n, &ranges);
-  if (code == 4) {
-    gSelectedRows.clear();
-    for (int i = 0; i < n; ++i)
-      for (int r = ranges[i].lastRow; r >= ranges[i].firstRow; --r) gSelectedRows.push_back(r);
-    if (n == 1 && !gSelectedRows.empty()) gCurrentRow = gSelectedRows[0];
-  } else if (record[3] >= 0) {
-    gCurrentRow = record[3];
-  }
-  cvxMemFree(ranges);
-  if (code == 5) KvHoleCAMTS(0);
 }

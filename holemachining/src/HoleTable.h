@@ -14,6 +14,17 @@ void FormatNcNumber(int field, std::string* out);   // item 1 of a field of the 
 void FormatNcCellNumber(int row, std::string* out);  // column 7 of a table row, no point
 void FormatNcValue(std::string* out, double value);
 
+// Texts, checks and cells of the hole form.
+std::string HoleItemText(int field, int item = 1);
+std::string HoleSelectedText(int field);  // the selected entry of a list, "" when none
+bool HoleChecked(int field);
+std::string HoleCell(int row, int col);
+void SetHoleCell(int row, int col, const std::string& text);
+// Columns 0 to 2 derived (state 1), the others editable (state 2).
+void SetHoleCellStates(int row);
+// Column 4 as the hole type combo (message 62's list), with option chosen when above 0.
+void SetHoleTypeCell(int row, int option);
+
 // The cycle text of the form: "%s %s" of lists 29 and 36 and the words whose checks are on.
 std::string BuildCycleText();
 
@@ -23,6 +34,3 @@ int KvHoleCAMSelTerm(int);
 int BuildHoleRows();
 int KvHoleCAMAdd(int);
 int KvHoleCAMDel(int);
-// Events of the table field (22 or -22): 4 collects the selected rows, 5 takes the current row
-// and previews its order.
-void HoleTableEvent(const char* form, int field);

@@ -168,6 +168,23 @@ HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpP
 // Logs "exec <command line>". Returns a value above 31 on success.
 UINT WinExec(LPCSTR lpCmdLine, UINT uCmdShow);
 
+// ---- Bitmaps and the clipboard ------------------------------------------------------------
+// A bitmap is a BMP file read whole; the clipboard is the host's (one for every plug-in).
+typedef void* HANDLE;
+#define IMAGE_BITMAP 0
+#define LR_LOADFROMFILE 0x10
+#define LR_CREATEDIBSECTION 0x2000
+#define CF_BITMAP 2
+// The BMP file at the path (LR_LOADFROMFILE; sizes 0 keep its own); null when the file is
+// missing or no BMP. The caller frees it with DeleteObject unless the clipboard took it.
+HANDLE LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad);
+BOOL DeleteObject(HANDLE object);
+BOOL OpenClipboard(HWND owner);
+BOOL EmptyClipboard(void);
+// Only while open; the clipboard then owns the bitmap. Null when refused.
+HANDLE SetClipboardData(UINT format, HANDLE data);
+BOOL CloseClipboard(void);
+
 // ---- Message boxes ------------------------------------------------------------------------
 #define MB_OK 0x0u
 #define MB_OKCANCEL 0x1u

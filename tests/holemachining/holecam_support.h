@@ -16,6 +16,16 @@
 inline constexpr char kForm[] = "KvHoleCAM";
 inline constexpr char kHoleKey[] = "SOFTWARE\\VEMRA\\HoleCAM";
 
+// Every entity of a class that the part holds, oldest first.
+inline std::vector<int> EntitiesOf(int cls) {
+  int n = 0;
+  int* ids = nullptr;
+  cvxEntNewList(0, cls, &n, &ids);
+  std::vector<int> out(ids, ids + n);
+  cvxMemFree(ids);
+  return out;
+}
+
 class HoleCamTest : public HostFixture {
  protected:
   void SetUp() override {

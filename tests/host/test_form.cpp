@@ -458,6 +458,19 @@ TEST_F(BoundFieldTest, ACheckIsAlsoTheNumberOfItsState) {
   EXPECT_EQ(cvxItemStateGet("KvTest", 5, 1), 0);
 }
 
+// A bound list reads as the number of its entry (from 0), and a number written to it chooses one.
+TEST_F(BoundFieldTest, AListIsAlsoTheNumberOfItsEntry) {
+  StartCommand("KvTest");  // entries "first", "second"
+  const int id = ostrel::ActiveDataId();
+  Select(4, 2);
+  double num = -1;
+  ASSERT_EQ(cvxDataGetNum(id, 4, &num), 0);
+  EXPECT_EQ(num, 1.0);
+  NumberInto(4, 0);
+  EXPECT_EQ(Var<int32_t>("VgKvTestInt"), 0);
+  EXPECT_EQ(cvxItemSelected("KvTest", 4), 1);
+}
+
 // An unbound field's number and the text of its item 1 are one value too.
 TEST_F(FormTest, AnUnboundFieldsNumberIsTheTextOfItsFirstItem) {
   StartCommand("KvTest");

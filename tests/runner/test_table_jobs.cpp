@@ -1,7 +1,9 @@
 // Table lines and text entities in jobs, and the hole plate example through them.
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 
+#include "../holemachining/gcode_reader.h"
 #include "FileContents.h"
 #include "HostFixture.h"
 #include "job_fixture.h"
@@ -112,12 +114,13 @@ TEST_F(TableJobTest, HolePlateExampleFillsTheTableOrdersAndChecksTheMarks) {
             groups);
   EXPECT_EQ("50\t50\n100\t50\n150\t50\n150\t100\n100\t100\n50\t100\n",
             Slurp(tmp / "output" / "holeplate_coords.txt"));
-  // Two rows previewed: the last preview's five moves stay.
+  // Two rows previewed: the last preview's five moves stay, beside the 17 moves that the
+  // program's drilling paths draw (2, 6, 6, 4 and 4 holes); the outline's edge lines are gone.
   int n = 0;
   int* lines = nullptr;
   cvxEntNewList(0, VX_CLASS_CURVE_LINE, &n, &lines);
   cvxMemFree(lines);
-  EXPECT_EQ(5, n);
+  EXPECT_EQ(5 + 17, n);
   // The wrong pair of marks is coloured, the right ones are not.
   int color = 0;
   cvxEntColorGet(234, &color);
@@ -127,4 +130,57 @@ TEST_F(TableJobTest, HolePlateExampleFillsTheTableOrdersAndChecksTheMarks) {
   cvxEntColorGet(230, &color);
   EXPECT_NE(2, color);
   EXPECT_TRUE(fs::file_size(tmp / "output" / "holeplate.o7") > 0);
+  // Saved under its name the part is another file: the form asks, and "no" keeps the rows.
+  EXPECT_TRUE(LogHas("Start a new, empty table?"));
+}
+
+TEST_F(TableJobTest, HolePlateProgramsDrillEveryHoleOfThePlateWithItsRowsTool) {
+  ASSERT_EQ(0, RunExample("holeplate.job")) << err.str();
+  struct Row {
+    const char* tool;
+    int cycle;
+    std::vector<std::pair<double, double>> at;
+  };
+  const std::vector<Row> rows = {
+      {"T2", 83, {{75, 75}, {125, 75}}},
+      {"T3", 84, {{60, 20}, {140, 20}, {60, 130}, {140, 130}, {20, 75}, {180, 75}}},
+      {"T5", 83, {{50, 50}, {100, 50}, {150, 50}, {50, 100}, {100, 100}, {150, 100}}},
+      {"T6", 83, {{40, 75}, {160, 75}, {100, 20}, {100, 130}}},
+      {"T4", 83, {{20, 20}, {180, 20}, {20, 130}, {180, 130}}},
+  };
+  auto drilledOnce = [](const std::vector<gcode::Drill>& drills, const Row& row, const std::string& tool, int cycle) {
+    for (const auto& [x, y] : row.at) {
+      int hits = 0;
+      for (const gcode::Drill& d : drills)
+        if (d.tool == tool && d.cycle == cycle && std::fabs(d.x - x) < 0.001 && std::fabs(d.y - y) < 0.001) ++hits;
+      EXPECT_EQ(1, hits) << tool << " G" << cycle << " at " << x << ", " << y;
+    }
+  };
+  for (const char* name : {"holeplate.nc", "holeplate_m6.nc"}) {
+    SCOPED_TRACE(name);
+    const gcode::Tape tape = gcode::Read(Slurp(tmp / "output" / name));
+    EXPECT_EQ(std::vector<std::string>{}, tape.errors);
+    ASSERT_GE(tape.programs.size(), 3u);
+    ASSERT_EQ("TOOL CONNECT", tape.programs.back().comment);
+    gcode::Machine machine(tape);
+    const std::vector<gcode::Drill> centre = machine.Run(1000);
+    std::vector<gcode::Drill> byRows = machine.Run(tape.programs.back().number);
+    byRows.erase(byRows.begin(), byRows.begin() + static_cast<long>(centre.size()));
+    EXPECT_EQ(std::vector<std::string>{}, machine.errors);
+    const bool whole = std::string(name) == "holeplate.nc";
+    size_t holes = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (!whole && i != 1) continue;
+      drilledOnce(centre, rows[i], "T1", 83);
+      drilledOnce(byRows, rows[i], rows[i].tool, rows[i].cycle);
+      holes += rows[i].at.size();
+    }
+    EXPECT_EQ(holes, centre.size()) << "one centre drill per position";
+    EXPECT_EQ(holes, byRows.size());
+  }
+  EXPECT_TRUE(fs::file_size(tmp / "output" / "holeplate.step") > 0);
+  for (const char* bmp : {"holeplate_iso.bmp", "holeplate_top.bmp"}) EXPECT_TRUE(fs::file_size(tmp / "output" / bmp) > 0);
+  const std::string tools = Slurp(tmp / "output" / "holeplate_tools.txt");
+  EXPECT_NE(std::string::npos, tools.find("1002\t6\t6\tT3\tMetric tap\t10.\t1300.\t1300\tG98 G84")) << tools;
+  EXPECT_NE(std::string::npos, tools.find("1004\t10\t4\tT6\tDrill\t15.\t")) << tools;
 }

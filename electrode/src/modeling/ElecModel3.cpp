@@ -109,27 +109,17 @@ int MatchFaces(std::vector<FaceCmpInfo>& body, std::vector<FaceCmpInfo>& sheet, 
   return count;
 }
 
-std::vector<FaceCmpInfo> Records(const IdList& faces) {
-  std::vector<FaceCmpInfo> out(faces.size());
-  for (size_t i = 0; i < faces.size(); ++i) {
-    out[i] = FaceCmpInfo{};
-    out[i].faceId = faces[i];
-    BuildFaceRecord(&out[i]);
-  }
-  return out;
-}
-
 // The body faces that are to go: unmatched and not the top, when every sheet face was matched.
 IdList Surplus(const IdList& bodyFaces, const IdList& sheet, int top) {
-  std::vector<FaceCmpInfo> body = Records(bodyFaces), copy = Records(sheet);
+  std::vector<FaceCmpInfo> body = BuildFaceRecords(bodyFaces), copy = BuildFaceRecords(sheet);
   int count = MatchFaces(body, copy, IsSameFace);
   if (count < static_cast<int>(copy.size())) count += MatchFaces(body, copy, IsFaceNear);
   IdList out;
   if (std::all_of(copy.begin(), copy.end(), [](const FaceCmpInfo& r) { return r.matched != 0; }))
     for (const FaceCmpInfo& r : body)
       if (!r.matched && r.faceId != top) out.push_back(r.faceId);
-  for (FaceCmpInfo& r : body) ReleaseFaceRecord(&r);
-  for (FaceCmpInfo& r : copy) ReleaseFaceRecord(&r);
+  ReleaseFaceRecords(body);
+  ReleaseFaceRecords(copy);
   return out;
 }
 

@@ -63,9 +63,11 @@ typedef struct svxDimAt {
   int decimals;         // 136: decimal places of a shown value
   int reserved2;        // 140
   double textHeight;    // 144: text height, mm
-  int style[4];         // 152, 156, 160, 164: placement, arrow, extension and frame settings
+  // 152: text placement (0: at the text point as given; a balloon keeps its shape here);
+  // 156: arrow setting (0: none); 160: extension lines; 164: frame.
+  int style[4];         // 152, 156, 160, 164
   int reserved3[4];     // 168
-  int leader;           // 184: leader setting
+  int leader;           // 184: leader setting (1: a leader from the text to the marked point)
   char reserved4[68];   // 188
 } svxDimAt;
 

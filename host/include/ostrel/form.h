@@ -51,6 +51,9 @@ OSTREL_API int cvxFieldDisable(const char* form, int field);
 // 0 done; 1 when the form or field is missing or the file is no readable picture: the field
 // then shows none (logged).
 OSTREL_API int cvxFieldImageSet(const char* form, int field, const char* path);
+// Fills the field's items with the host's installed fonts ("Ostrel Mod SSS Regular", and
+// "@Arial Unicode MS" where the Unicode font is there); the first is selected.
+OSTREL_API int cvxFieldInitFont(const char* form, int field, int kind, int option);
 // Makes the field the form's active input (as the event "@@N" does).
 OSTREL_API int cvxFieldFocusSet(const char* form, int field);
 // Places the caret of a text field before the character at position (below 0: at 0).

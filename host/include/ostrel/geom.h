@@ -120,6 +120,16 @@ OSTREL_API int cvxRootInqActive(char* name, int size);
 // Id and type (VX_ROOT_PART, VX_ROOT_PLAN) of a root by name; id 0 when there is none.
 OSTREL_API int cvxRootId(const char* name, int* id, int* type);
 
+// ---- operations of the active machining plan ----
+// Every operation of the plan that is the active root (what 0), in the order they were added;
+// ops is a host array (cvxMemFree). 1 and none when no plan is open.
+OSTREL_API int cvxCmInqAl(int what, int* count, int** ops);
+// out text[256]: attribute attr of the operation (2 its name, 10000 its note); empty and 1
+// when the operation has no such attribute or is unknown.
+OSTREL_API int cvxCmOpGetAttr2(int op, int attr, int kind, int option, char* text);
+// Sets attribute attr as text (type 2); kept with the part, so it is saved and undone with it.
+OSTREL_API int cvxCmOpSetAttr2(int op, int attr, int type, const char* text);
+
 // ---- host forms that answer geometry queries ----
 // Closes a host form ("CdSfInqKurv" after a curvature query): its items are forgotten.
 OSTREL_API int cvxFormKill(const char* form);
@@ -193,6 +203,9 @@ OSTREL_API int MakeSplineSheet(const std::vector<std::vector<svxPoint>>& rows, i
 // manager's event [vxSendEvt,"UiPlanMgr",910,3,4,4] followed by "~PmCompPop(5)" opens the
 // plan's part (the active root is then the part), "$CdPartCAM" returns to the plan.
 OSTREL_API void SetActivePlan(const std::string& planName);
+// Adds an operation to the open plan with its name (attribute 2) and note (attribute 10000).
+OSTREL_API int AddPlanOperation(const std::string& name, const std::string& note, int* id = nullptr,
+                                std::string* err = nullptr);
 // A solid sphere about the centre: a body without any planar face.
 OSTREL_API int MakeSphere(const svxPoint& centre, double radius, int* idShape);
 }  // namespace ostrel

@@ -33,6 +33,9 @@ OSTREL_API std::string MessageLine();                   // the last text of cvxM
 OSTREL_API std::vector<std::string> Messages();         // every text of cvxMsgDisp, in order
 OSTREL_API std::vector<std::string> Log();              // every "channel: text" line of the log
 OSTREL_API void ClearLog();
+// What the clipboard holds: its format (0 empty, 2 a bitmap) and the bitmap as BMP file bytes.
+OSTREL_API int ClipboardFormat();
+OSTREL_API std::vector<unsigned char> ClipboardData();
 
 // Scripted answers for message boxes ("msgbox"), response prompts ("response") and
 // file dialogs ("filedialog"), taken in order.

@@ -65,9 +65,14 @@ OSTREL_API int cvxPartNewDatum(const svxMatrix* frame, int* id);
 // the look of the plane and are not read.
 OSTREL_API int cvxPartDatum2(const svxMatrix* frame, int style, int flag);
 
-// The frame of an entity: a datum's axes, or a planar face's plane (Z the outward normal)
+// The frame of an entity: a datum's or a sketch's axes, or a planar face's plane (Z the outward normal)
 // with its origin on the face's surface. Other entities fail and leave m as the world frame.
 OSTREL_API int cvxEntMatrix(int id, svxMatrix* m);
+// A sketch (class VX_CLASS_SKETCH) on the frame, made the active sketch so that profile
+// commands ("CdPrfRdText") write into it. out id: the sketch.
+OSTREL_API int cvxPartSkNew(const svxMatrix* frame, int* id);
+// sketch 0 leaves the active sketch (the mode is not read); an id makes that sketch active.
+OSTREL_API int cvxSkActivate(int sketch, int mode);
 
 // Point, outward unit normal a, and the derivatives b along u and c along v at (u, v) of the
 // face's surface (untrimmed). Any output may be null.

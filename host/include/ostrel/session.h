@@ -26,6 +26,8 @@ OSTREL_API int cvxCmdVariableUnload(const char* name);
 
 OSTREL_API void cvxLangGet(char* lang);        // out: language text, at most 39 characters + NUL
 OSTREL_API void cvxPathInstall(char* path);    // out: install folder ending with a separator, < 256
+// out path[256]: the user's own folder, without a closing separator (OSTREL_USER_FOLDER, else HOME).
+OSTREL_API void cvxPathUserFolder(char* path);
 
 // Host memory: arrays handed out by the host are freed by the receiver with cvxMemFree.
 OSTREL_API void* cvxMemAlloc(int bytes);       // a 0-byte request returns a freeable pointer

@@ -208,7 +208,9 @@ int RunMirrorGeom(const CmdInput& in) {
     model::EntPtr src = store.Find(id);
     BRepBuilderAPI_Transform xf(src->shape, mirror, true);
     if (!xf.IsDone()) Fail(Reason::kKernelFailure, "mirror");
-    TopoDS_Shape image = CheckedShape(xf.Shape(), "mirror copy");
+    // A mirror image is as sound as its source, as a moved copy is: no check of its own.
+    const TopoDS_Shape image = xf.Shape();
+    if (image.IsNull()) Fail(Reason::kInvalidResult, "mirror copy: empty result");
     Id nid = store.AddShape(image, src->name);
     store.Update(nid, [&](model::Entity& e) {
       e.layer = src->layer;

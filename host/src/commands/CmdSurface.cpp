@@ -1,5 +1,5 @@
-// Surface family: trimmed planes from closed curves, untrimming, sheet extension and
-// face-face intersection curves.
+// Surface family: trimmed planes from closed curves, untrimming, closing holes of sheets, sheet
+// extension and face-face intersection curves.
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +17,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Pln.hxx>
 
@@ -112,6 +113,39 @@ int RunSfUntrim(const CmdInput& in) {
   return VX_CMD_OK;
 }
 
+// Closes a hole of a sheet: the listed edges must make up one inner loop of one face, which is
+// rebuilt without it. Anything else changes nothing and fails.
+int RunSimplifyEdg(const CmdInput& in) {
+  std::vector<Id> edgeIds = in.Entities(1, {model::kEdge});
+  model::Store& store = TheStore();
+  const auto groups = GroupByOwner(edgeIds);
+  if (groups.size() != 1) Fail(Reason::kBadValue, "the edges lie on several shapes");
+  const Id owner = groups[0].first;
+  SheetOf(owner);
+  model::EntPtr ent = store.Find(owner);
+  const auto byFace = EdgesByFace(*ent, edgeIds);
+  if (byFace.size() != 1) Fail(Reason::kBadValue, "the loop runs over several faces");
+  const int index = byFace.begin()->first;
+  const std::vector<TopoDS_Edge>& edges = byFace.begin()->second;
+  TopoDS_Face face = TopoDS::Face(ent->topo->faces(index));
+  const TopoDS_Wire outer = BRepTools::OuterWire(face);
+  bool isHole = false;
+  for (TopoDS_Iterator it(face); it.More() && !isHole; it.Next()) {
+    if (it.Value().ShapeType() != TopAbs_WIRE || it.Value().IsSame(outer)) continue;
+    TopTools_IndexedMapOfShape wireEdges;
+    TopExp::MapShapes(it.Value(), TopAbs_EDGE, wireEdges);
+    bool all = wireEdges.Extent() == static_cast<int>(edges.size());
+    for (const TopoDS_Edge& e : edges) all = all && wireEdges.Contains(e);
+    isHole = all;
+  }
+  if (!isHole) Fail(Reason::kBadValue, "the edges are not one whole hole of a face");
+  bool changed = false;
+  FaceImage img = UntrimFace(face, edges, &changed);
+  if (!changed) Fail(Reason::kNothingMade, "the hole stays");
+  PutInPlace(owner, *ent, {{index, img}}, "simplified sheet");
+  return VX_CMD_OK;
+}
+
 // Extends the sheet in place when it can take the extension as one sheet; when the extension
 // would tear the sheet (an inner edge carried on by one face only), the sheet stays and each
 // extended face comes out as a sheet of its own.
@@ -193,6 +227,8 @@ const bool kRows = RegisterCommands({
     {"CdShellExt", "surface", RunShellExt,
      "2 ent open edges of a sheet (grown in place, or as new sheets where the sheet would tear); "
      "3 num distance (kind 2); 20 num; 6 num"},
+    {"CdSimplifyEdg", "surface", RunSimplifyEdg,
+     "1 ent every edge of one hole of a sheet's face (the face is rebuilt without it, in place)"},
     {"CdCvSSi", "surface", RunIsectCrvs, "1 ent faces, shapes or datums; 2 ent the same; 4 num"},
 });
 

@@ -38,6 +38,12 @@ Definitions HostForms() {
         {53, {"VgKvBoxOriY", K::Number}},
         {54, {"VgKvBoxOriZ", K::Number}},
         {55, {"VgKvBoxCustomOriCheck", K::Check}}}},
+      {"KvTextCarve",
+       {{3, {"VgKvCarveTxtSize", K::Number}},  // text height
+        {4, {"VgKvCarveDepth", K::Number}},
+        {6, {"VgKvCarvePosIdx", K::List}},    // picked point, face centre
+        {8, {"VgKvCarveAngIdx", K::List}},    // quarter turns
+        {9, {"VgKvCarveNameIdx", K::List}}}},  // shape's name, serial, typed text
       {"KvStockBlock",
        {{3, {"VgKvStockDir", K::List}},  // orientation: active frame, picked face, turned about Z
         {6, {"VgKvStockCheck", K::Check}},  // snap to a picked point
@@ -52,6 +58,14 @@ Definitions HostForms() {
         {10, {"VgKvBoolXPlus", K::Number}},
         {11, {"VgKvBoolYPlus", K::Number}}}},
       {"KvElecJig", {{3, {"VgKvElecJigRotCheck", K::Check}}}},  // the jig turned
+      {"KvMoveElec",
+       {{1, {"VgKvMoveElecType", K::List}},       // move, mirror
+        {6, {"VgKvMoveElecPtIdx", K::List}},      // mirror plane normal to X, Y, Z
+        {9, {"VgKvMoveElecLayerIdx", K::List}}}},  // layer: the copy's name, active, named, source's
+      // Where the picks are: 0 field 3, 1 field 1; the command reads the state as a number.
+      {"KvSmartSfTrim", {{2, {"VgSmartSfTrimType", K::Check}}}},
+      {"KvSurfaceCopy", {{2, {"VgKvSrfCopyColor", K::List}}}},  // copies as they come, marked
+      {"KvFillingHole", {{1, {"VgKvFillingHoleType", K::List}}}},  // by an edge, faces, open boundary
       {"KvCalElecPt", {{1, {"VgKvCalElecPtType", K::List}}}},  // start point or end point
       {"KvElecRepos",
        {{3, {"VgElecReposOrderIdx", K::List}},  // volume, height, layer, name, as picked

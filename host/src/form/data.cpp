@@ -25,17 +25,18 @@ Records& Recs() {
 bool HasEntity(const svxData& d) { return d.isEntity || d.isPick; }
 bool HasPoint(const svxData& d) { return d.isPoint || d.isPickPnt; }
 
-// A number or check field of a form that its definition binds to a variable: the field's
-// number is the variable (a check's number its state).
+// A number, check or list field of a form that its definition binds to a variable: the field's
+// number is the variable (a check's number its state, a list's its chosen entry from 0).
 std::optional<BoundField> NumberBinding(const DataRecord& r, int field) {
   if (r.kind != DATA_FORM) return std::nullopt;
   auto bound = FindBinding(r.owner, field);
-  if (!bound || (bound->kind != FieldKind::Number && bound->kind != FieldKind::Check)) return std::nullopt;
+  if (!bound || bound->kind == FieldKind::Text) return std::nullopt;
   return bound;
 }
 
 double BoundNumber(const BoundField& b) {
-  return b.kind == FieldKind::Check ? (b.Int() != 0 ? 1.0 : 0.0) : b.Number();
+  if (b.kind == FieldKind::Check) return b.Int() != 0 ? 1.0 : 0.0;
+  return b.kind == FieldKind::List ? b.Int() : b.Number();
 }
 
 // An unbound field of a form shows its number as the text of item 1: one value, whichever
@@ -159,6 +160,8 @@ int cvxDataSet(int idData, int field, const svxData* data) {
     if (const auto bound = NumberBinding(*r, field)) {
       if (bound->kind == FieldKind::Check)
         bound->SetInt(v.num != 0 ? 1 : 0);
+      else if (bound->kind == FieldKind::List)
+        bound->SetInt(static_cast<int>(v.num));
       else
         bound->SetNumber(v.num);
     }

@@ -19,8 +19,14 @@ const std::map<std::string, Lists>& Definitions() {
         {6, {"Reference height", "Top less stock height"}},
         {7, {"About Y", "About X", "None"}},
         {9, {"One folder", "A folder per electrode"}}}},
+      {"KvMoveElec",
+       {{1, {"Move", "Mirror"}},
+        {6, {"Normal to X", "Normal to Y", "Normal to Z"}},
+        {9, {"Named like the copy", "Active layer", "Named layer", "Layer of the source"}}}},
       // Entry 1 saves without an extension, the others with their text.
       {"KvElecSetup", {{5, {"(none)", "o7", "stp", "igs"}}}},
+      {"KvSurfaceCopy", {{2, {"Colours as copied", "Marking colour"}}}},
+      {"KvFillingHole", {{1, {"Hole of an edge", "Holes of faces", "Open boundary"}}}},
       // Work sequence: the corner the drilling starts at.
       {"KvHoleCAM",
        {{9, {"Lower left", "Upper left", "Lower right", "Upper right"}},

@@ -13,10 +13,21 @@ namespace ostrel {
 
 namespace {
 
-const std::map<std::string, std::vector<std::string>>& PopupTable() {
-  static const std::map<std::string, std::vector<std::string>> table = {
-      {"UiElecBOMPop", {"KvMoveElecEdit", "KvDelMoveElec", "KvDelAllMoveElec"}},
-      {"UiMoveElecEditPop", {"KvDelMoveElec"}},
+// An entry starts its command with its form ("!Name"), or runs a command without a form of
+// its own at once while the form that showed the popup stays open ("~Name").
+struct PopupEntry {
+  std::string name;
+  bool runsAtOnce = false;
+};
+
+const std::map<std::string, std::vector<PopupEntry>>& PopupTable() {
+  static const std::vector<PopupEntry> holeRows = {
+      {"KvHoleCAMNC", true}, {"KvHoleCAMTS", true}, {"KvHoleCAMS", true}, {"KvHoleCAMAdd", true}, {"KvHoleCAMDel", true}};
+  static const std::map<std::string, std::vector<PopupEntry>> table = {
+      {"UiElecBOMPop", {{"KvMoveElecEdit"}, {"KvDelMoveElec"}, {"KvDelAllMoveElec"}}},
+      {"UiMoveElecEditPop", {{"KvDelMoveElec"}}},
+      {"UiHoleCAMPop", holeRows},
+      {"UiHoleCAMPop2", holeRows},
   };
   return table;
 }
@@ -39,13 +50,13 @@ std::string ShownPopup() { return Shown(); }
 int PickPopupEntry(const std::string& entry, std::string* err) {
   const std::string popup = Shown();
   if (popup.empty()) return Fail("popup: no popup is shown", err);
-  const auto& entries = PopupTable().at(popup);
-  bool known = false;
-  for (const auto& e : entries) known = known || e == entry;
-  if (!known) return Fail("popup: " + popup + " has no entry " + entry, err);
+  const PopupEntry* picked = nullptr;
+  for (const auto& e : PopupTable().at(popup))
+    if (e.name == entry) picked = &e;
+  if (!picked) return Fail("popup: " + popup + " has no entry " + entry, err);
   Shown().clear();
   AppendLog("form", "popup " + popup + " picks " + entry);
-  return SendCommand("!" + entry, err);
+  return SendCommand((picked->runsAtOnce ? "~" : "!") + entry, err);
 }
 
 }  // namespace ostrel

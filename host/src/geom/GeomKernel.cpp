@@ -2,6 +2,8 @@
 
 #include <TopoDS.hxx>
 
+#include "model/Kernel.h"
+
 namespace ostrel::geom {
 
 const char* ReasonText(Reason r) {
@@ -32,7 +34,7 @@ TopoDS_Edge EdgeOf(model::Id id) {
 }
 
 TopoDS_Face FaceOf(model::Id id) {
-  model::EntPtr e = model::TheStore().Find(id, model::kFace);
+  model::EntPtr e = model::TheStore().Find(model::AsFace(id), model::kFace);
   if (!e || e->shape.IsNull() || e->shape.ShapeType() != TopAbs_FACE) return {};
   return TopoDS::Face(e->shape);
 }

@@ -97,7 +97,7 @@ OSTREL_API int cvxPartInqFaceFacets(int idFace, int* count, svxFacet** facets) {
     const TopoDS_Face f = FaceOf(idFace);
     if (f.IsNull() || !count || !facets) return Fail("cvxPartInqFaceFacets", Reason::kNotAFace);
     ostrel::model::FaceFacets mesh;
-    if (!ostrel::model::FacetsOf(*ostrel::model::TheStore().Find(idFace), mesh) || mesh.tris.empty())
+    if (!ostrel::model::FacetsOf(*ostrel::model::TheStore().Find(ostrel::model::AsFace(idFace)), mesh) || mesh.tris.empty())
       return Fail("cvxPartInqFaceFacets", Reason::kMeshFailed);
     const bool reversed = f.Orientation() == TopAbs_REVERSED;
     const int n = static_cast<int>(mesh.tris.size());
@@ -121,7 +121,7 @@ OSTREL_API int cvxPartInqFaceFacets(int idFace, int* count, svxFacet** facets) {
 OSTREL_API int cvxPartInqFaceLoops(int idFace, int /*option*/, int* count, int** curves) {
   return Guard("cvxPartInqFaceLoops", 1, [&] {
     ostrel::model::Store& s = ostrel::model::TheStore();
-    ostrel::model::EntPtr fe = s.Find(idFace, ostrel::model::kFace);
+    ostrel::model::EntPtr fe = s.Find(ostrel::model::AsFace(idFace), ostrel::model::kFace);
     ostrel::model::EntPtr owner = fe ? s.Find(fe->owner, ostrel::model::kShape) : nullptr;
     if (!fe || !owner || !owner->topo || !count) return Fail("cvxPartInqFaceLoops", Reason::kNotAFace);
     const TopoDS_Face f = TopoDS::Face(fe->shape);

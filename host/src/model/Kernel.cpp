@@ -149,8 +149,14 @@ EntPtr NeedEntity(Id id, int cls) {
   return e;
 }
 
+Id AsFace(Id id) {
+  EntPtr e = TheStore().Find(id, kShape);
+  if (!e || !e->topo || e->topo->faceIds.size() != 1 || TopExp_Explorer(e->shape, TopAbs_SOLID).More()) return id;
+  return e->topo->faceIds[0];
+}
+
 TopoDS_Face NeedFace(Id id) {
-  return TopoDS::Face(NeedEntity(id, kFace)->shape);
+  return TopoDS::Face(NeedEntity(AsFace(id), kFace)->shape);
 }
 
 TopoDS_Edge NeedCurve(Id id) {

@@ -53,10 +53,18 @@ gp_Ax3 PlaneFrame(const TopoDS_Face& f);
 // face's plane. False when none is set or it names nothing with a frame.
 bool ActiveFrame(gp_Ax3& out);
 
+// Copies through t in input order: a shape, curve or other entity one by one; faces of one
+// shape wait for each other and come out as one sheet per connected group, in the first face's
+// place. Returns the new ids.
+std::vector<Id> CopyEntities(const std::vector<Id>& ids, const gp_Trsf& t);
+
 // The entity as a face / a curve (edge or free curve); fails with a named reason otherwise.
 EntPtr NeedEntity(Id id);
 EntPtr NeedEntity(Id id, int cls);  // fails unless it exists with that class
-TopoDS_Face NeedFace(Id id);
+// A face stands for itself; a sheet of one face (a copied face) stands for that face. Any other
+// id is given back as it is.
+Id AsFace(Id id);
+TopoDS_Face NeedFace(Id id);  // also the face of a one-face sheet
 TopoDS_Edge NeedCurve(Id id);
 Id NeedShape(Id id);  // a shape id; faces and edges give their shape
 

@@ -165,7 +165,7 @@ void SavePartFile(const std::string& path, bool asCopy) {
       j["geom"] = geom++;
     }
     if (e->cls == kDatum || e->cls == kPmi || e->cls == kBalloon || e->cls == kText ||
-        e->cls == kText2 || e->cls == kAnnotation || e->shape.IsNull())
+        e->cls == kText2 || e->cls == kAnnotation || e->cls == kSketch || e->shape.IsNull())
       j["frame"] = Frame(e->frame);
     if (!e->text.empty()) j["text"] = Text(e->text);
     if (!e->record.empty()) j["record"] = Hex(e->record);
@@ -176,6 +176,12 @@ void SavePartFile(const std::string& path, bool asCopy) {
   for (const auto& l : m.layers) layers.push_back({{"name", Text(l.name)}, {"state1", l.state1}, {"state2", l.state2}});
   json hist = json::array();
   for (const auto& h : s.History()) hist.push_back({{"id", h.id}, {"name", Text(h.name)}});
+  json ops = json::array();
+  for (const auto& op : m.planOps) {
+    json attrs = json::array();
+    for (const auto& [number, text] : op.attrs) attrs.push_back({{"number", number}, {"text", Text(text)}});
+    ops.push_back({{"id", op.id}, {"plan", Text(op.plan)}, {"attrs", attrs}});
+  }
   std::ostringstream brep;
   // The mesh is made again when needed; kept in the file it would outweigh the geometry many times.
   BRepTools::Write(all, brep, false, false, TopTools_FormatVersion_CURRENT);
@@ -189,6 +195,8 @@ void SavePartFile(const std::string& path, bool asCopy) {
               {"activeLayer", m.activeLayer},
               {"partItems", Items(m.partItems)},
               {"history", hist},
+              {"planOps", ops},
+              {"nextPlanOp", m.nextPlanOp},
               {"entities", ents},
               {"brep", brep.str()}};
   WriteWhole(path, doc.dump(1), Fault::kFileSave);
@@ -237,6 +245,18 @@ std::string ReadPartFile(const std::string& path, Store& into) {
     meta->activeLayer = doc.at("activeLayer").get<int>();
     if (meta->activeLayer < 0 || meta->activeLayer >= (int)meta->layers.size()) Fail(Fault::kFileFormat, "active layer");
     meta->partItems = Items(doc.at("partItems"));
+    // Files written before plans kept operations have none.
+    if (doc.contains("planOps"))
+      for (const auto& j : doc.at("planOps")) {
+        PlanOp op{j.at("id").get<int>(), Text(j.at("plan")), {}};
+        if (op.id <= 0) Fail(Fault::kFileFormat, "bad operation id");
+        for (const PlanOp& other : meta->planOps)
+          if (other.id == op.id) Fail(Fault::kFileFormat, "repeated operation id");
+        for (const auto& a : j.at("attrs")) op.attrs[a.at("number").get<int>()] = Text(a.at("text"));
+        meta->planOps.push_back(std::move(op));
+      }
+    meta->nextPlanOp = doc.value("nextPlanOp", 1);
+    for (const auto& op : meta->planOps) meta->nextPlanOp = std::max(meta->nextPlanOp, op.id + 1);
     std::vector<HistOp> history;
     for (const auto& h : doc.at("history")) history.push_back(HistOp{h.at("id").get<int>(), Text(h.at("name"))});
 

@@ -177,6 +177,7 @@ void Store::Rollback(size_t mark) {
   // Steps that began at or after the mark went with their changes (steps are never empty).
   while (!steps_.empty() && steps_.back().begin >= mark) steps_.pop_back();
   if (openBegin_ > log_.size()) openBegin_ = log_.size();
+  if (log_.size() <= openBegin_) openHistoryAdded_ = false;  // its history operation went too
 }
 
 void Store::OpenScope(const std::string& kind, bool history) {
@@ -184,22 +185,32 @@ void Store::OpenScope(const std::string& kind, bool history) {
     openBegin_ = log_.size();
     openKind_ = kind;
     openHistory_ = history;
+    openHistoryAdded_ = false;
   }
 }
 
 void Store::CloseScope() {
   if (depth_ == 0) return;
-  if (--depth_ > 0) return;
-  if (log_.size() == openBegin_) return;  // nothing changed: no step, no history
-  if (histOn_ && openHistory_) {
-    int hid = nextHistId_++;
-    std::string name = openKind_ + std::to_string(hid);
-    for (int n = 1; histByName_.count(name); ++n) name = openKind_ + std::to_string(hid) + "_" + std::to_string(n);
-    AppendHistory(HistOp{hid, std::move(name)});  // before the step is closed: it belongs to it
+  if (--depth_ > 0) {
+    // Inside a bundle the newest history operation is the bundle's as soon as it changed
+    // something, so that a command may name it before it closes the bundle.
+    if (bundleDepth_ > 0 && histOn_ && openHistory_ && !openHistoryAdded_ && log_.size() > openBegin_)
+      AddOpenHistory();
+    return;
   }
+  if (log_.size() == openBegin_) return;  // nothing changed: no step, no history
+  if (histOn_ && openHistory_ && !openHistoryAdded_) AddOpenHistory();
   steps_.push_back(Step{openBegin_});
   openBegin_ = log_.size();
   TrimUndo();
+}
+
+void Store::AddOpenHistory() {
+  openHistoryAdded_ = true;
+  int hid = nextHistId_++;
+  std::string name = openKind_ + std::to_string(hid);
+  for (int n = 1; histByName_.count(name); ++n) name = openKind_ + std::to_string(hid) + "_" + std::to_string(n);
+  AppendHistory(HistOp{hid, std::move(name)});  // before the step is closed: it belongs to it
 }
 
 void Store::TrimUndo() {
@@ -248,12 +259,20 @@ bool Store::Undo() {
   return true;
 }
 
-void Store::EchoStart() { echoMarks_.push_back(log_.size()); }
+void Store::EchoStart() {
+  if (echoMarks_.empty()) lastEcho_.clear();
+  echoMarks_.push_back(log_.size());
+}
 
 void Store::EchoEnd() {
   if (echoMarks_.empty()) return;
   size_t mark = echoMarks_.back();
   echoMarks_.pop_back();
+  for (size_t i = mark; i < log_.size(); ++i) {
+    const Change& c = log_[i];
+    if (c.kind != Change::kEntity || c.before) continue;
+    if (EntPtr now = Find(c.id)) lastEcho_.push_back(now);
+  }
   if (mark <= log_.size()) Rollback(mark);
 }
 

@@ -48,6 +48,7 @@ enum Class : int {
   kAnnotation = 84,
   kDatum = 95,
   kCurve119 = 119,
+  kSketch = 110,
   kBalloon = 168,
 };
 
@@ -109,10 +110,19 @@ struct HistOp {
 };
 
 // Part-wide state that undo and echo restore together with the entities.
+// One operation of a machining plan: the plan it belongs to and its attributes by number.
+struct PlanOp {
+  int id = 0;
+  std::string plan;
+  std::map<int, std::string> attrs;
+};
+
 struct Meta {
   std::vector<Layer> layers{Layer{"0", 1, 0}};
   int activeLayer = 0;
   std::vector<AtItem> partItems;
+  std::vector<PlanOp> planOps;  // in the order they were added
+  int nextPlanOp = 1;
   int LayerIndex(const std::string& layerName) const;  // -1 when absent
 };
 using MetaPtr = std::shared_ptr<const Meta>;
@@ -217,6 +227,8 @@ class Store {
   void EchoStart();                   // everything changed until EchoEnd is thrown away
   void EchoEnd();
   int EchoDepth() const { return (int)echoMarks_.size(); }
+  // What the echoes drew (the entities they made) since the outermost one last began.
+  const std::vector<EntPtr>& LastEcho() const { return lastEcho_; }
   size_t UndoSteps() const { return steps_.size(); }
   void SetHistoryEnabled(bool on) { histOn_ = on; }
   bool HistoryEnabled() const { return histOn_; }
@@ -261,6 +273,7 @@ class Store {
   void Rollback(size_t mark);
   void OpenScope(const std::string& kind, bool history);
   void CloseScope();
+  void AddOpenHistory();  // the open scope's history operation
   void RequireScope() const;
   Id NextId() { return counters_->nextId++; }
   Stamp NextStamp() { return ++counters_->clock; }
@@ -291,7 +304,9 @@ class Store {
   size_t openBegin_ = 0;             // log position where the outermost scope began
   std::string openKind_;
   bool openHistory_ = true;
+  bool openHistoryAdded_ = false;  // the open bundle's history operation is already there
   std::vector<size_t> echoMarks_;
+  std::vector<EntPtr> lastEcho_;
   bool histOn_ = true;
 };
 

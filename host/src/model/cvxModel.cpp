@@ -89,32 +89,6 @@ Id CopyFaces(const std::vector<Id>& faces, const gp_Trsf& t) {
   return nid;
 }
 
-std::vector<Id> CopyList(const std::vector<Id>& ids, const gp_Trsf& t) {
-  Store& s = TheStore();
-  // Faces wait for the other faces of their shape; the sheet takes the first face's place.
-  std::vector<Id> out;
-  std::map<Id, std::vector<Id>> facesByOwner;
-  std::vector<std::pair<Id, bool>> order;  // (id, is a face group leader)
-  for (Id id : ids) {
-    EntPtr e = NeedEntity(id);
-    if (e->cls == kFace) {
-      auto& list = facesByOwner[e->owner];
-      if (list.empty()) order.push_back({e->owner, true});
-      if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
-    } else {
-      order.push_back({id, false});
-    }
-  }
-  for (auto [id, group] : order) {
-    if (!group) {
-      out.push_back(s.Copy(id, t));
-      continue;
-    }
-    for (const auto& g : ConnectedGroups(facesByOwner[id])) out.push_back(CopyFaces(g, t));
-  }
-  return out;
-}
-
 // keepTools: the tools stay as they are (a core that an electrode blank is cut by); otherwise
 // they go into the result and disappear. A union is one shape, also where its solids stay
 // apart (tools that only touch the base); a cut or common that leaves several pieces gives
@@ -180,6 +154,36 @@ int EdgeFeature(const char* kind, const std::vector<Id>& edges, AddFn add) {
 
 }  // namespace
 
+namespace ostrel::model {
+
+std::vector<Id> CopyEntities(const std::vector<Id>& ids, const gp_Trsf& t) {
+  Store& s = TheStore();
+  // Faces wait for the other faces of their shape; the sheet takes the first face's place.
+  std::vector<Id> out;
+  std::map<Id, std::vector<Id>> facesByOwner;
+  std::vector<std::pair<Id, bool>> order;  // (id, is a face group leader)
+  for (Id id : ids) {
+    EntPtr e = NeedEntity(id);
+    if (e->cls == kFace) {
+      auto& list = facesByOwner[e->owner];
+      if (list.empty()) order.push_back({e->owner, true});
+      if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
+    } else {
+      order.push_back({id, false});
+    }
+  }
+  for (auto [id, group] : order) {
+    if (!group) {
+      out.push_back(s.Copy(id, t));
+      continue;
+    }
+    for (const auto& g : ConnectedGroups(facesByOwner[id])) out.push_back(CopyFaces(g, t));
+  }
+  return out;
+}
+
+}  // namespace ostrel::model
+
 extern "C" {
 
 int cvxPartMoveTransform(int id, const svxMatrix* m) {
@@ -211,7 +215,7 @@ int cvxPartCopyTransform(int id, const svxMatrix* m, int* newId) {
     gp_Trsf t = NeedTrsf(m);
     Store& s = TheStore();
     Store::Op op(s, "Copy");
-    std::vector<Id> out = CopyList({id}, t);
+    std::vector<Id> out = CopyEntities({id}, t);
     op.Commit();
     if (newId) *newId = out.empty() ? 0 : out[0];
     return 0;
@@ -225,7 +229,7 @@ int cvxPartCopyTransformList(int count, const int* ids, const svxMatrix* m, int*
     std::vector<Id> list = IdList(count, ids);
     Store& s = TheStore();
     Store::Op op(s, "Copy");
-    std::vector<Id> out = CopyList(list, t);
+    std::vector<Id> out = CopyEntities(list, t);
     op.Commit();
     HandOut(out, newCount, newIds);
     return 0;

@@ -159,7 +159,7 @@ int cvxPartInqFaceEdges(int face, int* count, int** ids) {
   ClearOut(count, ids);
   return Guard("cvxPartInqFaceEdges", 1, [&] {
     TopoDS_Face f = NeedFace(face);
-    EntPtr owner = NeedEntity(NeedEntity(face)->owner);
+    EntPtr owner = NeedEntity(NeedEntity(AsFace(face))->owner);
     HandOut(FaceEdgeIds(*owner->topo, f), count, ids);
     return 0;
   });

@@ -66,7 +66,7 @@ int cvxEntMatrix(int id, svxMatrix* m) {
   return Guard("cvxEntMatrix", 1, [&] {
     if (!m) Fail(Fault::kBadArgument, "matrix");
     EntPtr e = NeedEntity(id);
-    if (e->cls == kDatum) {
+    if (e->cls == kDatum || e->cls == kSketch) {
       ToMatrix(e->frame, m);
       return 0;
     }

@@ -94,6 +94,7 @@ void ResetSession(const std::string& installDir, const std::string& language) {
   ResetConfig();
   GuardedVoid("ResetModel", [] { ResetModel(); });
   ResetView();
+  ResetClipboard();
   commands::ResetHostForms();
   SetActiveFrameEntity(0);
   SetActivePlan("");
