@@ -15,6 +15,7 @@
 #include "design/ElecDirFrame.h"
 #include "ostrel.h"
 #include "sheets/ElecSheetDims.h"
+#include "sheets/ElecViewGeometry.h"
 #include "sheets/ElecViews.h"
 #include "sheets/PlaceDims.h"
 #include "sheets/PlaceSheet.h"
@@ -41,15 +42,6 @@ double Seconds(Clock::time_point since) {
 void Show(const std::string& text) { cvxMsgDisp(text.c_str()); }
 
 void Append(std::vector<int>& to, const std::vector<int>& from) { to.insert(to.end(), from.begin(), from.end()); }
-
-svxBndBox BoxOf(const std::vector<int>& ids) {
-  svxBndBox b;
-  cvxBndBoxInit2(&b);
-  if (!ids.empty()) GetEntsBndBox(static_cast<int>(ids.size()), ids.data(), &b, nullptr);
-  return b;
-}
-
-bool HasVolume(const svxBndBox& b) { return b.xMax >= b.xMin && b.yMax >= b.yMin && b.zMax >= b.zMin; }
 
 void Blank(int flag, const std::vector<int>& ids) {
   if (!ids.empty()) cvxEntBlank(flag, static_cast<int>(ids.size()), ids.data());
@@ -136,8 +128,8 @@ std::vector<int> DrawOutlines(const ElecInfo& e, const svxBndBox& B, double z) {
     cvxMemFree(ids);
   };
   rect(B, 2);
-  for (int copy : e.moveIds) rect(BoxOf({copy}), 8);
-  for (const std::vector<int>& group : e.otherGroups) rect(BoxOf(group), -1);
+  for (int copy : e.moveIds) rect(BoxOfIds({copy}), 8);
+  for (const std::vector<int>& group : e.otherGroups) rect(BoxOfIds(group), -1);
   if (lines.empty()) return lines;
   svxLineAt at{};
   cvxEntLineAtGet(lines[0], &at);
@@ -177,7 +169,7 @@ void TakePictures(SheetRun& run, const ElecInfo& work, const ElecInfo& e) {
   // The other layers are off while the sheets are made; the electrode's must show.
   if (!e.layer.empty()) cvxLayerStateSet(e.layer.c_str(), 1, -1);
   Isolate(E);
-  const svxBndBox B = BoxOf(E);
+  const svxBndBox B = BoxOfIds(E);
   const svxPoint Bc{(B.xMin + B.xMax) / 2, (B.yMin + B.yMax) / 2, (B.zMin + B.zMax) / 2};
   const int opposite = OppositeElecDir(e.dir);
   const double box[6] = {B.xMin, B.xMax, B.yMin, B.yMax, B.zMin, B.zMax};
@@ -341,7 +333,7 @@ int FillElecSheet(ElecInfo& workpiece, std::vector<ElecInfo>& electrodes, const 
   NormalizeMatrixAxes(&run->S);
   Prune(workpiece.topViewDimIds);
   Prune(workpiece.frontViewDimIds);
-  run->WB = BoxOf(workpiece.bodyIds);
+  run->WB = BoxOfIds(workpiece.bodyIds);
   run->currentLayer = ActiveLayerName();
   for (const std::string& layer : LayerNames())
     if (layer != run->currentLayer) cvxLayerStateSet(layer.c_str(), 0, -1);

@@ -26,18 +26,6 @@ int Decimals(double x) {
   return f < 0.01 || f > 0.99 ? 0 : 2;
 }
 
-svxData Pick(int edge) {
-  svxData d;
-  cvxDataZero(&d);
-  d.isPick = 1;
-  d.idEntity = edge;
-  cvxEntPnt(edge, &d.pnt);
-  double t0 = 0, t1 = 0;
-  cvxCrvParam(edge, &t0, &t1);
-  d.crvParam = t0;
-  return d;
-}
-
 // The end of the edge with the larger (or smaller) coordinate on the axis; the start on a tie.
 svxPoint End(int edge, int axis, bool larger) {
   svxPoint a{}, b{};
@@ -102,7 +90,7 @@ int CreateElecViewDims(ElecInfo record, std::vector<int>& planDims, std::vector<
                        std::vector<int>& list) {
     const int decimals = Decimals(value);
     const double off = decimals == 0 ? offset0 : offset2;
-    const svxData p1 = Pick(e1), p2 = Pick(e2);
+    const svxData p1 = EdgePick(e1), p2 = EdgePick(e2);
     svxPoint at{(p1.pnt.x + p2.pnt.x) / 2, (p1.pnt.y + p2.pnt.y) / 2, (p1.pnt.z + p2.pnt.z) / 2};
     if (placing == 1) {  // beyond the depth side
       if (dir == 3) at.z = W.zMax + off;

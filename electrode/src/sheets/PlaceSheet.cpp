@@ -16,6 +16,7 @@
 #include "design/ElecRecognize.h"
 #include "excel.h"
 #include "ostrel.h"
+#include "sheets/ElecViewGeometry.h"
 #include "sheets/ElecViews.h"
 #include "sheets/PlaceDims.h"
 #include "sheets/PlaceLabels.h"
@@ -28,15 +29,6 @@ constexpr char kItemName[] = "placeDimIds";
 const char kTopView[] = "c:\\temp\\TopView.bmp";
 const char kRightView[] = "c:\\temp\\RightView.bmp";
 const char kFrontView[] = "c:\\temp\\FrontView.bmp";
-
-svxBndBox BoxOf(const std::vector<int>& ids) {
-  svxBndBox b;
-  cvxBndBoxInit2(&b);
-  if (!ids.empty()) GetEntsBndBox(static_cast<int>(ids.size()), ids.data(), &b, nullptr);
-  return b;
-}
-
-bool HasVolume(const svxBndBox& b) { return b.xMax >= b.xMin && b.yMax >= b.yMin && b.zMax >= b.zMin; }
 
 bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
@@ -130,7 +122,7 @@ void DrawAndCapture(PlacementRun& run, const std::vector<ElecInfo>& electrodes, 
     const ElecInfo& e = electrodes[i];
     std::vector<int> ids = e.bodyIds;
     Append(ids, e.jigIds);
-    const svxBndBox b = BoxOf(ids);
+    const svxBndBox b = BoxOfIds(ids);
     // An electrode without a box gets no outline and no label.
     if (HasVolume(b)) {
       onPage.push_back(e);
@@ -141,7 +133,7 @@ void DrawAndCapture(PlacementRun& run, const std::vector<ElecInfo>& electrodes, 
       Append(run.items, lines);
     }
     for (int copy : e.moveIds) {
-      const std::vector<int> lines = Outline(BoxOf({copy}), z, 8, e.layer);
+      const std::vector<int> lines = Outline(BoxOfIds({copy}), z, 8, e.layer);
       Append(pageItems, lines);
       Append(run.items, lines);
     }
@@ -345,7 +337,7 @@ void CreatePlacementSheet(const ElecInfo* workpiece, const std::vector<ElecInfo>
 
   auto run = std::make_shared<PlacementRun>();
   run->shapes = workpiece->bodyIds;
-  run->work = BoxOf(run->shapes);
+  run->work = BoxOfIds(run->shapes);
   run->hasWork = !run->shapes.empty() && HasVolume(run->work);
   if (run->hasWork) {
     run->scale = std::max(run->work.xMax - run->work.xMin, run->work.yMax - run->work.yMin) / 60.0;
