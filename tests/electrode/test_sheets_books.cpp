@@ -310,21 +310,34 @@ TEST_F(SheetBooksTest, SheetWritersReportAndLeaveTheModelAlone) {
 // --- view dimensions --------------------------------------------------------------------------
 
 TEST_F(SheetBooksTest, ViewDimensionsOfABlock) {
-  ElecInfo e = Elec("E1", {0, 0, 0}, {40, 20, 30}, 2);
-  std::vector<int> plan = {7}, front = {8};
-  EXPECT_EQ(Fn<ViewDimsFn>("CreateElecViewDims")(e, plan, front), 0);
-  EXPECT_EQ(plan.size(), 8u);
-  EXPECT_EQ(front.size(), 3u);
-  if (!plan.empty()) {
+  // Depth, the decimals of the depth dimension and its text's distance beyond x max.
+  const struct {
+    double depth;
+    int decimals;
+    double beyond;
+  } cases[] = {{20, 0, 8.75}, {20.995, 0, 8.75}, {20.5, 2, 13.75}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depth);
+    ElecInfo e = Elec("E1", {0, 0, 0}, {40, c.depth, 30}, 2);
+    std::vector<int> plan = {7}, front = {8};
+    EXPECT_EQ(Fn<ViewDimsFn>("CreateElecViewDims")(e, plan, front), 0);
+    ASSERT_EQ(plan.size(), 8u);
+    EXPECT_EQ(front.size(), 3u);
     svxPoint a{}, t{};
     ASSERT_TRUE(ostrel::AnnotationPoints(plan[0], &a, &t));
-    EXPECT_NEAR(t.x, 40 + 8.75, 1e-6);
+    EXPECT_NEAR(t.x, 40 + c.beyond, 1e-6);
+    svxDimAt at{};
+    ASSERT_EQ(cvxDwgDimAtGet(plan[0], &at), 0);
+    EXPECT_EQ(at.decimals, c.decimals);
     ASSERT_TRUE(ostrel::AnnotationPoints(plan[1], &a, &t));
-    EXPECT_NEAR(t.y, 0 - 6.25, 1e-6);
+    EXPECT_NEAR(t.y, -6.25, 1e-6);
+    char layer[32] = "";
+    cvxEntLayer(front.back(), layer);
+    EXPECT_STREQ(layer, "E1");
+    e.dir = 1;
+    EXPECT_EQ(Fn<ViewDimsFn>("CreateElecViewDims")(e, plan, front), 1);
+    EXPECT_TRUE(plan.empty() && front.empty());
   }
-  e.dir = 1;
-  EXPECT_EQ(Fn<ViewDimsFn>("CreateElecViewDims")(e, plan, front), 1);
-  EXPECT_TRUE(plan.empty() && front.empty());
 }
 
 }  // namespace

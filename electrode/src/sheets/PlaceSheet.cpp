@@ -271,7 +271,7 @@ std::vector<ElecInfo> PageRows(const std::vector<ElecInfo>& electrodes, size_t f
     rows.push_back(e);
     for (int copy : e.moveIds) {
       ElecInfo row;
-      row.moveSourceId = e.bodyIds.empty() ? -1 : e.bodyIds[0];
+      row.moveSourceId = e.bodyIds.empty() ? copy : e.bodyIds[0];
       if (GetElecPosition(copy, row.pos) != 0) row.moveSourceId = -copy;  // no position of its own
       row.roughGap = e.roughGap;
       row.finishGap = e.finishGap;
