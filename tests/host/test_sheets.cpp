@@ -157,6 +157,23 @@ TEST_F(SheetCommands, ExtensionThatWouldTearTheSheetComesOutAsNewSheets) {
   ASSERT_EQ(ShellExt(withFloor, 2.0, &whole), VX_CMD_OK);
   // The floor's edge with the second wall is carried on by the floor alone: still a tear.
   EXPECT_EQ(whole.New(VX_CLASS_SHAPE).size(), 2u);
+
+  // A face grown at one edge alone runs on past the floor in place: the edge with the floor stays
+  // shared under its id, and the part beyond the floor's end is open.
+  const int inner = PickAt({15, 0, 0}, VX_CLASS_EDGE);
+  const size_t open = OpenEdges(sheet).size();
+  Cmd single("CdShellExt");
+  ASSERT_EQ(ShellExt({edges[1]}, 2.0, &single), VX_CMD_OK);
+  EXPECT_TRUE(single.New(VX_CLASS_SHAPE).empty()) << "extended in place";
+  EXPECT_EQ(FacesOf(sheet), faces);
+  EXPECT_NEAR(Area(sheet), area + 2 * 5, 1e-6);
+  EXPECT_EQ(EdgeFaces(inner).size(), 2u);
+  double len = 0;
+  cvxCrvLen(inner, &len);
+  EXPECT_NEAR(len, 30, 1e-9);
+  EXPECT_EQ(OpenEdges(sheet).size(), open + 1);
+  EXPECT_TRUE(Contains(OpenEdges(sheet), edges[1])) << "the grown edge keeps its id";
+  EXPECT_BOX_NEAR(BoxOf(sheet), -2, 30, 0, 10, 0, 5);
 }
 
 TEST_F(SheetCommands, CylinderGrowsAlongItsAxisAndAPlaneFaceAroundItsArc) {
@@ -226,18 +243,26 @@ TEST_F(SheetCommands, ExtensionRefusesWhatIsNoOpenEdgeAndChangesNothing) {
 }
 
 TEST_F(SheetCommands, UntrimTakesAwayOnlyTheListedTrims) {
-  // Plane faces have no bounds of their own beyond their outer loop: listing it changes nothing.
+  // A plane has no bounds of its own: the floor reaches 1000 out past its listed edges, which
+  // keep their ids, while its edge with the wall stays shared where the wall is.
   const int sheet = FloorAndWall();
   const int floor = PickAt({10, 10, 0}, VX_CLASS_FACE);
+  const int shared = PickAt({0, 10, 0}, VX_CLASS_EDGE);
   const std::vector<int> before = EdgesOfFace(floor);
   std::vector<int> outer;
   for (int e : before)
     if (EdgeFaces(e).size() == 1) outer.push_back(e);
+  ASSERT_EQ(outer.size(), 3u);
   Cmd untrim("FtSfUntrim");
   untrim.Ent(1, floor).Ents(2, outer).Num(10, 3.0).Num(11, 0.0);
   ASSERT_EQ(untrim.Exec(), VX_CMD_OK);
-  EXPECT_EQ(EdgesOfFace(floor), before);
-  EXPECT_NEAR(Area(sheet), 400 + 200, 1e-9);
+  EXPECT_TRUE(untrim.New(VX_CLASS_SHAPE).empty());
+  EXPECT_EQ(EdgesOfFace(floor).size(), before.size() + 2) << "the edge with the wall runs on open at both ends";
+  for (int e : outer) EXPECT_TRUE(Contains(EdgesOfFace(floor), e)) << "edge " << e << " kept its id";
+  svxBndBox grown{};
+  ASSERT_EQ(cvxEntBndBox(floor, &grown), 0);
+  EXPECT_BOX_NEAR(grown, 0, 1020, -1000, 1020, 0, 0);
+  EXPECT_EQ(EdgeFaces(shared).size(), 2u);
 
   // Of two holes only the listed one goes; the other keeps its edges and their ids.
   std::vector<int> curves = Rectangle(100, 0, 140, 20, 0);

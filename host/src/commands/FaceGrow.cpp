@@ -40,6 +40,8 @@ namespace {
 
 // How near an old edge's middle a new edge must pass to be its image (mm).
 constexpr double kImageTol = 1e-6;
+// How far an untrimmed face reaches where its surface has no bound (mm).
+constexpr double kUntrimReach = 1000.0;
 
 gp_Vec SurfaceNormal(const TopoDS_Face& f, const gp_Pnt2d& uv, gp_Vec* du, gp_Vec* dv) {
   BRepAdaptor_Surface s(f, false);
@@ -297,6 +299,23 @@ TopoDS_Face GrowOnBox(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edge
   return BoxFace(ext, u0, u1, v0, v1, f, {});
 }
 
+// An edge that sewing cut where a neighbour's edge ends comes back as its pieces: the one that
+// runs through the old edge's middle carries it on.
+TopoDS_Shape PieceThrough(const TopoDS_Shape& image, const TopoDS_Shape& old) {
+  if (image.IsNull() || image.ShapeType() == TopAbs_EDGE || old.ShapeType() != TopAbs_EDGE) return image;
+  const gp_Pnt m = Middle(TopoDS::Edge(old));
+  TopoDS_Shape best;
+  double nearest = kImageTol;
+  for (TopExp_Explorer x(image, TopAbs_EDGE); x.More(); x.Next()) {
+    double f, l;
+    Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(x.Current()), f, l);
+    if (c.IsNull()) continue;
+    GeomAPI_ProjectPointOnCurve proj(m, c, f, l);
+    if (proj.NbPoints() && proj.LowerDistance() <= nearest) nearest = proj.LowerDistance(), best = x.Current();
+  }
+  return best;
+}
+
 bool Bounded(double a, double b, bool periodic) {
   return !periodic && !Precision::IsInfinite(a) && !Precision::IsInfinite(b);
 }
@@ -424,6 +443,18 @@ FaceImage UntrimFace(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edges
   double su0, su1, sv0, sv1, u0, u1, v0, v1;
   s->Bounds(su0, su1, sv0, sv1);
   BRepTools::UVBounds(f, u0, u1, v0, v1);
+  // An open direction of a plane, cylinder or cone has no bound of its own: a face along its
+  // parameter box reaches out as far as a part can be large.
+  const bool onBox = OnParameterBox(f, u0, u1, v0, v1);
+  if (onBox && !s->IsUPeriodic()) {
+    if (Precision::IsInfinite(su0)) su0 = u0 - kUntrimReach;
+    if (Precision::IsInfinite(su1)) su1 = u1 + kUntrimReach;
+  }
+  if (onBox && !s->IsVPeriodic()) {
+    if (Precision::IsInfinite(sv0)) sv0 = v0 - kUntrimReach;
+    if (Precision::IsInfinite(sv1)) sv1 = v1 + kUntrimReach;
+  }
+  const double ou0 = u0, ou1 = u1, ov0 = v0, ov1 = v1;
   const bool uBounded = Bounded(su0, su1, s->IsUPeriodic()), vBounded = Bounded(sv0, sv1, s->IsVPeriodic());
   std::vector<TopoDS_Edge> outerListed;
   int outerCount = 0;
@@ -432,7 +463,7 @@ FaceImage UntrimFace(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edges
   bool side[4] = {false, false, false, false};
   bool outerChanges = false;
   if (!outerListed.empty() && (uBounded || vBounded)) {
-    if (OnParameterBox(f, u0, u1, v0, v1)) {
+    if (onBox) {
       BoxSides(f, outerListed, u0, u1, v0, v1, side);
     } else if ((int)outerListed.size() == outerCount) {
       side[0] = side[1] = side[2] = side[3] = true;
@@ -462,6 +493,27 @@ FaceImage UntrimFace(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edges
     img.face = nf;
   }
   img.edges = EdgeImages(f, img.face, {}, 0.0);
+  // A listed edge of the outer boundary goes on as the edge on its side's new bound.
+  if (outerChanges && onBox) {
+    double nu0, nu1, nv0, nv1;
+    BRepTools::UVBounds(img.face, nu0, nu1, nv0, nv1);
+    TopTools_IndexedMapOfShape newEdges;
+    TopExp::MapShapes(img.face, TopAbs_EDGE, newEdges);
+    for (const TopoDS_Edge& e : outerListed) {
+      bool was[4] = {false, false, false, false};
+      BoxSides(f, {e}, ou0, ou1, ov0, ov1, was);
+      for (int i = 1; i <= newEdges.Extent(); ++i) {
+        const TopoDS_Edge& ne = TopoDS::Edge(newEdges(i));
+        if (BRep_Tool::Degenerated(ne)) continue;
+        bool now[4] = {false, false, false, false};
+        BoxSides(img.face, {ne}, nu0, nu1, nv0, nv1, now);
+        if (std::equal(was, was + 4, now)) {
+          img.edges.push_back({e, ne});
+          break;
+        }
+      }
+    }
+  }
   return img;
 }
 
@@ -500,7 +552,8 @@ TopoDS_Shape RebuildSheet(const TopTools_IndexedMapOfShape& faces, const std::ma
           if (old.IsSame(e)) next = image;
         if (next.IsNull()) continue;  // gone with this face; another face may keep it
       }
-      next = final(next);
+      next = PieceThrough(final(next), e);
+      if (next.IsNull()) continue;
       if (!next.IsSame(e)) (*hist)->AddModified(e, next);
       done.Add(e);
     }

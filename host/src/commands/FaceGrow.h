@@ -37,9 +37,10 @@ bool GrowthTears(const TopTools_IndexedMapOfShape& faces,
                  const std::map<int, std::vector<TopoDS_Edge>>& byFace);
 
 // f with the trims of the listed edges taken away: a hole with a listed edge goes, and listed
-// edges of the outer boundary go back to the surface's own bounds where the surface has them (an
-// unbounded or periodic direction has no other boundary than the face's own, which stays).
-// changed is false when nothing had to go.
+// edges of the outer boundary go back to the surface's own bounds where the surface has them; a
+// face along its parameter box reaches a long way out in an unbounded direction, while a
+// periodic direction keeps the face's own boundary. Listed edges of the outer boundary keep
+// their ids on their sides' new edges. changed is false when nothing had to go.
 FaceImage UntrimFace(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edges, bool* changed);
 
 // The sheet's faces (in host order) with some replaced (face index -> image), sewn into one
