@@ -31,6 +31,24 @@ class BlockTest : public ModelingTest {
   std::vector<int> ChannelSheet(double secondHeight = 10) {
     return CopyAsSheet({{20, 10, 15}, {20, 15, 10}, {20, 20, 10 + secondHeight / 2}});
   }
+  // A boss cut off at a slant on top, and at its foot too when footTilt is not 0 (degrees about X).
+  int SlantedBoss(double footTilt) {
+    int boss = 0;
+    EXPECT_EQ(ostrel::MakeCylinder({0, 0, 0}, {0, 0, 1}, 5, 20, &boss), 0);
+    auto cutAway = [&](const svxPoint& lo, const svxPoint& hi, double degrees, const svxPoint& about, double lift) {
+      int cutter = Box(lo, hi);
+      svxMatrix turn;
+      cvxMatInit(&turn);
+      const svxPoint xAxis{1, 0, 0};
+      cvxMatRotate(&turn, degrees, &about, &xAxis);
+      turn.xx[2][3] += lift;
+      EXPECT_EQ(cvxPartMoveTransform(cutter, &turn), 0);
+      EXPECT_EQ(cvxPartBool(2, boss, 1, &cutter, 0), 0);
+    };
+    cutAway({-20, -20, 0}, {20, 20, 20}, 30, {0, 0, 10}, 10);
+    if (footTilt != 0) cutAway({-20, -20, -20}, {20, 20, 3}, footTilt, {0, 0, 3}, 0);
+    return boss;
+  }
 };
 
 TEST_F(BlockTest, FloorAndWallOfAPocketGiveTheBlockBesideTheWallAndLeaveTheCore) {
@@ -285,20 +303,34 @@ TEST_F(BlockTest, BadInputMakesNothing) {
   EXPECT_NEAR(Volume(core), coreVolume, 1e-9);
 }
 
+TEST_F(BlockTest, BossCutAtASlantGivesTheBlockAroundIt) {
+  // The round side grows down past its foot circle on its own surface (its slanted rim runs off
+  // its parameter box and stays), the sheet reaches through the blank, and the body is the
+  // blank less the boss.
+  const int boss = SlantedBoss(0);
+  const double bossVolume = Volume(boss);
+  const std::vector<int> sheet = CopyAsSheet({{5, 0, 5}, {0, 0, 10.01}});
+  ASSERT_EQ(sheet.size(), 2u);
+  int body = 0;
+  ASSERT_EQ(Block({}, sheet, 0.5, false, false, &body), 1);
+  EXPECT_EQ(Name(body), "block");
+  const svxBndBox b = ShapeBox(body);
+  EXPECT_NEAR(b.zMin, -0.5, 1e-6);
+  EXPECT_NEAR(b.xMax - b.xMin, 11, 1e-6);
+  const double blank = (b.xMax - b.xMin) * (b.yMax - b.yMin) * (b.zMax - b.zMin);
+  // The side runs on down through the blank's bottom, 0.5 below the boss's foot.
+  const double belowFoot = 3.14159265358979323846 * 5 * 5 * 0.5;
+  EXPECT_NEAR(Volume(body), blank - bossVolume - belowFoot, 1e-3 * blank) << "the boss is taken out of the blank";
+  EXPECT_EQ(cvxPartIsectShpChk(body, boss), 0);
+  EXPECT_NEAR(Volume(boss), bossVolume, 1e-9);
+  EXPECT_EQ(Shapes(), (std::vector<int>{boss, body}));
+}
+
 TEST_F(BlockTest, SheetThatCannotReachThroughTheBlankLeavesNothing) {
-  // A boss cut off at a slant: its round side runs off its parameter box at the top, so the host
-  // cannot grow it; the open rim stays inside the blank, the cut cannot go through, and the
-  // blank, the sheet and all that was made go again.
-  int boss = 0;
-  ASSERT_EQ(ostrel::MakeCylinder({0, 0, 0}, {0, 0, 1}, 5, 20, &boss), 0);
-  int cutter = Box({-20, -20, 0}, {20, 20, 20});
-  svxMatrix turn;
-  cvxMatInit(&turn);
-  const svxPoint at{0, 0, 10}, xAxis{1, 0, 0};
-  cvxMatRotate(&turn, 30, &at, &xAxis);
-  turn.xx[2][3] += 10;
-  ASSERT_EQ(cvxPartMoveTransform(cutter, &turn), 0);
-  ASSERT_EQ(cvxPartBool(2, boss, 1, &cutter, 0), 0);
+  // Cut at a slant at its foot too, the round side has no edge along its parameter box left to
+  // grow at: the open rim stays inside the blank, the cut cannot go through, and the blank, the
+  // sheet and all that was made go again.
+  SlantedBoss(20);
   const std::vector<int> sheet = CopyAsSheet({{5, 0, 5}, {0, 0, 10.01}});
   ASSERT_EQ(sheet.size(), 2u);
   const std::vector<int> before = Shapes();

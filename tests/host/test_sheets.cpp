@@ -209,6 +209,52 @@ TEST_F(SheetCommands, CylinderGrowsAlongItsAxisAndAPlaneFaceAroundItsArc) {
   EXPECT_NEAR(BoxOf(half).yMax, 6, 1e-6);
 }
 
+TEST_F(SheetCommands, RoundSideCutAtASlantGrowsAtItsBottomCircleOnly) {
+  // A boss's round side cut off at a slant: the bottom circle runs along the side's parameter
+  // box, the slanted rim does not.
+  int boss = 0;
+  ASSERT_EQ(ostrel::MakeCylinder({0, 0, 0}, {0, 0, 1}, 5, 20, &boss), 0);
+  int cutter = Box({-20, -20, 0}, {20, 20, 20});
+  svxMatrix turn;
+  cvxMatInit(&turn);
+  const svxPoint at{0, 0, 10}, xAxis{1, 0, 0};
+  cvxMatRotate(&turn, 30, &at, &xAxis);
+  turn.xx[2][3] += 10;
+  ASSERT_EQ(cvxPartMoveTransform(cutter, &turn), 0);
+  ASSERT_EQ(cvxPartBool(2, boss, 1, &cutter, 0), 0);
+  const int side = PickAt({5, 0, 5}, VX_CLASS_FACE);
+  int n = 0, *copies = nullptr;
+  svxMatrix id;
+  cvxMatInit(&id);
+  ASSERT_EQ(cvxPartCopyTransformList(1, &side, &id, &n, &copies), 0);
+  const int tube = copies[0];
+  cvxMemFree(copies);
+  ASSERT_EQ(cvxPartErase(1, &boss), 0);
+  const int face = FacesOf(tube).at(0);
+  const double area = Area(tube);
+  const double zMax = BoxOf(tube).zMax;
+  const int bottom = PickAt({0, 5, 0}, VX_CLASS_EDGE);
+  // The rim is the longest edge: the seam is shorter, the circle too.
+  int rim = 0;
+  double longest = 0;
+  for (int e : EdgesOfFace(face)) {
+    double len = 0;
+    cvxCrvLen(e, &len);
+    if (e != bottom && len > longest) longest = len, rim = e;
+  }
+  ASSERT_GT(longest, 2 * kPi * 5);
+  EXPECT_NE(ShellExt({rim}, 3.0), VX_CMD_OK) << "the slanted rim cannot be moved out";
+  EXPECT_NEAR(Area(tube), area, 1e-9);
+  Cmd run("CdShellExt");
+  ASSERT_EQ(ShellExt({bottom}, 3.0, &run), VX_CMD_OK);
+  EXPECT_TRUE(run.New(VX_CLASS_SHAPE).empty()) << "extended in place";
+  EXPECT_EQ(FacesOf(tube), std::vector<int>{face});
+  EXPECT_NEAR(Area(tube), area + 2 * kPi * 5 * 3, 1e-3);
+  EXPECT_NEAR(BoxOf(tube).zMin, -3, 1e-6);
+  EXPECT_NEAR(BoxOf(tube).zMax, zMax, 1e-6);
+  EXPECT_TRUE(Contains(EdgesOfFace(face), rim)) << "the rim keeps its id";
+}
+
 TEST_F(SheetCommands, FaceTurnedAgainstItsPlaneGrowsAsOneFace) {
   // A slot's far wall faces back into the slot, against the normal of the plane it lies on.
   const int core = Box({0, 0, 0}, {40, 30, 20});
@@ -263,6 +309,7 @@ TEST_F(SheetCommands, UntrimTakesAwayOnlyTheListedTrims) {
   ASSERT_EQ(cvxEntBndBox(floor, &grown), 0);
   EXPECT_BOX_NEAR(grown, 0, 1020, -1000, 1020, 0, 0);
   EXPECT_EQ(EdgeFaces(shared).size(), 2u);
+  EXPECT_EQ(FacesOf(sheet).size(), 2u);
 
   // Of two holes only the listed one goes; the other keeps its edges and their ids.
   std::vector<int> curves = Rectangle(100, 0, 140, 20, 0);

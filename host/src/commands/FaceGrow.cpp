@@ -129,6 +129,25 @@ TopoDS_Face PolygonFace(const Handle(Geom_Plane)& pl, const std::vector<gp_Pnt>&
   return mk.Face();
 }
 
+// f united with pieces on its own surface into one face.
+TopoDS_Face United(const TopoDS_Face& f, const TopTools_ListOfShape& pieces) {
+  TopTools_ListOfShape args;
+  args.Append(f);
+  BRepAlgoAPI_Fuse fuse;
+  fuse.SetArguments(args);
+  fuse.SetTools(pieces);
+  fuse.SetRunParallel(false);
+  fuse.Build();
+  if (!fuse.IsDone() || fuse.HasErrors()) Fail(Reason::kKernelFailure, "face extension");
+  ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), true, true, false);
+  unify.Build();
+  TopoDS_Face grown;
+  int count = 0;
+  for (TopExp_Explorer x(unify.Shape(), TopAbs_FACE); x.More(); x.Next(), ++count) grown = TopoDS::Face(x.Current());
+  if (count != 1) Fail(Reason::kKernelFailure, "the extension does not make one face");
+  return Oriented(grown, f);
+}
+
 // The strip that one edge sweeps in the plane when it moves out by length.
 TopoDS_Face Strip(const TopoDS_Face& f, const Handle(Geom_Plane)& pl, const TopoDS_Edge& e, double length) {
   BRepAdaptor_Curve c(e);
@@ -166,8 +185,7 @@ double ParamOfVertex(const TopoDS_Vertex& v, const TopoDS_Edge& e) { return BRep
 // patch at each corner where two listed edges meet.
 TopoDS_Face GrowPlanar(const TopoDS_Face& f, const Handle(Geom_Plane)& pl, const std::vector<TopoDS_Edge>& edges,
                        double length) {
-  TopTools_ListOfShape args, tools;
-  args.Append(f);
+  TopTools_ListOfShape tools;
   // Pieces on the face's plane face its way, so that they unite into one face with it.
   auto add = [&](TopoDS_Face piece) {
     if (f.Orientation() == TopAbs_REVERSED) piece.Reverse();
@@ -188,19 +206,7 @@ TopoDS_Face GrowPlanar(const TopoDS_Face& f, const Handle(Geom_Plane)& pl, const
     const gp_Pnt m = p.Translated((o1 + o2) * (length / (1 + c)));
     add(PolygonFace(pl, {p, p.Translated(o1 * length), m, p.Translated(o2 * length)}));
   }
-  BRepAlgoAPI_Fuse fuse;
-  fuse.SetArguments(args);
-  fuse.SetTools(tools);
-  fuse.SetRunParallel(false);
-  fuse.Build();
-  if (!fuse.IsDone() || fuse.HasErrors()) Fail(Reason::kKernelFailure, "face extension");
-  ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), true, true, false);
-  unify.Build();
-  TopoDS_Face grown;
-  int count = 0;
-  for (TopExp_Explorer x(unify.Shape(), TopAbs_FACE); x.More(); x.Next(), ++count) grown = TopoDS::Face(x.Current());
-  if (count != 1) Fail(Reason::kKernelFailure, "the extension does not make one face");
-  return Oriented(grown, f);
+  return United(f, tools);
 }
 
 // True when the face's boundary runs along its parameter box (a rectangle in u and v).
@@ -259,17 +265,87 @@ std::vector<TopoDS_Wire> Holes(const TopoDS_Face& f) {
   return out;
 }
 
+// The side of the parameter box (u0, u1, v0, v1) that the whole edge runs along, -1 for none.
+int SideOf(const TopoDS_Face& f, const TopoDS_Edge& e, double u0, double u1, double v0, double v1) {
+  double a, b;
+  Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(e, f, a, b);
+  if (pc.IsNull()) return -1;
+  const double tu = 1e-7 * std::max(1.0, u1 - u0), tv = 1e-7 * std::max(1.0, v1 - v0);
+  const double at[4] = {u0, u1, v0, v1};
+  for (int side = 0; side < 4; ++side) {
+    bool along = true;
+    for (double t : {a, (a + b) / 2, b}) {
+      const gp_Pnt2d p = pc->Value(t);
+      along = along && std::abs((side < 2 ? p.X() : p.Y()) - at[side]) < (side < 2 ? tu : tv);
+    }
+    if (along) return side;
+  }
+  return -1;
+}
+
+// An elementary face trimmed off its parameter box, grown at listed edges that run along sides of
+// the box: the face united with the bands those edges sweep on the surface (ku, kv: the length in
+// parameters), and a patch where two grown sides meet.
+TopoDS_Face GrowOffBox(const TopoDS_Face& f, const Handle(Geom_Surface)& s, const std::vector<TopoDS_Edge>& edges,
+                       double ku, double kv, double u0, double u1, double v0, double v1) {
+  TopTools_ListOfShape pieces;
+  auto band = [&](double a0, double a1, double b0, double b1) {
+    BRepBuilderAPI_MakeFace mk(s, a0, a1, b0, b1, Precision::Confusion());
+    if (!mk.IsDone()) Fail(Reason::kKernelFailure, "extension band");
+    TopoDS_Face piece = mk.Face();
+    if (f.Orientation() == TopAbs_REVERSED) piece.Reverse();
+    pieces.Append(piece);
+  };
+  struct Run {
+    int side;
+    double lo, hi;  // its range along the side
+  };
+  std::vector<Run> runs;
+  for (const TopoDS_Edge& e : edges) {
+    const int side = SideOf(f, e, u0, u1, v0, v1);
+    if (side < 0) Fail(Reason::kBadValue, "an edge of a curved face that runs off its parameter box cannot be moved out");
+    double a, b;
+    Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(e, f, a, b);
+    const gp_Pnt2d p = pc->Value(a), q = pc->Value(b);
+    double lo = side < 2 ? std::min(p.Y(), q.Y()) : std::min(p.X(), q.X());
+    double hi = side < 2 ? std::max(p.Y(), q.Y()) : std::max(p.X(), q.X());
+    // A closed edge goes all the way round.
+    if (BRep_Tool::IsClosed(e) || hi - lo < 1e-12) {
+      lo = side < 2 ? v0 : u0;
+      hi = side < 2 ? v1 : u1;
+    }
+    runs.push_back({side, lo, hi});
+    if (side == 0) band(u0 - ku, u0, lo, hi);
+    if (side == 1) band(u1, u1 + ku, lo, hi);
+    if (side == 2) band(lo, hi, v0 - kv, v0);
+    if (side == 3) band(lo, hi, v1, v1 + kv);
+  }
+  const double tu = 1e-7 * std::max(1.0, u1 - u0), tv = 1e-7 * std::max(1.0, v1 - v0);
+  for (const Run& a : runs)
+    for (const Run& b : runs) {
+      if (a.side >= 2 || b.side < 2) continue;
+      const double cu = a.side == 0 ? u0 : u1, cv = b.side == 2 ? v0 : v1;
+      const bool meet = (std::abs(a.lo - cv) < tv || std::abs(a.hi - cv) < tv) &&
+                        (std::abs(b.lo - cu) < tu || std::abs(b.hi - cu) < tu);
+      if (meet)
+        band(a.side == 0 ? u0 - ku : u1, a.side == 0 ? u0 : u1 + ku, b.side == 2 ? v0 - kv : v1,
+             b.side == 2 ? v0 : v1 + kv);
+    }
+  return United(f, pieces);
+}
+
 // A curved face whose boundary is its parameter box, grown by moving the sides of the listed
 // edges out: elementary surfaces run on by themselves, free-form ones are extended first.
 TopoDS_Face GrowOnBox(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edges, double length) {
   Handle(Geom_Surface) s = BRep_Tool::Surface(f);
   double u0, u1, v0, v1;
   BRepTools::UVBounds(f, u0, u1, v0, v1);
-  if (!OnParameterBox(f, u0, u1, v0, v1))
-    Fail(Reason::kBadValue, "a curved face trimmed off its parameter box cannot be extended");
+  const bool onBox = OnParameterBox(f, u0, u1, v0, v1);
+  const bool analytic = Handle(Geom_BoundedSurface)::DownCast(s).IsNull();
+  if (!onBox && !analytic)
+    Fail(Reason::kBadValue, "a free-form face trimmed off its parameter box cannot be extended");
   bool grow[4] = {false, false, false, false};
   BoxSides(f, edges, u0, u1, v0, v1, grow);
-  const bool analytic = Handle(Geom_BoundedSurface)::DownCast(s).IsNull();
   if (analytic) {
     // Parameters of the elementary surfaces run at a steady speed along each direction, so the
     // length converts through the first derivative.
@@ -278,6 +354,7 @@ TopoDS_Face GrowOnBox(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edge
     s->D1((u0 + u1) / 2, (v0 + v1) / 2, p, du, dv);
     const double ku = du.Magnitude() > 1e-12 ? length / du.Magnitude() : 0.0;
     const double kv = dv.Magnitude() > 1e-12 ? length / dv.Magnitude() : 0.0;
+    if (!onBox) return GrowOffBox(f, s, edges, ku, kv, u0, u1, v0, v1);
     if (grow[0]) u0 -= ku;
     if (grow[1]) u1 += ku;
     if (grow[2]) v0 -= kv;
@@ -295,8 +372,8 @@ TopoDS_Face GrowOnBox(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edge
   if (grow[1]) u1 = nu1;
   if (grow[2]) v0 = nv0;
   if (grow[3]) v1 = nv1;
-  if (!Holes(f).empty()) Fail(Reason::kBadValue, "a free-form face with holes cannot be extended");
-  return BoxFace(ext, u0, u1, v0, v1, f, {});
+  // The extension keeps the parameters of the old domain: the holes' curves lie on it as before.
+  return BoxFace(ext, u0, u1, v0, v1, f, Holes(f));
 }
 
 // An edge that sewing cut where a neighbour's edge ends comes back as its pieces: the one that
