@@ -255,6 +255,39 @@ TEST_F(SheetCommands, RoundSideCutAtASlantGrowsAtItsBottomCircleOnly) {
   EXPECT_TRUE(Contains(EdgesOfFace(face), rim)) << "the rim keeps its id";
 }
 
+TEST_F(SheetCommands, FreeFormFaceWithAHoleGrowsAndKeepsTheHole) {
+  std::vector<std::vector<svxPoint>> rows;
+  for (int i = 0; i < 4; ++i) {
+    rows.emplace_back();
+    for (int j = 0; j < 4; ++j) rows.back().push_back({10.0 * i, 10.0 * j, 0});
+  }
+  int sheet = 0;
+  ASSERT_EQ(ostrel::MakeSplineSheet(rows, &sheet), 0);
+  int circle = 0;
+  ASSERT_EQ(ostrel::MakeArc({15, 15, 0}, {0, 0, 1}, 3, 0, 360, &circle), 0);
+  Cmd trim("FtTrimFcsToCvs");
+  trim.Ent(1, sheet).Ent(2, circle).Num(40, 1.0).Num(10, 0.01);
+  svxData pick;
+  cvxDataZero(&pick);
+  pick.isEntity = 1;
+  pick.isPickPnt = 1;
+  pick.idEntity = sheet;
+  pick.pnt = {2, 2, 0};
+  cvxDataSet(trim.h, 3, &pick);
+  ASSERT_EQ(trim.Exec(), VX_CMD_OK);
+  const int face = FacesOf(sheet).at(0);
+  ASSERT_NEAR(FaceArea(face), 900 - kPi * 9, 1e-3);
+  const int hole = PickAt({18, 15, 0}, VX_CLASS_EDGE);
+  const int side = PickAt({30, 15, 0}, VX_CLASS_EDGE);
+  Cmd run("CdShellExt");
+  ASSERT_EQ(ShellExt({side}, 4.0, &run), VX_CMD_OK);
+  EXPECT_TRUE(run.New(VX_CLASS_SHAPE).empty()) << "extended in place";
+  EXPECT_EQ(FacesOf(sheet), std::vector<int>{face});
+  EXPECT_NEAR(FaceArea(face), 900 + 4 * 30 - kPi * 9, 0.5);
+  EXPECT_NEAR(BoxOf(sheet).xMax, 34, 1e-3);
+  EXPECT_TRUE(Contains(EdgesOfFace(face), hole)) << "the hole keeps its edge and its id";
+}
+
 TEST_F(SheetCommands, FaceTurnedAgainstItsPlaneGrowsAsOneFace) {
   // A slot's far wall faces back into the slot, against the normal of the plane it lies on.
   const int core = Box({0, 0, 0}, {40, 30, 20});
