@@ -15,6 +15,7 @@ mkdir -p output
 ./build/ostrel/ostrel run examples/bolts.job --out output
 ./build/ostrel/ostrel run examples/checks.job --out output
 ./build/ostrel/ostrel run examples/drawing.job --out output
+./build/ostrel/ostrel run examples/inspection.job --out output
 ./build/ostrel/ostrel run examples/surface.job --out output
 # The utility job's fixed folder C:\temp is the output folder.
 mkdir -p output/.drive_c

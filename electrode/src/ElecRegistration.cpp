@@ -3,9 +3,11 @@
 
 #include "BoxBoolean.h"
 #include "checks/CalElecPt.h"
+#include "checks/EDMInspect.h"
 #include "checks/EDMSimul.h"
 #include "checks/ElecArea.h"
 #include "checks/ElecSimul.h"
+#include "checks/PreviewTool.h"
 #include "ElecBox.h"
 #include "ElecGlobals.h"
 #include "design/ElecAddInfo.h"
@@ -102,8 +104,11 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
            INT_VAR(VgKvModelingOpt2, 0),
        }},
       {"KvPreviewTool",
-       {{"KvPreviewTool", ReturnZero}},
-       {},
+       {{"KvPreviewTool", ReturnZero},
+        {"KvPreviewToolEO", KvPreviewToolEO},
+        {"KvPreviewToolInitAft", KvPreviewToolInitAft},
+        {"KvPreviewToolInit", KvPreviewToolInit}},
+       {{"KvPreviewToolCb", KvPreviewToolCb}},
        {
            INT_VAR(VgKvToolChuckCheck, 1),
            INT_VAR(VgKvToolHolderIdx, 0),
@@ -264,8 +269,10 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
       {"KvDelAllMoveElec", {{"KvDelAllMoveElec", KvDelAllMoveElec}}, {}, {}},
       {"KvDelMoveElec", {{"KvDelMoveElec", KvDelMoveElec}}, {}, {}},
       {"KvEDMInspect",
-       {},
-       {},
+       {{"KvEDMInspect", KvEDMInspect},
+        {"KvEDMInspectEO", KvEDMInspectEO},
+        {"KvEDMInspectInitAft", KvEDMInspectInitAft}},
+       {{"KvEDMInspectCb", KvEDMInspectCb}, {"KvEDMInspectExpCb", KvEDMInspectExpCb}},
        {
            INT_VAR(VgKvEDMSimulStopCh, 0),
        }},

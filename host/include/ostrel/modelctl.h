@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ostrel/types.h"
 
@@ -49,6 +50,18 @@ OSTREL_API int PickNearest(const svxPoint& p, int classFilter, int* id);
 OSTREL_API std::string DescribeEntity(int id);
 // Whether a shape entity holds a valid body (the kernel's full check); false for anything else.
 OSTREL_API bool ShapeIsValid(int id);
+
+// One entity that a preview drew and took away again: its class, name tag and exact box
+// (x min, x max, y min, y max, z min, z max; all zero for an entity without a shape).
+struct EchoEntity {
+  int id = 0;
+  int cls = 0;
+  std::string name;
+  double box[6] = {0, 0, 0, 0, 0, 0};
+};
+// The bodies, points, labels and curves drawn by the echoes since the outermost one last
+// began, in the order they were made (faces and edges of the bodies are not listed).
+OSTREL_API std::vector<EchoEntity> LastEchoDrawing();
 
 }  // namespace ostrel
 

@@ -5,6 +5,8 @@
 
 #include "form/forms.h"
 #include "ostrel/form.h"
+#include "ostrel/geom.h"
+#include "ostrel/part.h"
 #include "ostrel/session.h"
 #include "ostrel/hostctl.h"
 #include "ostrel/modelctl.h"
@@ -236,6 +238,14 @@ svxData PickRecord(int id, const svxPoint* at, double crvParam) {
     d.isPickPnt = 1;
     d.pnt = *at;
     d.crvParam = crvParam;
+    // A face picked at a point also gives the side it was picked from: its outward normal.
+    double u = 0, v = 0;
+    svxPoint on, normal;
+    if (cvxEntClassNum(id) == VX_CLASS_FACE && cvxFacePntProj(id, at, &u, &v) == 0 &&
+        cvxFaceEval(id, u, v, &on, &normal) == 0 && cvxVecNormalize(&normal) == 0) {
+      d.isDirection = 1;
+      d.dir = normal;
+    }
   }
   return d;
 }

@@ -1,8 +1,11 @@
 // Model control for the job runner and the tests.
+#include <algorithm>
 #include <sstream>
 
+#include <BRepBndLib.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 
@@ -125,6 +128,35 @@ std::string DescribeEntity(int id) {
     if (s.IsBlanked(*e)) out << " blanked";
     return out.str();
   });
+}
+
+std::vector<EchoEntity> LastEchoDrawing() {
+  std::vector<EchoEntity> out;
+  GuardVoid("LastEchoDrawing", [&] {
+    // Inner echoes close first; the list is by creation all the same.
+    std::vector<model::EntPtr> made = TheStore().LastEcho();
+    std::stable_sort(made.begin(), made.end(),
+                     [](const model::EntPtr& a, const model::EntPtr& b) { return a->stamp < b->stamp; });
+    for (const model::EntPtr& e : made) {
+      if (e->cls == model::kFace || e->cls == model::kEdge) continue;
+      EchoEntity d;
+      d.id = static_cast<int>(e->id);
+      d.cls = e->cls;
+      d.name = e->name;
+      if (!e->shape.IsNull()) {
+        Bnd_Box b;
+        BRepBndLib::AddOptimal(e->shape, b, false, false);
+        if (!b.IsVoid()) {
+          double x0, y0, z0, x1, y1, z1;
+          b.Get(x0, y0, z0, x1, y1, z1);
+          const double box[6] = {x0, x1, y0, y1, z0, z1};
+          std::copy(box, box + 6, d.box);
+        }
+      }
+      out.push_back(std::move(d));
+    }
+  });
+  return out;
 }
 
 void BeginPreview() {

@@ -259,12 +259,20 @@ bool Store::Undo() {
   return true;
 }
 
-void Store::EchoStart() { echoMarks_.push_back(log_.size()); }
+void Store::EchoStart() {
+  if (echoMarks_.empty()) lastEcho_.clear();
+  echoMarks_.push_back(log_.size());
+}
 
 void Store::EchoEnd() {
   if (echoMarks_.empty()) return;
   size_t mark = echoMarks_.back();
   echoMarks_.pop_back();
+  for (size_t i = mark; i < log_.size(); ++i) {
+    const Change& c = log_[i];
+    if (c.kind != Change::kEntity || c.before) continue;
+    if (EntPtr now = Find(c.id)) lastEcho_.push_back(now);
+  }
   if (mark <= log_.size()) Rollback(mark);
 }
 

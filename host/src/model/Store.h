@@ -227,6 +227,8 @@ class Store {
   void EchoStart();                   // everything changed until EchoEnd is thrown away
   void EchoEnd();
   int EchoDepth() const { return (int)echoMarks_.size(); }
+  // What the echoes drew (the entities they made) since the outermost one last began.
+  const std::vector<EntPtr>& LastEcho() const { return lastEcho_; }
   size_t UndoSteps() const { return steps_.size(); }
   void SetHistoryEnabled(bool on) { histOn_ = on; }
   bool HistoryEnabled() const { return histOn_; }
@@ -304,6 +306,7 @@ class Store {
   bool openHistory_ = true;
   bool openHistoryAdded_ = false;  // the open bundle's history operation is already there
   std::vector<size_t> echoMarks_;
+  std::vector<EntPtr> lastEcho_;
   bool histOn_ = true;
 };
 
