@@ -67,6 +67,27 @@ class SheetCommands : public HostFixture {
     return Sheet({{{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}},
                   {{0, 0, 0}, {0, 20, 0}, {0, 20, 10}, {0, 0, 10}}});
   }
+  // A flat free-form sheet 0..30 x 0..30 trimmed by the curve, keeping the part at (2, 2).
+  int TrimmedSplineSheet(int curve) {
+    std::vector<std::vector<svxPoint>> rows;
+    for (int i = 0; i < 4; ++i) {
+      rows.emplace_back();
+      for (int j = 0; j < 4; ++j) rows.back().push_back({10.0 * i, 10.0 * j, 0});
+    }
+    int sheet = 0;
+    EXPECT_EQ(ostrel::MakeSplineSheet(rows, &sheet), 0);
+    Cmd trim("FtTrimFcsToCvs");
+    trim.Ent(1, sheet).Ent(2, curve).Num(40, 1.0).Num(10, 0.01);
+    svxData pick;
+    cvxDataZero(&pick);
+    pick.isEntity = 1;
+    pick.isPickPnt = 1;
+    pick.idEntity = sheet;
+    pick.pnt = {2, 2, 0};
+    cvxDataSet(trim.h, 3, &pick);
+    EXPECT_EQ(trim.Exec(), VX_CMD_OK);
+    return sheet;
+  }
   std::vector<int> OpenEdges(int sheet) {
     std::vector<int> out;
     for (int f : FacesOf(sheet))
@@ -256,25 +277,11 @@ TEST_F(SheetCommands, RoundSideCutAtASlantGrowsAtItsBottomCircleOnly) {
 }
 
 TEST_F(SheetCommands, FreeFormFaceWithAHoleGrowsAndKeepsTheHole) {
-  std::vector<std::vector<svxPoint>> rows;
-  for (int i = 0; i < 4; ++i) {
-    rows.emplace_back();
-    for (int j = 0; j < 4; ++j) rows.back().push_back({10.0 * i, 10.0 * j, 0});
-  }
-  int sheet = 0;
-  ASSERT_EQ(ostrel::MakeSplineSheet(rows, &sheet), 0);
-  int circle = 0;
-  ASSERT_EQ(ostrel::MakeArc({15, 15, 0}, {0, 0, 1}, 3, 0, 360, &circle), 0);
-  Cmd trim("FtTrimFcsToCvs");
-  trim.Ent(1, sheet).Ent(2, circle).Num(40, 1.0).Num(10, 0.01);
-  svxData pick;
-  cvxDataZero(&pick);
-  pick.isEntity = 1;
-  pick.isPickPnt = 1;
-  pick.idEntity = sheet;
-  pick.pnt = {2, 2, 0};
-  cvxDataSet(trim.h, 3, &pick);
-  ASSERT_EQ(trim.Exec(), VX_CMD_OK);
+  const int sheet = TrimmedSplineSheet([] {
+    int circle = 0;
+    EXPECT_EQ(ostrel::MakeArc({15, 15, 0}, {0, 0, 1}, 3, 0, 360, &circle), 0);
+    return circle;
+  }());
   const int face = FacesOf(sheet).at(0);
   ASSERT_NEAR(FaceArea(face), 900 - kPi * 9, 1e-3);
   const int hole = PickAt({18, 15, 0}, VX_CLASS_EDGE);
@@ -286,6 +293,27 @@ TEST_F(SheetCommands, FreeFormFaceWithAHoleGrowsAndKeepsTheHole) {
   EXPECT_NEAR(FaceArea(face), 900 + 4 * 30 - kPi * 9, 0.5);
   EXPECT_NEAR(BoxOf(sheet).xMax, 34, 1e-3);
   EXPECT_TRUE(Contains(EdgesOfFace(face), hole)) << "the hole keeps its edge and its id";
+}
+
+TEST_F(SheetCommands, FreeFormFaceCutOffAtACornerGrowsAtASideAlongItsBox) {
+  const int sheet = TrimmedSplineSheet([] {
+    int arc = 0;
+    EXPECT_EQ(ostrel::MakeArc({30, 0, 0}, {0, 0, 1}, 10, 90, 180, &arc), 0);
+    return arc;
+  }());
+  const int face = FacesOf(sheet).at(0);
+  const double quarter = kPi * 100 / 4;
+  ASSERT_NEAR(FaceArea(face), 900 - quarter, 1e-2);
+  const int cut = PickAt({30 - 10 / std::sqrt(2.0), 10 / std::sqrt(2.0), 0}, VX_CLASS_EDGE);
+  EXPECT_NE(ShellExt({cut}, 4.0), VX_CMD_OK) << "the corner's cut runs off the box";
+  const int side = PickAt({0, 15, 0}, VX_CLASS_EDGE);
+  Cmd run("CdShellExt");
+  ASSERT_EQ(ShellExt({side}, 4.0, &run), VX_CMD_OK);
+  EXPECT_TRUE(run.New(VX_CLASS_SHAPE).empty()) << "extended in place";
+  EXPECT_EQ(FacesOf(sheet), std::vector<int>{face});
+  EXPECT_NEAR(FaceArea(face), 900 - quarter + 4 * 30, 0.5);
+  EXPECT_NEAR(BoxOf(sheet).xMin, -4, 1e-3);
+  EXPECT_TRUE(Contains(EdgesOfFace(face), cut)) << "the cut keeps its edge and its id";
 }
 
 TEST_F(SheetCommands, FaceTurnedAgainstItsPlaneGrowsAsOneFace) {

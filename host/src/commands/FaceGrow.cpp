@@ -270,7 +270,7 @@ int SideOf(const TopoDS_Face& f, const TopoDS_Edge& e, double u0, double u1, dou
   double a, b;
   Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(e, f, a, b);
   if (pc.IsNull()) return -1;
-  const double tu = 1e-7 * std::max(1.0, u1 - u0), tv = 1e-7 * std::max(1.0, v1 - v0);
+  const double tu = 1e-5 * std::max(1.0, u1 - u0), tv = 1e-5 * std::max(1.0, v1 - v0);
   const double at[4] = {u0, u1, v0, v1};
   for (int side = 0; side < 4; ++side) {
     bool along = true;
@@ -283,17 +283,19 @@ int SideOf(const TopoDS_Face& f, const TopoDS_Edge& e, double u0, double u1, dou
   return -1;
 }
 
-// An elementary face trimmed off its parameter box, grown at listed edges that run along sides of
-// the box: the face united with the bands those edges sweep on the surface (ku, kv: the length in
-// parameters), and a patch where two grown sides meet.
-TopoDS_Face GrowOffBox(const TopoDS_Face& f, const Handle(Geom_Surface)& s, const std::vector<TopoDS_Edge>& edges,
-                       double ku, double kv, double u0, double u1, double v0, double v1) {
+// A face trimmed off its parameter box (u0..v1), grown at listed edges that run along sides of
+// the box: base (the face on s) united with the bands those edges sweep on s out to the bounds
+// in out (u0, u1, v0, v1 moved out), and a patch where two grown sides meet. The edges' curves
+// on f give the sides; s has f's parameters.
+TopoDS_Face GrowOffBox(const TopoDS_Face& f, const TopoDS_Face& base, const Handle(Geom_Surface)& s,
+                       const std::vector<TopoDS_Edge>& edges, const double out[4], double u0, double u1, double v0,
+                       double v1) {
   TopTools_ListOfShape pieces;
   auto band = [&](double a0, double a1, double b0, double b1) {
     BRepBuilderAPI_MakeFace mk(s, a0, a1, b0, b1, Precision::Confusion());
     if (!mk.IsDone()) Fail(Reason::kKernelFailure, "extension band");
     TopoDS_Face piece = mk.Face();
-    if (f.Orientation() == TopAbs_REVERSED) piece.Reverse();
+    if (base.Orientation() == TopAbs_REVERSED) piece.Reverse();
     pieces.Append(piece);
   };
   struct Run {
@@ -315,10 +317,10 @@ TopoDS_Face GrowOffBox(const TopoDS_Face& f, const Handle(Geom_Surface)& s, cons
       hi = side < 2 ? v1 : u1;
     }
     runs.push_back({side, lo, hi});
-    if (side == 0) band(u0 - ku, u0, lo, hi);
-    if (side == 1) band(u1, u1 + ku, lo, hi);
-    if (side == 2) band(lo, hi, v0 - kv, v0);
-    if (side == 3) band(lo, hi, v1, v1 + kv);
+    if (side == 0) band(out[0], u0, lo, hi);
+    if (side == 1) band(u1, out[1], lo, hi);
+    if (side == 2) band(lo, hi, out[2], v0);
+    if (side == 3) band(lo, hi, v1, out[3]);
   }
   const double tu = 1e-7 * std::max(1.0, u1 - u0), tv = 1e-7 * std::max(1.0, v1 - v0);
   for (const Run& a : runs)
@@ -328,10 +330,31 @@ TopoDS_Face GrowOffBox(const TopoDS_Face& f, const Handle(Geom_Surface)& s, cons
       const bool meet = (std::abs(a.lo - cv) < tv || std::abs(a.hi - cv) < tv) &&
                         (std::abs(b.lo - cu) < tu || std::abs(b.hi - cu) < tu);
       if (meet)
-        band(a.side == 0 ? u0 - ku : u1, a.side == 0 ? u0 : u1 + ku, b.side == 2 ? v0 - kv : v1,
-             b.side == 2 ? v0 : v1 + kv);
+        band(a.side == 0 ? out[0] : u1, a.side == 0 ? u0 : out[1], b.side == 2 ? out[2] : v1,
+             b.side == 2 ? v0 : out[3]);
     }
-  return United(f, pieces);
+  return United(base, pieces);
+}
+
+// f rebuilt on s, a larger surface with the same parameters over f's domain: the same edges,
+// each given its curve on s.
+TopoDS_Face OnLargerSurface(const TopoDS_Face& f, const Handle(Geom_Surface)& s) {
+  TopoDS_Face nf;
+  BRep_Builder b;
+  b.MakeFace(nf, s, BRep_Tool::Tolerance(f));
+  for (TopExp_Explorer w(f.Oriented(TopAbs_FORWARD), TopAbs_WIRE); w.More(); w.Next()) {
+    for (TopExp_Explorer x(w.Current(), TopAbs_EDGE); x.More(); x.Next()) {
+      const TopoDS_Edge& e = TopoDS::Edge(x.Current());
+      if (BRep_Tool::IsClosed(e, f)) Fail(Reason::kBadValue, "a closed free-form face cannot be extended off its box");
+      double a, c;
+      Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(e, f, a, c);
+      if (pc.IsNull()) Fail(Reason::kKernelFailure, "edge has no curve on its face");
+      b.UpdateEdge(e, pc, nf, BRep_Tool::Tolerance(e));
+    }
+    b.Add(nf, w.Current());
+  }
+  nf.Orientation(f.Orientation());
+  return nf;
 }
 
 // A curved face whose boundary is its parameter box, grown by moving the sides of the listed
@@ -342,8 +365,6 @@ TopoDS_Face GrowOnBox(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edge
   BRepTools::UVBounds(f, u0, u1, v0, v1);
   const bool onBox = OnParameterBox(f, u0, u1, v0, v1);
   const bool analytic = Handle(Geom_BoundedSurface)::DownCast(s).IsNull();
-  if (!onBox && !analytic)
-    Fail(Reason::kBadValue, "a free-form face trimmed off its parameter box cannot be extended");
   bool grow[4] = {false, false, false, false};
   BoxSides(f, edges, u0, u1, v0, v1, grow);
   if (analytic) {
@@ -354,7 +375,10 @@ TopoDS_Face GrowOnBox(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edge
     s->D1((u0 + u1) / 2, (v0 + v1) / 2, p, du, dv);
     const double ku = du.Magnitude() > 1e-12 ? length / du.Magnitude() : 0.0;
     const double kv = dv.Magnitude() > 1e-12 ? length / dv.Magnitude() : 0.0;
-    if (!onBox) return GrowOffBox(f, s, edges, ku, kv, u0, u1, v0, v1);
+    if (!onBox) {
+      const double out[4] = {u0 - ku, u1 + ku, v0 - kv, v1 + kv};
+      return GrowOffBox(f, f, s, edges, out, u0, u1, v0, v1);
+    }
     if (grow[0]) u0 -= ku;
     if (grow[1]) u1 += ku;
     if (grow[2]) v0 -= kv;
@@ -368,6 +392,10 @@ TopoDS_Face GrowOnBox(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edge
     if (grow[side]) GeomLib::ExtendSurfByLength(ext, length, 1, side < 2, side % 2 == 1);
   double nu0, nu1, nv0, nv1;
   ext->Bounds(nu0, nu1, nv0, nv1);
+  if (!onBox) {
+    const double out[4] = {nu0, nu1, nv0, nv1};
+    return GrowOffBox(f, OnLargerSurface(f, ext), ext, edges, out, u0, u1, v0, v1);
+  }
   if (grow[0]) u0 = nu0;
   if (grow[1]) u1 = nu1;
   if (grow[2]) v0 = nv0;

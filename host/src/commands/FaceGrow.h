@@ -27,7 +27,7 @@ gp_Vec OutwardAt(const TopoDS_Face& f, const TopoDS_Edge& e, double t);
 // f grown tangentially past the listed edges (edges of f) by length, on its own surface: every
 // other edge and every hole stays; edges that run on into the extension get longer. A curved
 // face trimmed off its parameter box grows at edges that run along the box's sides; fails when
-// the face cannot be grown (such a face of a free-form surface, or an edge off the box's sides).
+// the face cannot be grown (an edge off the box's sides, a closed free-form face off its box).
 FaceImage GrowFace(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edges, double length);
 
 // True when growing the listed edges of the faces (face index -> edges) would tear the sheet: an
