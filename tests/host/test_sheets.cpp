@@ -67,6 +67,18 @@ class SheetCommands : public HostFixture {
     return Sheet({{{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}},
                   {{0, 0, 0}, {0, 20, 0}, {0, 20, 10}, {0, 0, 10}}});
   }
+  // The round side of a boss on the Z axis, radius 5, copied as a sheet; the boss goes.
+  int RoundSideCopy(int boss) {
+    const int side = PickAt({5, 0, 5}, VX_CLASS_FACE);
+    int n = 0, *copies = nullptr;
+    svxMatrix id;
+    cvxMatInit(&id);
+    EXPECT_EQ(cvxPartCopyTransformList(1, &side, &id, &n, &copies), 0);
+    const int tube = n > 0 ? copies[0] : 0;
+    cvxMemFree(copies);
+    EXPECT_EQ(cvxPartErase(1, &boss), 0);
+    return tube;
+  }
   // A flat free-form sheet 0..30 x 0..30 trimmed by the curve, keeping the part at (2, 2).
   int TrimmedSplineSheet(int curve) {
     std::vector<std::vector<svxPoint>> rows;
@@ -200,14 +212,8 @@ TEST_F(SheetCommands, ExtensionThatWouldTearTheSheetComesOutAsNewSheets) {
 TEST_F(SheetCommands, CylinderGrowsAlongItsAxisAndAPlaneFaceAroundItsArc) {
   int cyl = 0;
   ASSERT_EQ(ostrel::MakeCylinder({0, 0, 0}, {0, 0, 1}, 5, 10, &cyl), 0);
-  const int side = PickAt({5, 0, 5}, VX_CLASS_FACE);
-  int n = 0, *copies = nullptr;
-  svxMatrix id;
-  cvxMatInit(&id);
-  ASSERT_EQ(cvxPartCopyTransformList(1, &side, &id, &n, &copies), 0);
-  const int tube = copies[0];
-  cvxMemFree(copies);
-  ASSERT_EQ(cvxPartErase(1, &cyl), 0);
+  const int tube = RoundSideCopy(cyl);
+  ASSERT_GT(tube, 0);
   const int face = FacesOf(tube).at(0);
   const int top = PickAt({5, 0, 10}, VX_CLASS_EDGE);
   ASSERT_EQ(ShellExt({top}, 3.0), VX_CMD_OK);
@@ -243,14 +249,8 @@ TEST_F(SheetCommands, RoundSideCutAtASlantGrowsAtItsBottomCircleOnly) {
   turn.xx[2][3] += 10;
   ASSERT_EQ(cvxPartMoveTransform(cutter, &turn), 0);
   ASSERT_EQ(cvxPartBool(2, boss, 1, &cutter, 0), 0);
-  const int side = PickAt({5, 0, 5}, VX_CLASS_FACE);
-  int n = 0, *copies = nullptr;
-  svxMatrix id;
-  cvxMatInit(&id);
-  ASSERT_EQ(cvxPartCopyTransformList(1, &side, &id, &n, &copies), 0);
-  const int tube = copies[0];
-  cvxMemFree(copies);
-  ASSERT_EQ(cvxPartErase(1, &boss), 0);
+  const int tube = RoundSideCopy(boss);
+  ASSERT_GT(tube, 0);
   const int face = FacesOf(tube).at(0);
   const double area = Area(tube);
   const double zMax = BoxOf(tube).zMax;
@@ -276,44 +276,41 @@ TEST_F(SheetCommands, RoundSideCutAtASlantGrowsAtItsBottomCircleOnly) {
   EXPECT_TRUE(Contains(EdgesOfFace(face), rim)) << "the rim keeps its id";
 }
 
-TEST_F(SheetCommands, FreeFormFaceWithAHoleGrowsAndKeepsTheHole) {
-  const int sheet = TrimmedSplineSheet([] {
-    int circle = 0;
-    EXPECT_EQ(ostrel::MakeArc({15, 15, 0}, {0, 0, 1}, 3, 0, 360, &circle), 0);
-    return circle;
-  }());
-  const int face = FacesOf(sheet).at(0);
-  ASSERT_NEAR(FaceArea(face), 900 - kPi * 9, 1e-3);
-  const int hole = PickAt({18, 15, 0}, VX_CLASS_EDGE);
-  const int side = PickAt({30, 15, 0}, VX_CLASS_EDGE);
-  Cmd run("CdShellExt");
-  ASSERT_EQ(ShellExt({side}, 4.0, &run), VX_CMD_OK);
-  EXPECT_TRUE(run.New(VX_CLASS_SHAPE).empty()) << "extended in place";
-  EXPECT_EQ(FacesOf(sheet), std::vector<int>{face});
-  EXPECT_NEAR(FaceArea(face), 900 + 4 * 30 - kPi * 9, 0.5);
-  EXPECT_NEAR(BoxOf(sheet).xMax, 34, 1e-3);
-  EXPECT_TRUE(Contains(EdgesOfFace(face), hole)) << "the hole keeps its edge and its id";
-}
-
-TEST_F(SheetCommands, FreeFormFaceCutOffAtACornerGrowsAtASideAlongItsBox) {
-  const int sheet = TrimmedSplineSheet([] {
-    int arc = 0;
-    EXPECT_EQ(ostrel::MakeArc({30, 0, 0}, {0, 0, 1}, 10, 90, 180, &arc), 0);
-    return arc;
-  }());
-  const int face = FacesOf(sheet).at(0);
-  const double quarter = kPi * 100 / 4;
-  ASSERT_NEAR(FaceArea(face), 900 - quarter, 1e-2);
-  const int cut = PickAt({30 - 10 / std::sqrt(2.0), 10 / std::sqrt(2.0), 0}, VX_CLASS_EDGE);
-  EXPECT_NE(ShellExt({cut}, 4.0), VX_CMD_OK) << "the corner's cut runs off the box";
-  const int side = PickAt({0, 15, 0}, VX_CLASS_EDGE);
-  Cmd run("CdShellExt");
-  ASSERT_EQ(ShellExt({side}, 4.0, &run), VX_CMD_OK);
-  EXPECT_TRUE(run.New(VX_CLASS_SHAPE).empty()) << "extended in place";
-  EXPECT_EQ(FacesOf(sheet), std::vector<int>{face});
-  EXPECT_NEAR(FaceArea(face), 900 - quarter + 4 * 30, 0.5);
-  EXPECT_NEAR(BoxOf(sheet).xMin, -4, 1e-3);
-  EXPECT_TRUE(Contains(EdgesOfFace(face), cut)) << "the cut keeps its edge and its id";
+TEST_F(SheetCommands, FreeFormFaceGrowsAtASideKeepingItsOtherTrims) {
+  // A hole inside the face, or a corner cut off so that the face runs off its parameter box.
+  const double r = 1 / std::sqrt(2.0);
+  struct Case {
+    const char* name;
+    svxPoint centre;
+    double radius, a0, a1, cutArea;
+    svxPoint trimAt, sideAt;
+    double xMin, xMax;  // of the grown sheet
+  };
+  const Case cases[] = {
+      {"Hole", {15, 15, 0}, 3, 0, 360, kPi * 9, {18, 15, 0}, {30, 15, 0}, 0, 34},
+      {"CornerCut", {30, 0, 0}, 10, 90, 180, kPi * 25, {30 - 10 * r, 10 * r, 0}, {0, 15, 0}, -4, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int sheet = TrimmedSplineSheet([&] {
+      int arc = 0;
+      EXPECT_EQ(ostrel::MakeArc(c.centre, {0, 0, 1}, c.radius, c.a0, c.a1, &arc), 0);
+      return arc;
+    }());
+    const int face = FacesOf(sheet).at(0);
+    ASSERT_NEAR(FaceArea(face), 900 - c.cutArea, 1e-2);
+    const int trim = PickAt(c.trimAt, VX_CLASS_EDGE);
+    if (c.xMin < 0) EXPECT_NE(ShellExt({trim}, 4.0), VX_CMD_OK) << "the cut runs off the box";
+    Cmd run("CdShellExt");
+    ASSERT_EQ(ShellExt({PickAt(c.sideAt, VX_CLASS_EDGE)}, 4.0, &run), VX_CMD_OK);
+    EXPECT_TRUE(run.New(VX_CLASS_SHAPE).empty()) << "extended in place";
+    EXPECT_EQ(FacesOf(sheet), std::vector<int>{face});
+    EXPECT_NEAR(FaceArea(face), 900 - c.cutArea + 4 * 30, 0.5);
+    EXPECT_NEAR(BoxOf(sheet).xMin, c.xMin, 1e-3);
+    EXPECT_NEAR(BoxOf(sheet).xMax, c.xMax, 1e-3);
+    EXPECT_TRUE(Contains(EdgesOfFace(face), trim)) << "the trim keeps its edge and its id";
+    cvxPartErase(1, &sheet);
+  }
 }
 
 TEST_F(SheetCommands, FaceTurnedAgainstItsPlaneGrowsAsOneFace) {
