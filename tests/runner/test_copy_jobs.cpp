@@ -59,7 +59,13 @@ TEST_F(JobTest, ElectrodeJobKeepsOneMoveCopyOfE01AndAMirrorCopyOfE02WithTheirPoi
   EXPECT_NEAR(b.yMax, 65 - 100, 1e-6) << "moved by 100 towards -Y";
 
   // Each copy's reference point is in the part at its position; the deleted copy's is gone.
-  for (int copy : {moves[0], mirrors[0]}) {
+  // E01 points along +Z and stores (X, Y, Z); E02, a +X blank of the blank box command, stores
+  // (Y, Z, X), and so does its mirror copy.
+  const struct {
+    int copy;
+    int axis[3];  // the stored item that holds world X, Y and Z
+  } copies[] = {{moves[0], {0, 1, 2}}, {mirrors[0], {2, 0, 1}}};
+  for (const auto& [copy, axis] : copies) {
     ASSERT_TRUE(ReadItem(copy, "idPt", &it));
     const int point = static_cast<int>(it.num);
     ASSERT_TRUE(cvxEntExists(point, -1)) << copy;
@@ -70,9 +76,9 @@ TEST_F(JobTest, ElectrodeJobKeepsOneMoveCopyOfE01AndAMirrorCopyOfE02WithTheirPoi
       ASSERT_TRUE(ReadItem(copy, k == 0 ? "x" : k == 1 ? "y" : "z", &it));
       pos[k] = it.num;
     }
-    EXPECT_NEAR(p.xMin, pos[0], 1e-9);
-    EXPECT_NEAR(p.yMin, pos[1], 1e-9);
-    EXPECT_NEAR(p.zMin, pos[2], 1e-9);
+    EXPECT_NEAR(p.xMin, pos[axis[0]], 1e-9);
+    EXPECT_NEAR(p.yMin, pos[axis[1]], 1e-9);
+    EXPECT_NEAR(p.zMin, pos[axis[2]], 1e-9);
   }
   int n = 0, *points = nullptr;
   cvxPartInqPoints(&n, &points);
@@ -82,6 +88,18 @@ TEST_F(JobTest, ElectrodeJobKeepsOneMoveCopyOfE01AndAMirrorCopyOfE02WithTheirPoi
     EXPECT_GT(p.yMin, -100) << "no point is left where the deleted copy stood";
   }
   cvxMemFree(points);
+
+  // The mirror copy's point is E02's own point mirrored in x = 130.
+  ASSERT_TRUE(ReadItem(mirrors[0], "beforeMirrorId", &it));
+  const int e02 = static_cast<int>(it.num);
+  svxBndBox at[2]{};
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(ReadItem(k == 0 ? e02 : mirrors[0], "idPt", &it));
+    ASSERT_EQ(cvxEntBndBox(static_cast<int>(it.num), &at[k]), 0);
+  }
+  EXPECT_NEAR(at[1].xMin, 260 - at[0].xMin, 1e-9);
+  EXPECT_NEAR(at[1].yMin, at[0].yMin, 1e-9);
+  EXPECT_NEAR(at[1].zMin, at[0].zMin, 1e-9);
 
   // The mirror copy lies beyond x = 130 and names its own reference faces.
   ASSERT_EQ(cvxPartInqShapeBox(mirrors[0], 0, &b), 0);

@@ -118,10 +118,38 @@ void Position(int shell, double pos[3]) {
   GetElecItemReal(shell, "z", pos[2]);
 }
 
-void SetPosition(int shell, const svxPoint& p) {
-  SetElecItemReal(shell, "x", p.x);
-  SetElecItemReal(shell, "y", p.y);
-  SetElecItemReal(shell, "z", p.z);
+void SetPosition(int shell, const double pos[3]) {
+  SetElecItemReal(shell, "x", pos[0]);
+  SetElecItemReal(shell, "y", pos[1]);
+  SetElecItemReal(shell, "z", pos[2]);
+}
+
+// The world axis (0 X, 1 Y, 2 Z) that each of the items x, y, z of a shell holds. The order
+// follows the direction, and for +X/-X it follows the writer too: the blank box command stores
+// (Y, Z, X), adding information (Z, Y, X). Only the blank box command records a blank layout
+// (boxStep 0 or 1); adding information writes -1 and recognition none.
+struct StoredAxes {
+  int axis[3];
+};
+
+StoredAxes AxesOf(int shell) {
+  int dir = 1, step = -1;
+  GetElecItemInt(shell, "dir", dir);
+  const bool boxWriter = GetElecItemInt(shell, "boxStep", step) && step >= 0;
+  if (dir == 3 || dir == 4) return boxWriter ? StoredAxes{{1, 2, 0}} : StoredAxes{{2, 1, 0}};
+  if (dir == 5 || dir == 6) return {{0, 2, 1}};
+  return {{0, 1, 2}};
+}
+
+svxPoint ToWorld(const double pos[3], const StoredAxes& a) {
+  double w[3];
+  for (int i = 0; i < 3; ++i) w[a.axis[i]] = pos[i];
+  return {w[0], w[1], w[2]};
+}
+
+void ToStored(const svxPoint& p, const StoredAxes& a, double pos[3]) {
+  const double w[3] = {p.x, p.y, p.z};
+  for (int i = 0; i < 3; ++i) pos[i] = w[a.axis[i]];
 }
 
 std::string PositionText(const double p[3]) {
@@ -203,15 +231,14 @@ svxMatrix MirrorFrame(const svxPoint& q) {
   return m;
 }
 
-svxPoint Mirrored(const svxPoint& q, const double p[3]) {
-  svxPoint out{p[0], p[1], p[2]};
+svxPoint Mirrored(const svxPoint& q, svxPoint p) {
   if (VgKvMoveElecPtIdx == 0)
-    out.x = 2 * q.x - p[0];
+    p.x = 2 * q.x - p.x;
   else if (VgKvMoveElecPtIdx == 1)
-    out.y = 2 * q.y - p[1];
+    p.y = 2 * q.y - p.y;
   else
-    out.z = 2 * q.z - p[2];
-  return out;
+    p.z = 2 * q.z - p.z;
+  return p;
 }
 
 IdList ShapeFaces(int shape) {
@@ -278,8 +305,11 @@ int CopyMoveElec(int source, svxPoint from, svxPoint to, const std::string& copy
   m.identity = 0;
   int copy = 0;
   if (cvxPartCopyTransform(source, &m, &copy) != 0 || copy <= 0) return 0;
-  const svxPoint p{RoundMovePosition(pos[0] + d.x), RoundMovePosition(pos[1] + d.y),
-                   RoundMovePosition(pos[2] + d.z)};
+  // The offset is a world vector: the stored position takes it in the source's own axis order.
+  const StoredAxes axes = AxesOf(source);
+  double offset[3], p[3];
+  ToStored(d, axes, offset);
+  for (int i = 0; i < 3; ++i) p[i] = RoundMovePosition(pos[i] + offset[i]);
 
   cvxEntSetNameTag(copy, copyName.c_str());
   SetElecItemInt(copy, "elecSetting", 2);
@@ -288,14 +318,13 @@ int CopyMoveElec(int source, svxPoint from, svxPoint to, const std::string& copy
   SetElecItemText(copy, "elecName", copyName);
   SetElecItemText(copy, "moveIds", "");
   SetElecItemText(copy, "note", "");
-  const int point = PointAt(p);
+  const int point = PointAt(ToWorld(p, axes));
   SetElecItemInt(copy, "idPt", point);
 
   for (svxAtItem& item : kept) cvxShellAtItemSet(source, 0, &item);
   SetElecItemText(source, "moveIds", moves.empty() ? std::to_string(copy) : moves + "," + std::to_string(copy));
 
-  const double shown[3] = {p.x, p.y, p.z};
-  AddCopyRow(cvxTableRowCnt(kMoveElecTableForm, kMoveElecTableField), shown);
+  AddCopyRow(cvxTableRowCnt(kMoveElecTableForm, kMoveElecTableField), p);
   PutOnLayer(layerName, copy, point);
   return copy;
 }
@@ -353,8 +382,13 @@ int CopyMirrorElec(int source, svxPoint point, const std::string& copyName, cons
     SetElecItemText(copy, "note", "");
     SetElecItemInt(copy, "beforeMirrorId", source);
     SetElecItemInt(copy, "jigId", 0);
-    const svxPoint p = Mirrored(point, pos);
-    SetPosition(copy, p);
+    // Mirrored in world axes; the copy keeps its source's direction and writer, so its items
+    // keep the source's axis order.
+    const StoredAxes axes = AxesOf(source);
+    const svxPoint p = Mirrored(point, ToWorld(pos, axes));
+    double stored[3];
+    ToStored(p, axes, stored);
+    SetPosition(copy, stored);
     const int idPt = PointAt(p);
     SetElecItemInt(copy, "idPt", idPt);
     PutOnLayer(layerName, copy, idPt);
