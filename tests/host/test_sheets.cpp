@@ -300,7 +300,8 @@ TEST_F(SheetCommands, FreeFormFaceGrowsAtASideKeepingItsOtherTrims) {
     const int face = FacesOf(sheet).at(0);
     ASSERT_NEAR(FaceArea(face), 900 - c.cutArea, 1e-2);
     const int trim = PickAt(c.trimAt, VX_CLASS_EDGE);
-    if (c.xMin < 0) EXPECT_NE(ShellExt({trim}, 4.0), VX_CMD_OK) << "the cut runs off the box";
+    EXPECT_NE(ShellExt({trim}, 4.0), VX_CMD_OK) << "the trim runs off the box's sides";
+    EXPECT_NEAR(FaceArea(face), 900 - c.cutArea, 1e-2);
     Cmd run("CdShellExt");
     ASSERT_EQ(ShellExt({PickAt(c.sideAt, VX_CLASS_EDGE)}, 4.0, &run), VX_CMD_OK);
     EXPECT_TRUE(run.New(VX_CLASS_SHAPE).empty()) << "extended in place";

@@ -305,7 +305,7 @@ TopoDS_Face GrowOffBox(const TopoDS_Face& f, const TopoDS_Face& base, const Hand
   std::vector<Run> runs;
   for (const TopoDS_Edge& e : edges) {
     const int side = SideOf(f, e, u0, u1, v0, v1);
-    if (side < 0) Fail(Reason::kBadValue, "an edge of a curved face that runs off its parameter box cannot be moved out");
+    if (side < 0) continue;  // the caller refuses such edges
     double a, b;
     Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(e, f, a, b);
     const gp_Pnt2d p = pc->Value(a), q = pc->Value(b);
@@ -365,6 +365,10 @@ TopoDS_Face GrowOnBox(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edge
   BRepTools::UVBounds(f, u0, u1, v0, v1);
   const bool onBox = OnParameterBox(f, u0, u1, v0, v1);
   const bool analytic = Handle(Geom_BoundedSurface)::DownCast(s).IsNull();
+  // Only sides of the box move: a hole's edge, or a trim that cuts across, has no side to move.
+  for (const TopoDS_Edge& e : edges)
+    if (SideOf(f, e, u0, u1, v0, v1) < 0)
+      Fail(Reason::kBadValue, "an edge of a curved face that runs off its parameter box cannot be moved out");
   bool grow[4] = {false, false, false, false};
   BoxSides(f, edges, u0, u1, v0, v1, grow);
   if (analytic) {
