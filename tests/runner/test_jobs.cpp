@@ -318,6 +318,29 @@ Tints TintsOf(const fs::path& bmp) {
   return t;
 }
 
+// The modeling part of the electrode job: the pocket body E03 fills the pocket up to the
+// offset above it, the boss and rim blocks stand on the core without entering it, the box
+// around the boss is hollowed by the core, and the picture was taken.
+TEST_F(JobTest, ElectrodeJobModelsBodiesFromTheCoresFacesAndEdges) {
+  ASSERT_EQ(RunExample("electrode.job"), 0) << err.str();
+  EXPECT_TRUE(fs::exists(tmp / "output" / "modeling_iso.bmp"));
+  std::string e;
+  ASSERT_EQ(ostrel::OpenPart((tmp / "output" / "modeling.o7").string(), &e), 0) << e;
+  int e03 = 0;
+  ASSERT_NE(cvxEntByName("E03", &e03), 0);
+  EXPECT_BOX_WITHIN(model_query::BoxOf(e03), 1e-6, 20, 50, 20, 60, 20, 30.5);
+  EXPECT_NEAR(model_query::Volume(e03), 30 * 40 * 10.5, 1e-6);
+  int core = 0;
+  ASSERT_EQ(ostrel::PickNearest({50, 5, 10}, VX_CLASS_SHAPE, &core), 0);
+  const std::vector<int> shapes = model_query::Shapes();
+  EXPECT_EQ(shapes.size(), 5u) << "the core, E03, two blocks and the box";
+  for (int s : shapes) {
+    if (s == core) continue;
+    EXPECT_EQ(cvxPartIsectShpChk(s, core) != 0, false) << "body " << s << " enters the core";
+    EXPECT_GT(model_query::Volume(s), 0) << s;
+  }
+}
+
 // The example electrode job: the blanks are made, every file is written, and the picture
 // tells the core from the two electrodes by their colours.
 TEST_F(JobTest, ElectrodeJobShowsTheCoreAndTheElectrodesInTheirColours) {
