@@ -281,7 +281,8 @@ TEST_F(HostCmdWrappers, SheetWrappersExtendAndUntrim) {
   EXPECT_NEAR(FaceArea(face), 120.0, 1e-6);
   int outer = PickAt({-5, 0, 0}, VX_CLASS_EDGE);
   EXPECT_EQ(RunSfUntrim(face, 1, &outer), 0);
-  EXPECT_NEAR(FaceArea(face), 120.0, 1e-6);
+  // A plane has no bound of its own: the untrimmed side reaches 1000 out.
+  EXPECT_NEAR(FaceArea(face), 120.0 + 1000 * 10, 1e-6);
 }
 
 TEST_F(HostCmdWrappers, CaptureOfABoxIsWrittenAtTheAskedSize) {

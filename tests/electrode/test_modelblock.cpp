@@ -1,6 +1,7 @@
 // The electrode block from burning faces: copies of a core's faces as an open sheet, extended
 // through a blank by the host's commands and cut from it; the branch where the extension makes
 // new sheets; the preview; and what every failure leaves in the part.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -29,6 +30,24 @@ class BlockTest : public ModelingTest {
   }
   std::vector<int> ChannelSheet(double secondHeight = 10) {
     return CopyAsSheet({{20, 10, 15}, {20, 15, 10}, {20, 20, 10 + secondHeight / 2}});
+  }
+  // A boss cut off at a slant on top, and at its foot too when footTilt is not 0 (degrees about X).
+  int SlantedBoss(double footTilt) {
+    int boss = 0;
+    EXPECT_EQ(ostrel::MakeCylinder({0, 0, 0}, {0, 0, 1}, 5, 20, &boss), 0);
+    auto cutAway = [&](const svxPoint& lo, const svxPoint& hi, double degrees, const svxPoint& about, double lift) {
+      int cutter = Box(lo, hi);
+      svxMatrix turn;
+      cvxMatInit(&turn);
+      const svxPoint xAxis{1, 0, 0};
+      cvxMatRotate(&turn, degrees, &about, &xAxis);
+      turn.xx[2][3] += lift;
+      EXPECT_EQ(cvxPartMoveTransform(cutter, &turn), 0);
+      EXPECT_EQ(cvxPartBool(2, boss, 1, &cutter, 0), 0);
+    };
+    cutAway({-20, -20, 0}, {20, 20, 20}, 30, {0, 0, 10}, 10);
+    if (footTilt != 0) cutAway({-20, -20, -20}, {20, 20, 3}, footTilt, {0, 0, 3}, 0);
+    return boss;
   }
 };
 
@@ -98,6 +117,54 @@ TEST_F(BlockTest, TurnedChannelGivesBlock1InTheSmallestBoxFrame) {
   EXPECT_EQ(NewSince(0, 95).size(), 0u) << "the datum is gone";
 }
 
+TEST_F(BlockTest, PocketRimWithItsEdgesGivesTheBlockInThePocket) {
+  // Each wall grows up past its rim edge alone and runs on past its neighbours in place; the
+  // open corners left between them are sewn again, and the sheet cuts the blank in one go.
+  const int core = PocketCore();
+  const double coreVolume = Volume(core);
+  const std::vector<int> edges = {PickAt({20, 10, 20}, VX_CLASS_EDGE), PickAt({20, 30, 20}, VX_CLASS_EDGE),
+                                  PickAt({10, 20, 20}, VX_CLASS_EDGE), PickAt({30, 20, 20}, VX_CLASS_EDGE),
+                                  PickAt({20, 10, 10}, VX_CLASS_EDGE), PickAt({20, 30, 10}, VX_CLASS_EDGE),
+                                  PickAt({10, 20, 10}, VX_CLASS_EDGE), PickAt({30, 20, 10}, VX_CLASS_EDGE)};
+  const std::vector<int> sheet =
+      CopyAsSheet({{20, 20, 10}, {10, 20, 15}, {30, 20, 15}, {20, 10, 15}, {20, 30, 15}});
+  ASSERT_EQ(sheet.size(), 5u);
+  const int floor = PickAt({20, 20, 10}, VX_CLASS_FACE);
+  int body = 0;
+  ASSERT_EQ(Block(edges, sheet, 0.5, false, false, &body), 1);
+  EXPECT_EQ(Name(body), "block");
+  EXPECT_BOX(ShapeBox(body), 10, 30, 10, 30, 10, 20.5);
+  EXPECT_NEAR(Volume(body), 20 * 20 * 10.5, 1e-6);
+  EXPECT_NE(SameFaceOn(body, floor, 0.2), 0) << "the body stands on the floor";
+  EXPECT_NEAR(Volume(core), coreVolume, 1e-9);
+  EXPECT_EQ(Shapes(), (std::vector<int>{core, body}));
+}
+
+TEST_F(BlockTest, ExtensionPastTheSizeLimitErasesTheBlankAndTheLeadingFace) {
+  // With a wall leading, a rim grown by three times an offset of 4000 makes that wall more than
+  // 10000 high: the blank and the wall go, the rest of the sheet and the core stay.
+  const int core = PocketCore();
+  const double coreVolume = Volume(core);
+  const std::vector<int> edges = {PickAt({20, 10, 20}, VX_CLASS_EDGE), PickAt({20, 30, 20}, VX_CLASS_EDGE),
+                                  PickAt({10, 20, 20}, VX_CLASS_EDGE), PickAt({30, 20, 20}, VX_CLASS_EDGE)};
+  std::vector<int> sheet = CopyAsSheet({{20, 20, 10}, {10, 20, 15}, {30, 20, 15}, {20, 10, 15}, {20, 30, 15}});
+  ASSERT_EQ(sheet.size(), 5u);
+  int sheetShape = 0;
+  cvxPartInqFaceShape(sheet[0], &sheetShape);
+  const int wall = SameFaceOn(sheetShape, PickAt({10, 20, 15}, VX_CLASS_FACE), 0.2);
+  ASSERT_NE(wall, 0);
+  std::iter_swap(sheet.begin(), std::find(sheet.begin(), sheet.end(), wall));
+  const int start = cvxOpCount();
+  int body = -1;
+  EXPECT_EQ(Block(edges, sheet, 4000, false, false, &body), 0);
+  EXPECT_EQ(body, 0);
+  EXPECT_EQ(cvxEntExists(wall, VX_CLASS_FACE), 0) << "the leading face is erased";
+  for (size_t i = 1; i < sheet.size(); ++i) EXPECT_NE(cvxEntExists(sheet[i], VX_CLASS_FACE), 0);
+  for (int s : NewSince(start, VX_CLASS_SHAPE)) EXPECT_NE(Name(s), "block");
+  EXPECT_EQ(Shapes(), (std::vector<int>{core, sheetShape}));
+  EXPECT_NEAR(Volume(core), coreVolume, 1e-9);
+}
+
 TEST_F(BlockTest, PreviewDrawsOnlyAndGivesZero) {
   PocketCore();
   const std::vector<int> sheet = CopyAsSheet({{20, 20, 10}, {10, 20, 15}});
@@ -142,27 +209,24 @@ TEST_F(BlockTest, SheetOfTopFacesOnlyIsSizedByAllItsFaces) {
 TEST_F(BlockTest, SpecialRuleTakesOnlyStripsOfThreeOrFiveFaces) {
   // Chains of faces along X whose two end faces have one inner edge each: three and five faces
   // are grown face by face into new sheets (block1); four faces, or three around a corner, are
-  // untrimmed, which leaves plane faces as they are and the sheet too short to cut the blank.
+  // untrimmed in place until they reach through the blank, which they cut whole (block).
   struct Case {
     const char* name;
     double ledge;      // height of the second wall (10: a plain channel)
     bool chamfered;    // the floor's edges chamfered by 2
     bool pocket;       // faces of the pocket core instead
     std::vector<svxPoint> faces;
-    bool block1;
+    const char* body;
   };
   const Case cases[] = {
-      {"ThreeFaces", 10, false, false, {{20, 10, 15}, {20, 15, 10}, {20, 20, 15}}, true},
-      {"FiveFaces", 10, true, false, {{20, 10, 16}, {20, 11, 11}, {20, 15, 10}, {20, 19, 11}, {20, 20, 16}}, true},
-      {"FourFaces", 5, false, false, {{20, 10, 15}, {20, 15, 10}, {20, 20, 12.5}, {20, 25, 15}}, false},
-      {"ThreeAroundACorner", 10, false, true, {{20, 20, 10}, {10, 20, 15}, {20, 10, 15}}, false},
+      {"ThreeFaces", 10, false, false, {{20, 10, 15}, {20, 15, 10}, {20, 20, 15}}, "block1"},
+      {"FiveFaces", 10, true, false, {{20, 10, 16}, {20, 11, 11}, {20, 15, 10}, {20, 19, 11}, {20, 20, 16}}, "block1"},
+      {"FourFaces", 5, false, false, {{20, 10, 15}, {20, 15, 10}, {20, 20, 12.5}, {20, 25, 15}}, "block"},
+      {"ThreeAroundACorner", 10, false, true, {{20, 20, 10}, {10, 20, 15}, {20, 10, 15}}, "block"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.pocket)
-      PocketCore();
-    else
-      ChannelCore(c.ledge);
+    const int core = c.pocket ? PocketCore() : ChannelCore(c.ledge);
     const std::vector<int> edges = c.pocket ? std::vector<int>{} : ChannelEdges(c.ledge);
     if (c.chamfered) {
       const int floorEdges[2] = {edges[1], edges[2]};
@@ -172,9 +236,11 @@ TEST_F(BlockTest, SpecialRuleTakesOnlyStripsOfThreeOrFiveFaces) {
     ASSERT_EQ(sheet.size(), c.faces.size());
     int body = 0;
     const int r = Block(c.chamfered ? std::vector<int>{} : edges, sheet, 0.5, false, false, &body);
-    EXPECT_EQ(body > 0 && Name(body) == "block1", c.block1);
-    EXPECT_EQ(r, c.block1 ? 1 : 0);
-    if (c.block1) EXPECT_EQ(Name(body), "block1");
+    EXPECT_EQ(r, 1);
+    ASSERT_GT(body, 0);
+    EXPECT_EQ(Name(body), c.body);
+    // Around the corner the blank runs on past the pocket's other walls, into the core.
+    if (!c.pocket) EXPECT_EQ(cvxPartIsectShpChk(body, core), 0) << "the body keeps clear of the core";
     for (int s : Shapes()) cvxPartErase(1, &s);
   }
 }
@@ -237,20 +303,34 @@ TEST_F(BlockTest, BadInputMakesNothing) {
   EXPECT_NEAR(Volume(core), coreVolume, 1e-9);
 }
 
+TEST_F(BlockTest, BossCutAtASlantGivesTheBlockAroundIt) {
+  // The round side grows down past its foot circle on its own surface (its slanted rim runs off
+  // its parameter box and stays), the sheet reaches through the blank, and the body is the
+  // blank less the boss.
+  const int boss = SlantedBoss(0);
+  const double bossVolume = Volume(boss);
+  const std::vector<int> sheet = CopyAsSheet({{5, 0, 5}, {0, 0, 10.01}});
+  ASSERT_EQ(sheet.size(), 2u);
+  int body = 0;
+  ASSERT_EQ(Block({}, sheet, 0.5, false, false, &body), 1);
+  EXPECT_EQ(Name(body), "block");
+  const svxBndBox b = ShapeBox(body);
+  EXPECT_NEAR(b.zMin, -0.5, 1e-6);
+  EXPECT_NEAR(b.xMax - b.xMin, 11, 1e-6);
+  const double blank = (b.xMax - b.xMin) * (b.yMax - b.yMin) * (b.zMax - b.zMin);
+  // The side runs on down through the blank's bottom, 0.5 below the boss's foot.
+  const double belowFoot = 3.14159265358979323846 * 5 * 5 * 0.5;
+  EXPECT_NEAR(Volume(body), blank - bossVolume - belowFoot, 1e-3 * blank) << "the boss is taken out of the blank";
+  EXPECT_EQ(cvxPartIsectShpChk(body, boss), 0);
+  EXPECT_NEAR(Volume(boss), bossVolume, 1e-9);
+  EXPECT_EQ(Shapes(), (std::vector<int>{boss, body}));
+}
+
 TEST_F(BlockTest, SheetThatCannotReachThroughTheBlankLeavesNothing) {
-  // A boss cut off at a slant: its round side runs off its parameter box at the top, so the host
-  // cannot grow it; the open rim stays inside the blank, the cut cannot go through, and the
-  // blank, the sheet and all that was made go again.
-  int boss = 0;
-  ASSERT_EQ(ostrel::MakeCylinder({0, 0, 0}, {0, 0, 1}, 5, 20, &boss), 0);
-  int cutter = Box({-20, -20, 0}, {20, 20, 20});
-  svxMatrix turn;
-  cvxMatInit(&turn);
-  const svxPoint at{0, 0, 10}, xAxis{1, 0, 0};
-  cvxMatRotate(&turn, 30, &at, &xAxis);
-  turn.xx[2][3] += 10;
-  ASSERT_EQ(cvxPartMoveTransform(cutter, &turn), 0);
-  ASSERT_EQ(cvxPartBool(2, boss, 1, &cutter, 0), 0);
+  // Cut at a slant at its foot too, the round side has no edge along its parameter box left to
+  // grow at: the open rim stays inside the blank, the cut cannot go through, and the blank, the
+  // sheet and all that was made go again.
+  SlantedBoss(20);
   const std::vector<int> sheet = CopyAsSheet({{5, 0, 5}, {0, 0, 10.01}});
   ASSERT_EQ(sheet.size(), 2u);
   const std::vector<int> before = Shapes();

@@ -67,6 +67,39 @@ class SheetCommands : public HostFixture {
     return Sheet({{{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}},
                   {{0, 0, 0}, {0, 20, 0}, {0, 20, 10}, {0, 0, 10}}});
   }
+  // The round side of a boss on the Z axis, radius 5, copied as a sheet; the boss goes.
+  int RoundSideCopy(int boss) {
+    const int side = PickAt({5, 0, 5}, VX_CLASS_FACE);
+    int n = 0, *copies = nullptr;
+    svxMatrix id;
+    cvxMatInit(&id);
+    EXPECT_EQ(cvxPartCopyTransformList(1, &side, &id, &n, &copies), 0);
+    const int tube = n > 0 ? copies[0] : 0;
+    cvxMemFree(copies);
+    EXPECT_EQ(cvxPartErase(1, &boss), 0);
+    return tube;
+  }
+  // A flat free-form sheet 0..30 x 0..30 trimmed by the curve, keeping the part at (2, 2).
+  int TrimmedSplineSheet(int curve) {
+    std::vector<std::vector<svxPoint>> rows;
+    for (int i = 0; i < 4; ++i) {
+      rows.emplace_back();
+      for (int j = 0; j < 4; ++j) rows.back().push_back({10.0 * i, 10.0 * j, 0});
+    }
+    int sheet = 0;
+    EXPECT_EQ(ostrel::MakeSplineSheet(rows, &sheet), 0);
+    Cmd trim("FtTrimFcsToCvs");
+    trim.Ent(1, sheet).Ent(2, curve).Num(40, 1.0).Num(10, 0.01);
+    svxData pick;
+    cvxDataZero(&pick);
+    pick.isEntity = 1;
+    pick.isPickPnt = 1;
+    pick.idEntity = sheet;
+    pick.pnt = {2, 2, 0};
+    cvxDataSet(trim.h, 3, &pick);
+    EXPECT_EQ(trim.Exec(), VX_CMD_OK);
+    return sheet;
+  }
   std::vector<int> OpenEdges(int sheet) {
     std::vector<int> out;
     for (int f : FacesOf(sheet))
@@ -157,19 +190,30 @@ TEST_F(SheetCommands, ExtensionThatWouldTearTheSheetComesOutAsNewSheets) {
   ASSERT_EQ(ShellExt(withFloor, 2.0, &whole), VX_CMD_OK);
   // The floor's edge with the second wall is carried on by the floor alone: still a tear.
   EXPECT_EQ(whole.New(VX_CLASS_SHAPE).size(), 2u);
+
+  // A face grown at one edge alone runs on past the floor in place: the edge with the floor stays
+  // shared under its id, and the part beyond the floor's end is open.
+  const int inner = PickAt({15, 0, 0}, VX_CLASS_EDGE);
+  const size_t open = OpenEdges(sheet).size();
+  Cmd single("CdShellExt");
+  ASSERT_EQ(ShellExt({edges[1]}, 2.0, &single), VX_CMD_OK);
+  EXPECT_TRUE(single.New(VX_CLASS_SHAPE).empty()) << "extended in place";
+  EXPECT_EQ(FacesOf(sheet), faces);
+  EXPECT_NEAR(Area(sheet), area + 2 * 5, 1e-6);
+  EXPECT_EQ(EdgeFaces(inner).size(), 2u);
+  double len = 0;
+  cvxCrvLen(inner, &len);
+  EXPECT_NEAR(len, 30, 1e-9);
+  EXPECT_EQ(OpenEdges(sheet).size(), open + 1);
+  EXPECT_TRUE(Contains(OpenEdges(sheet), edges[1])) << "the grown edge keeps its id";
+  EXPECT_BOX_NEAR(BoxOf(sheet), -2, 30, 0, 10, 0, 5);
 }
 
 TEST_F(SheetCommands, CylinderGrowsAlongItsAxisAndAPlaneFaceAroundItsArc) {
   int cyl = 0;
   ASSERT_EQ(ostrel::MakeCylinder({0, 0, 0}, {0, 0, 1}, 5, 10, &cyl), 0);
-  const int side = PickAt({5, 0, 5}, VX_CLASS_FACE);
-  int n = 0, *copies = nullptr;
-  svxMatrix id;
-  cvxMatInit(&id);
-  ASSERT_EQ(cvxPartCopyTransformList(1, &side, &id, &n, &copies), 0);
-  const int tube = copies[0];
-  cvxMemFree(copies);
-  ASSERT_EQ(cvxPartErase(1, &cyl), 0);
+  const int tube = RoundSideCopy(cyl);
+  ASSERT_GT(tube, 0);
   const int face = FacesOf(tube).at(0);
   const int top = PickAt({5, 0, 10}, VX_CLASS_EDGE);
   ASSERT_EQ(ShellExt({top}, 3.0), VX_CMD_OK);
@@ -190,6 +234,84 @@ TEST_F(SheetCommands, CylinderGrowsAlongItsAxisAndAPlaneFaceAroundItsArc) {
   ASSERT_EQ(ShellExt({rim}, 2.0), VX_CMD_OK);
   EXPECT_NEAR(Area(half), kPi * 36 / 2, 1e-3);
   EXPECT_NEAR(BoxOf(half).yMax, 6, 1e-6);
+}
+
+TEST_F(SheetCommands, RoundSideCutAtASlantGrowsAtItsBottomCircleOnly) {
+  // A boss's round side cut off at a slant: the bottom circle runs along the side's parameter
+  // box, the slanted rim does not.
+  int boss = 0;
+  ASSERT_EQ(ostrel::MakeCylinder({0, 0, 0}, {0, 0, 1}, 5, 20, &boss), 0);
+  int cutter = Box({-20, -20, 0}, {20, 20, 20});
+  svxMatrix turn;
+  cvxMatInit(&turn);
+  const svxPoint at{0, 0, 10}, xAxis{1, 0, 0};
+  cvxMatRotate(&turn, 30, &at, &xAxis);
+  turn.xx[2][3] += 10;
+  ASSERT_EQ(cvxPartMoveTransform(cutter, &turn), 0);
+  ASSERT_EQ(cvxPartBool(2, boss, 1, &cutter, 0), 0);
+  const int tube = RoundSideCopy(boss);
+  ASSERT_GT(tube, 0);
+  const int face = FacesOf(tube).at(0);
+  const double area = Area(tube);
+  const double zMax = BoxOf(tube).zMax;
+  const int bottom = PickAt({0, 5, 0}, VX_CLASS_EDGE);
+  // The rim is the longest edge: the seam is shorter, the circle too.
+  int rim = 0;
+  double longest = 0;
+  for (int e : EdgesOfFace(face)) {
+    double len = 0;
+    cvxCrvLen(e, &len);
+    if (e != bottom && len > longest) longest = len, rim = e;
+  }
+  ASSERT_GT(longest, 2 * kPi * 5);
+  EXPECT_NE(ShellExt({rim}, 3.0), VX_CMD_OK) << "the slanted rim cannot be moved out";
+  EXPECT_NEAR(Area(tube), area, 1e-9);
+  Cmd run("CdShellExt");
+  ASSERT_EQ(ShellExt({bottom}, 3.0, &run), VX_CMD_OK);
+  EXPECT_TRUE(run.New(VX_CLASS_SHAPE).empty()) << "extended in place";
+  EXPECT_EQ(FacesOf(tube), std::vector<int>{face});
+  EXPECT_NEAR(Area(tube), area + 2 * kPi * 5 * 3, 1e-3);
+  EXPECT_NEAR(BoxOf(tube).zMin, -3, 1e-6);
+  EXPECT_NEAR(BoxOf(tube).zMax, zMax, 1e-6);
+  EXPECT_TRUE(Contains(EdgesOfFace(face), rim)) << "the rim keeps its id";
+}
+
+TEST_F(SheetCommands, FreeFormFaceGrowsAtASideKeepingItsOtherTrims) {
+  // A hole inside the face, or a corner cut off so that the face runs off its parameter box.
+  const double r = 1 / std::sqrt(2.0);
+  struct Case {
+    const char* name;
+    svxPoint centre;
+    double radius, a0, a1, cutArea;
+    svxPoint trimAt, sideAt;
+    double xMin, xMax;  // of the grown sheet
+  };
+  const Case cases[] = {
+      {"Hole", {15, 15, 0}, 3, 0, 360, kPi * 9, {18, 15, 0}, {30, 15, 0}, 0, 34},
+      {"CornerCut", {30, 0, 0}, 10, 90, 180, kPi * 25, {30 - 10 * r, 10 * r, 0}, {0, 15, 0}, -4, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int sheet = TrimmedSplineSheet([&] {
+      int arc = 0;
+      EXPECT_EQ(ostrel::MakeArc(c.centre, {0, 0, 1}, c.radius, c.a0, c.a1, &arc), 0);
+      return arc;
+    }());
+    const int face = FacesOf(sheet).at(0);
+    ASSERT_NEAR(FaceArea(face), 900 - c.cutArea, 1e-2);
+    const int trim = PickAt(c.trimAt, VX_CLASS_EDGE);
+    EXPECT_NE(ShellExt({trim}, 4.0), VX_CMD_OK) << "the trim runs off the box's sides";
+    EXPECT_NEAR(FaceArea(face), 900 - c.cutArea, 1e-2);
+    Cmd run("CdShellExt");
+    ASSERT_EQ(ShellExt({PickAt(c.sideAt, VX_CLASS_EDGE)}, 4.0, &run), VX_CMD_OK);
+    EXPECT_TRUE(run.New(VX_CLASS_SHAPE).empty()) << "extended in place";
+    EXPECT_EQ(FacesOf(sheet), std::vector<int>{face});
+    EXPECT_NEAR(FaceArea(face), 900 - c.cutArea + 4 * 30, 0.5);
+    EXPECT_NEAR(BoxOf(sheet).xMin, c.xMin, 1e-3);
+    EXPECT_NEAR(BoxOf(sheet).xMax, c.xMax, 1e-3);
+    EXPECT_TRUE(Contains(EdgesOfFace(face), trim)) << "the trim keeps its edge and its id";
+    cvxPartErase(1, &sheet);
+  }
 }
 
 TEST_F(SheetCommands, FaceTurnedAgainstItsPlaneGrowsAsOneFace) {
@@ -226,18 +348,27 @@ TEST_F(SheetCommands, ExtensionRefusesWhatIsNoOpenEdgeAndChangesNothing) {
 }
 
 TEST_F(SheetCommands, UntrimTakesAwayOnlyTheListedTrims) {
-  // Plane faces have no bounds of their own beyond their outer loop: listing it changes nothing.
+  // A plane has no bounds of its own: the floor reaches 1000 out past its listed edges, which
+  // keep their ids, while its edge with the wall stays shared where the wall is.
   const int sheet = FloorAndWall();
   const int floor = PickAt({10, 10, 0}, VX_CLASS_FACE);
+  const int shared = PickAt({0, 10, 0}, VX_CLASS_EDGE);
   const std::vector<int> before = EdgesOfFace(floor);
   std::vector<int> outer;
   for (int e : before)
     if (EdgeFaces(e).size() == 1) outer.push_back(e);
+  ASSERT_EQ(outer.size(), 3u);
   Cmd untrim("FtSfUntrim");
   untrim.Ent(1, floor).Ents(2, outer).Num(10, 3.0).Num(11, 0.0);
   ASSERT_EQ(untrim.Exec(), VX_CMD_OK);
-  EXPECT_EQ(EdgesOfFace(floor), before);
-  EXPECT_NEAR(Area(sheet), 400 + 200, 1e-9);
+  EXPECT_TRUE(untrim.New(VX_CLASS_SHAPE).empty());
+  EXPECT_EQ(EdgesOfFace(floor).size(), before.size() + 2) << "the edge with the wall runs on open at both ends";
+  for (int e : outer) EXPECT_TRUE(Contains(EdgesOfFace(floor), e)) << "edge " << e << " kept its id";
+  svxBndBox grown{};
+  ASSERT_EQ(cvxEntBndBox(floor, &grown), 0);
+  EXPECT_BOX_NEAR(grown, 0, 1020, -1000, 1020, 0, 0);
+  EXPECT_EQ(EdgeFaces(shared).size(), 2u);
+  EXPECT_EQ(FacesOf(sheet).size(), 2u);
 
   // Of two holes only the listed one goes; the other keeps its edges and their ids.
   std::vector<int> curves = Rectangle(100, 0, 140, 20, 0);

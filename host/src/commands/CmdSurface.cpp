@@ -146,9 +146,10 @@ int RunSimplifyEdg(const CmdInput& in) {
   return VX_CMD_OK;
 }
 
-// Extends the sheet in place when it can take the extension as one sheet; when the extension
-// would tear the sheet (an inner edge carried on by one face only), the sheet stays and each
-// extended face comes out as a sheet of its own.
+// Extends the sheet in place when it can take the extension as one sheet, or when each face is
+// grown at one edge; when faces grown at several edges would tear the sheet (an inner edge
+// carried on by one face only), the sheet stays and each extended face comes out as a sheet of
+// its own.
 int RunShellExt(const CmdInput& in) {
   std::vector<Id> edgeIds = in.Entities(2, {model::kEdge});
   double length = in.Number(3);
@@ -163,7 +164,11 @@ int RunShellExt(const CmdInput& in) {
     std::map<int, FaceImage> replaced;
     for (const auto& [index, edges] : byFace)
       replaced[index] = GrowFace(TopoDS::Face(ent->topo->faces(index)), edges, length);
-    if (!GrowthTears(ent->topo->faces, ent->topo->edgeFaces, byFace)) {
+    // A face grown at one edge only runs on past its neighbours in place, the part beyond them
+    // left open; faces grown at several edges at once tear off as sheets of their own.
+    const bool singleEdges =
+        std::all_of(byFace.begin(), byFace.end(), [](const auto& row) { return row.second.size() == 1; });
+    if (singleEdges || !GrowthTears(ent->topo->faces, ent->topo->edgeFaces, byFace)) {
       PutInPlace(owner, *ent, replaced, "extended sheet");
       continue;
     }
@@ -225,7 +230,8 @@ const bool kRows = RegisterCommands({
     {"FtSfUntrim", "surface", RunSfUntrim,
      "1 ent face of a sheet; 2 ent its edges whose trims go (in place); 10 num; 11 num"},
     {"CdShellExt", "surface", RunShellExt,
-     "2 ent open edges of a sheet (grown in place, or as new sheets where the sheet would tear); "
+     "2 ent open edges of a sheet (grown in place, or as new sheets where faces grown at several edges "
+     "would tear it); "
      "3 num distance (kind 2); 20 num; 6 num"},
     {"CdSimplifyEdg", "surface", RunSimplifyEdg,
      "1 ent every edge of one hole of a sheet's face (the face is rebuilt without it, in place)"},

@@ -40,6 +40,8 @@ namespace {
 
 // How near an old edge's middle a new edge must pass to be its image (mm).
 constexpr double kImageTol = 1e-6;
+// How far an untrimmed face reaches where its surface has no bound (mm).
+constexpr double kUntrimReach = 1000.0;
 
 gp_Vec SurfaceNormal(const TopoDS_Face& f, const gp_Pnt2d& uv, gp_Vec* du, gp_Vec* dv) {
   BRepAdaptor_Surface s(f, false);
@@ -127,6 +129,25 @@ TopoDS_Face PolygonFace(const Handle(Geom_Plane)& pl, const std::vector<gp_Pnt>&
   return mk.Face();
 }
 
+// f united with pieces on its own surface into one face.
+TopoDS_Face United(const TopoDS_Face& f, const TopTools_ListOfShape& pieces) {
+  TopTools_ListOfShape args;
+  args.Append(f);
+  BRepAlgoAPI_Fuse fuse;
+  fuse.SetArguments(args);
+  fuse.SetTools(pieces);
+  fuse.SetRunParallel(false);
+  fuse.Build();
+  if (!fuse.IsDone() || fuse.HasErrors()) Fail(Reason::kKernelFailure, "face extension");
+  ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), true, true, false);
+  unify.Build();
+  TopoDS_Face grown;
+  int count = 0;
+  for (TopExp_Explorer x(unify.Shape(), TopAbs_FACE); x.More(); x.Next(), ++count) grown = TopoDS::Face(x.Current());
+  if (count != 1) Fail(Reason::kKernelFailure, "the extension does not make one face");
+  return Oriented(grown, f);
+}
+
 // The strip that one edge sweeps in the plane when it moves out by length.
 TopoDS_Face Strip(const TopoDS_Face& f, const Handle(Geom_Plane)& pl, const TopoDS_Edge& e, double length) {
   BRepAdaptor_Curve c(e);
@@ -164,8 +185,7 @@ double ParamOfVertex(const TopoDS_Vertex& v, const TopoDS_Edge& e) { return BRep
 // patch at each corner where two listed edges meet.
 TopoDS_Face GrowPlanar(const TopoDS_Face& f, const Handle(Geom_Plane)& pl, const std::vector<TopoDS_Edge>& edges,
                        double length) {
-  TopTools_ListOfShape args, tools;
-  args.Append(f);
+  TopTools_ListOfShape tools;
   // Pieces on the face's plane face its way, so that they unite into one face with it.
   auto add = [&](TopoDS_Face piece) {
     if (f.Orientation() == TopAbs_REVERSED) piece.Reverse();
@@ -186,19 +206,7 @@ TopoDS_Face GrowPlanar(const TopoDS_Face& f, const Handle(Geom_Plane)& pl, const
     const gp_Pnt m = p.Translated((o1 + o2) * (length / (1 + c)));
     add(PolygonFace(pl, {p, p.Translated(o1 * length), m, p.Translated(o2 * length)}));
   }
-  BRepAlgoAPI_Fuse fuse;
-  fuse.SetArguments(args);
-  fuse.SetTools(tools);
-  fuse.SetRunParallel(false);
-  fuse.Build();
-  if (!fuse.IsDone() || fuse.HasErrors()) Fail(Reason::kKernelFailure, "face extension");
-  ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), true, true, false);
-  unify.Build();
-  TopoDS_Face grown;
-  int count = 0;
-  for (TopExp_Explorer x(unify.Shape(), TopAbs_FACE); x.More(); x.Next(), ++count) grown = TopoDS::Face(x.Current());
-  if (count != 1) Fail(Reason::kKernelFailure, "the extension does not make one face");
-  return Oriented(grown, f);
+  return United(f, tools);
 }
 
 // True when the face's boundary runs along its parameter box (a rectangle in u and v).
@@ -257,17 +265,112 @@ std::vector<TopoDS_Wire> Holes(const TopoDS_Face& f) {
   return out;
 }
 
+// The side of the parameter box (u0, u1, v0, v1) that the whole edge runs along, -1 for none.
+int SideOf(const TopoDS_Face& f, const TopoDS_Edge& e, double u0, double u1, double v0, double v1) {
+  double a, b;
+  Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(e, f, a, b);
+  if (pc.IsNull()) return -1;
+  const double tu = 1e-5 * std::max(1.0, u1 - u0), tv = 1e-5 * std::max(1.0, v1 - v0);
+  const double at[4] = {u0, u1, v0, v1};
+  for (int side = 0; side < 4; ++side) {
+    bool along = true;
+    for (double t : {a, (a + b) / 2, b}) {
+      const gp_Pnt2d p = pc->Value(t);
+      along = along && std::abs((side < 2 ? p.X() : p.Y()) - at[side]) < (side < 2 ? tu : tv);
+    }
+    if (along) return side;
+  }
+  return -1;
+}
+
+// A face trimmed off its parameter box (u0..v1), grown at listed edges that run along sides of
+// the box: base (the face on s) united with the bands those edges sweep on s out to the bounds
+// in out (u0, u1, v0, v1 moved out), and a patch where two grown sides meet. The edges' curves
+// on f give the sides; s has f's parameters.
+TopoDS_Face GrowOffBox(const TopoDS_Face& f, const TopoDS_Face& base, const Handle(Geom_Surface)& s,
+                       const std::vector<TopoDS_Edge>& edges, const double out[4], double u0, double u1, double v0,
+                       double v1) {
+  TopTools_ListOfShape pieces;
+  auto band = [&](double a0, double a1, double b0, double b1) {
+    BRepBuilderAPI_MakeFace mk(s, a0, a1, b0, b1, Precision::Confusion());
+    if (!mk.IsDone()) Fail(Reason::kKernelFailure, "extension band");
+    TopoDS_Face piece = mk.Face();
+    if (base.Orientation() == TopAbs_REVERSED) piece.Reverse();
+    pieces.Append(piece);
+  };
+  struct Run {
+    int side;
+    double lo, hi;  // its range along the side
+  };
+  std::vector<Run> runs;
+  for (const TopoDS_Edge& e : edges) {
+    const int side = SideOf(f, e, u0, u1, v0, v1);
+    if (side < 0) continue;  // the caller refuses such edges
+    double a, b;
+    Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(e, f, a, b);
+    const gp_Pnt2d p = pc->Value(a), q = pc->Value(b);
+    double lo = side < 2 ? std::min(p.Y(), q.Y()) : std::min(p.X(), q.X());
+    double hi = side < 2 ? std::max(p.Y(), q.Y()) : std::max(p.X(), q.X());
+    // A closed edge goes all the way round.
+    if (BRep_Tool::IsClosed(e) || hi - lo < 1e-12) {
+      lo = side < 2 ? v0 : u0;
+      hi = side < 2 ? v1 : u1;
+    }
+    runs.push_back({side, lo, hi});
+    if (side == 0) band(out[0], u0, lo, hi);
+    if (side == 1) band(u1, out[1], lo, hi);
+    if (side == 2) band(lo, hi, out[2], v0);
+    if (side == 3) band(lo, hi, v1, out[3]);
+  }
+  const double tu = 1e-7 * std::max(1.0, u1 - u0), tv = 1e-7 * std::max(1.0, v1 - v0);
+  for (const Run& a : runs)
+    for (const Run& b : runs) {
+      if (a.side >= 2 || b.side < 2) continue;
+      const double cu = a.side == 0 ? u0 : u1, cv = b.side == 2 ? v0 : v1;
+      const bool meet = (std::abs(a.lo - cv) < tv || std::abs(a.hi - cv) < tv) &&
+                        (std::abs(b.lo - cu) < tu || std::abs(b.hi - cu) < tu);
+      if (meet)
+        band(a.side == 0 ? out[0] : u1, a.side == 0 ? u0 : out[1], b.side == 2 ? out[2] : v1,
+             b.side == 2 ? v0 : out[3]);
+    }
+  return United(base, pieces);
+}
+
+// f rebuilt on s, a larger surface with the same parameters over f's domain: the same edges,
+// each given its curve on s.
+TopoDS_Face OnLargerSurface(const TopoDS_Face& f, const Handle(Geom_Surface)& s) {
+  TopoDS_Face nf;
+  BRep_Builder b;
+  b.MakeFace(nf, s, BRep_Tool::Tolerance(f));
+  for (TopExp_Explorer w(f.Oriented(TopAbs_FORWARD), TopAbs_WIRE); w.More(); w.Next()) {
+    for (TopExp_Explorer x(w.Current(), TopAbs_EDGE); x.More(); x.Next()) {
+      const TopoDS_Edge& e = TopoDS::Edge(x.Current());
+      if (BRep_Tool::IsClosed(e, f)) Fail(Reason::kBadValue, "a closed free-form face cannot be extended off its box");
+      double a, c;
+      Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(e, f, a, c);
+      if (pc.IsNull()) Fail(Reason::kKernelFailure, "edge has no curve on its face");
+      b.UpdateEdge(e, pc, nf, BRep_Tool::Tolerance(e));
+    }
+    b.Add(nf, w.Current());
+  }
+  nf.Orientation(f.Orientation());
+  return nf;
+}
+
 // A curved face whose boundary is its parameter box, grown by moving the sides of the listed
 // edges out: elementary surfaces run on by themselves, free-form ones are extended first.
 TopoDS_Face GrowOnBox(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edges, double length) {
   Handle(Geom_Surface) s = BRep_Tool::Surface(f);
   double u0, u1, v0, v1;
   BRepTools::UVBounds(f, u0, u1, v0, v1);
-  if (!OnParameterBox(f, u0, u1, v0, v1))
-    Fail(Reason::kBadValue, "a curved face trimmed off its parameter box cannot be extended");
+  const bool onBox = OnParameterBox(f, u0, u1, v0, v1);
+  const bool analytic = Handle(Geom_BoundedSurface)::DownCast(s).IsNull();
+  // Only sides of the box move: a hole's edge, or a trim that cuts across, has no side to move.
+  for (const TopoDS_Edge& e : edges)
+    if (SideOf(f, e, u0, u1, v0, v1) < 0)
+      Fail(Reason::kBadValue, "an edge of a curved face that runs off its parameter box cannot be moved out");
   bool grow[4] = {false, false, false, false};
   BoxSides(f, edges, u0, u1, v0, v1, grow);
-  const bool analytic = Handle(Geom_BoundedSurface)::DownCast(s).IsNull();
   if (analytic) {
     // Parameters of the elementary surfaces run at a steady speed along each direction, so the
     // length converts through the first derivative.
@@ -276,6 +379,10 @@ TopoDS_Face GrowOnBox(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edge
     s->D1((u0 + u1) / 2, (v0 + v1) / 2, p, du, dv);
     const double ku = du.Magnitude() > 1e-12 ? length / du.Magnitude() : 0.0;
     const double kv = dv.Magnitude() > 1e-12 ? length / dv.Magnitude() : 0.0;
+    if (!onBox) {
+      const double out[4] = {u0 - ku, u1 + ku, v0 - kv, v1 + kv};
+      return GrowOffBox(f, f, s, edges, out, u0, u1, v0, v1);
+    }
     if (grow[0]) u0 -= ku;
     if (grow[1]) u1 += ku;
     if (grow[2]) v0 -= kv;
@@ -289,12 +396,33 @@ TopoDS_Face GrowOnBox(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edge
     if (grow[side]) GeomLib::ExtendSurfByLength(ext, length, 1, side < 2, side % 2 == 1);
   double nu0, nu1, nv0, nv1;
   ext->Bounds(nu0, nu1, nv0, nv1);
+  if (!onBox) {
+    const double out[4] = {nu0, nu1, nv0, nv1};
+    return GrowOffBox(f, OnLargerSurface(f, ext), ext, edges, out, u0, u1, v0, v1);
+  }
   if (grow[0]) u0 = nu0;
   if (grow[1]) u1 = nu1;
   if (grow[2]) v0 = nv0;
   if (grow[3]) v1 = nv1;
-  if (!Holes(f).empty()) Fail(Reason::kBadValue, "a free-form face with holes cannot be extended");
-  return BoxFace(ext, u0, u1, v0, v1, f, {});
+  // The extension keeps the parameters of the old domain: the holes' curves lie on it as before.
+  return BoxFace(ext, u0, u1, v0, v1, f, Holes(f));
+}
+
+// An edge that sewing cut where a neighbour's edge ends comes back as its pieces: the one that
+// runs through the old edge's middle carries it on.
+TopoDS_Shape PieceThrough(const TopoDS_Shape& image, const TopoDS_Shape& old) {
+  if (image.IsNull() || image.ShapeType() == TopAbs_EDGE || old.ShapeType() != TopAbs_EDGE) return image;
+  const gp_Pnt m = Middle(TopoDS::Edge(old));
+  TopoDS_Shape best;
+  double nearest = kImageTol;
+  for (TopExp_Explorer x(image, TopAbs_EDGE); x.More(); x.Next()) {
+    double f, l;
+    Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(x.Current()), f, l);
+    if (c.IsNull()) continue;
+    GeomAPI_ProjectPointOnCurve proj(m, c, f, l);
+    if (proj.NbPoints() && proj.LowerDistance() <= nearest) nearest = proj.LowerDistance(), best = x.Current();
+  }
+  return best;
 }
 
 bool Bounded(double a, double b, bool periodic) {
@@ -424,6 +552,18 @@ FaceImage UntrimFace(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edges
   double su0, su1, sv0, sv1, u0, u1, v0, v1;
   s->Bounds(su0, su1, sv0, sv1);
   BRepTools::UVBounds(f, u0, u1, v0, v1);
+  // An open direction of a plane, cylinder or cone has no bound of its own: a face along its
+  // parameter box reaches out as far as a part can be large.
+  const bool onBox = OnParameterBox(f, u0, u1, v0, v1);
+  if (onBox && !s->IsUPeriodic()) {
+    if (Precision::IsInfinite(su0)) su0 = u0 - kUntrimReach;
+    if (Precision::IsInfinite(su1)) su1 = u1 + kUntrimReach;
+  }
+  if (onBox && !s->IsVPeriodic()) {
+    if (Precision::IsInfinite(sv0)) sv0 = v0 - kUntrimReach;
+    if (Precision::IsInfinite(sv1)) sv1 = v1 + kUntrimReach;
+  }
+  const double ou0 = u0, ou1 = u1, ov0 = v0, ov1 = v1;
   const bool uBounded = Bounded(su0, su1, s->IsUPeriodic()), vBounded = Bounded(sv0, sv1, s->IsVPeriodic());
   std::vector<TopoDS_Edge> outerListed;
   int outerCount = 0;
@@ -432,7 +572,7 @@ FaceImage UntrimFace(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edges
   bool side[4] = {false, false, false, false};
   bool outerChanges = false;
   if (!outerListed.empty() && (uBounded || vBounded)) {
-    if (OnParameterBox(f, u0, u1, v0, v1)) {
+    if (onBox) {
       BoxSides(f, outerListed, u0, u1, v0, v1, side);
     } else if ((int)outerListed.size() == outerCount) {
       side[0] = side[1] = side[2] = side[3] = true;
@@ -462,6 +602,27 @@ FaceImage UntrimFace(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edges
     img.face = nf;
   }
   img.edges = EdgeImages(f, img.face, {}, 0.0);
+  // A listed edge of the outer boundary goes on as the edge on its side's new bound.
+  if (outerChanges && onBox) {
+    double nu0, nu1, nv0, nv1;
+    BRepTools::UVBounds(img.face, nu0, nu1, nv0, nv1);
+    TopTools_IndexedMapOfShape newEdges;
+    TopExp::MapShapes(img.face, TopAbs_EDGE, newEdges);
+    for (const TopoDS_Edge& e : outerListed) {
+      bool was[4] = {false, false, false, false};
+      BoxSides(f, {e}, ou0, ou1, ov0, ov1, was);
+      for (int i = 1; i <= newEdges.Extent(); ++i) {
+        const TopoDS_Edge& ne = TopoDS::Edge(newEdges(i));
+        if (BRep_Tool::Degenerated(ne)) continue;
+        bool now[4] = {false, false, false, false};
+        BoxSides(img.face, {ne}, nu0, nu1, nv0, nv1, now);
+        if (std::equal(was, was + 4, now)) {
+          img.edges.push_back({e, ne});
+          break;
+        }
+      }
+    }
+  }
   return img;
 }
 
@@ -500,7 +661,8 @@ TopoDS_Shape RebuildSheet(const TopTools_IndexedMapOfShape& faces, const std::ma
           if (old.IsSame(e)) next = image;
         if (next.IsNull()) continue;  // gone with this face; another face may keep it
       }
-      next = final(next);
+      next = PieceThrough(final(next), e);
+      if (next.IsNull()) continue;
       if (!next.IsSame(e)) (*hist)->AddModified(e, next);
       done.Add(e);
     }

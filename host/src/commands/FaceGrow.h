@@ -25,8 +25,9 @@ struct FaceImage {
 gp_Vec OutwardAt(const TopoDS_Face& f, const TopoDS_Edge& e, double t);
 
 // f grown tangentially past the listed edges (edges of f) by length, on its own surface: every
-// other edge and every hole stays; edges that run on into the extension get longer. Fails when
-// the face cannot be grown (a curved face trimmed off its parameter box).
+// other edge and every hole stays; edges that run on into the extension get longer. A curved
+// face trimmed off its parameter box grows at edges that run along the box's sides; fails when
+// the face cannot be grown (an edge off the box's sides, a closed free-form face off its box).
 FaceImage GrowFace(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edges, double length);
 
 // True when growing the listed edges of the faces (face index -> edges) would tear the sheet: an
@@ -37,9 +38,10 @@ bool GrowthTears(const TopTools_IndexedMapOfShape& faces,
                  const std::map<int, std::vector<TopoDS_Edge>>& byFace);
 
 // f with the trims of the listed edges taken away: a hole with a listed edge goes, and listed
-// edges of the outer boundary go back to the surface's own bounds where the surface has them (an
-// unbounded or periodic direction has no other boundary than the face's own, which stays).
-// changed is false when nothing had to go.
+// edges of the outer boundary go back to the surface's own bounds where the surface has them; a
+// face along its parameter box reaches a long way out in an unbounded direction, while a
+// periodic direction keeps the face's own boundary. Listed edges of the outer boundary keep
+// their ids on their sides' new edges. changed is false when nothing had to go.
 FaceImage UntrimFace(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edges, bool* changed);
 
 // The sheet's faces (in host order) with some replaced (face index -> image), sewn into one
