@@ -20,6 +20,9 @@
 #include "design/MoveElec.h"
 #include "design/MoveElecEdit.h"
 #include "design/MoveUtil.h"
+#include "modeling/AutoModeling.h"
+#include "modeling/ElecModeling.h"
+#include "modeling/ElecModeling2.h"
 #include "modeling/ExtBoolean.h"
 #include "modeling/SupportModel.h"
 #include "sheets/ElecMoldData.h"
@@ -77,7 +80,7 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
       {"KvElecView", {{"KvElecView", KvElecView}}, {}, {}},
       {"KvJigViewBox", {{"KvJigViewBox", KvJigViewBox}}, {}, {}},
       {"KvElecModelUtil",
-       {{"KvElecModelUtil", ReturnZero}},
+       {{"KvElecModelUtil", ReturnZero}, {"KvElecModelUtilInitAft", KvElecModelUtilInitAft}},
        {},
        {}},
       {"KvElecPlacement",
@@ -89,7 +92,9 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
        },
        EnsureSheetSettings},
       {"KvAutoModeling",
-       {{"KvAutoModelingInitAft", EmptyInitAft}},
+       {{"KvAutoModeling", KvAutoModeling},
+        {"KvAutoModelingEO", KvAutoModelingEO},
+        {"KvAutoModelingInitAft", EmptyInitAft}},
        {},
        {
            INT_VAR(VgKvModelingOpt, 0),
@@ -98,7 +103,7 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
            DBL_VAR(VfKvModelingOffset, 0.5),
        }},
       {"KvElecModeling2",
-       {{"KvElecModeling2InitAft", EmptyInitAft}},
+       {{"KvElecModeling2", KvElecModeling2}, {"KvElecModeling2InitAft", EmptyInitAft}},
        {},
        {
            INT_VAR(VgKvModelingOpt2, 0),
@@ -281,8 +286,10 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
        {{"KvEDMSimulCb", KvEDMSimulCb}},
        {}},
       {"KvElecModeling",
-       {},
-       {},
+       {{"KvElecModeling", KvElecModeling},
+        {"KvElecModelingEO", KvElecModelingEO},
+        {"KvElecModelingInitAft", KvElecModelingInitAft}},
+       {{"KvElecModelingCb", KvElecModelingCb}},
        {
            INT_VAR(VgKvEMType, 0),
            INT_VAR(VgKvEMEntType, 0),

@@ -21,6 +21,24 @@ inline IdList Take(int n, int* ids) {
   return out;
 }
 
+// Every free curve of the part, blanked ones too.
+inline IdList PartCurves() {
+  int n = 0;
+  int* ids = nullptr;
+  cvxPartInqCurves(&n, &ids);
+  return Take(n, ids);
+}
+// The curves inside the window (x and y), as a window pick takes them.
+inline IdList CurvesInWindow(double x0, double y0, double x1, double y1) {
+  IdList out;
+  for (int id : PartCurves()) {
+    svxBndBox b{};
+    cvxEntBndBox(id, &b);
+    if (b.xMin >= x0 && b.xMax <= x1 && b.yMin >= y0 && b.yMax <= y1) out.push_back(id);
+  }
+  return out;
+}
+
 // A fresh host with geometry helpers. The plug-in's families are linked into the tests too:
 // this fixture runs them directly, with the plug-in's chaining in the common chain functions as
 // the loaded plug-in has it.

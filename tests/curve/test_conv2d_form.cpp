@@ -123,8 +123,28 @@ TEST_F(Conv2DFormTest, ApplyEmptiesTheSlotsAndReportsTheConversion) {
   AssignView(2, Square(0, 0, 10, 10));
   StartCommand(kForm);
   Automatic(true);
-  EXPECT_EQ(1, Apply());  // nothing is built yet
+  // Starting the form again emptied the slots: no view, nothing made, and that is no failure.
+  EXPECT_EQ(0, Apply());
+  int n = 0;
+  int* shapes = nullptr;
+  cvxPartInqShapes(0, 0, &n, &shapes);
+  cvxMemFree(shapes);
+  EXPECT_EQ(0, n);
   EXPECT_TRUE(LogHas("~CdLyrListRegen"));
+  EXPECT_FALSE(LogHas("CdGeomDefeature"));
+}
+
+TEST_F(Conv2DFormTest, ApplyWithOneViewBuildsAndDefeaturesTheSolid) {
+  StartCommand(kForm);
+  Automatic(true);
+  AssignView(2, Square(0, 0, 10, 10));
+  EXPECT_EQ(0, Apply());
+  int n = 0;
+  int* shapes = nullptr;
+  cvxPartInqShapes(0, 0, &n, &shapes);
+  cvxMemFree(shapes);
+  EXPECT_EQ(1, n);
+  EXPECT_TRUE(LogHas("CdGeomDefeature"));
 }
 
 TEST_F(Conv2DFormTest, DepthMeasure) {

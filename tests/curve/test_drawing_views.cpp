@@ -28,12 +28,7 @@ struct Looks {
 
 class DrawingViewTest : public CurveGeomTest {
  protected:
-  static IdList Curves() {
-    int n = 0;
-    int* ids = nullptr;
-    cvxPartInqCurves(&n, &ids);
-    return Take(n, ids);
-  }
+  static IdList Curves() { return PartCurves(); }
   static IdList Texts() {
     IdList out;
     int n = 0;
@@ -53,15 +48,7 @@ class DrawingViewTest : public CurveGeomTest {
     cvxEntBndBox(id, &b);
     return b;
   }
-  // The curves inside the window (x and y), as a window pick takes them.
-  static IdList InWindow(double x0, double y0, double x1, double y1) {
-    IdList out;
-    for (int id : Curves()) {
-      const svxBndBox b = BoxOf(id);
-      if (b.xMin >= x0 && b.xMax <= x1 && b.yMin >= y0 && b.yMax <= y1) out.push_back(id);
-    }
-    return out;
-  }
+  static IdList InWindow(double x0, double y0, double x1, double y1) { return CurvesInWindow(x0, y0, x1, y1); }
   static double Length(const IdList& ids) {
     double sum = 0;
     for (int id : ids) {

@@ -54,6 +54,15 @@ class ModelingTest : public ElecPluginTest {
     cvxEntName(id, name);
     return name;
   }
+  // Whether a history operation already has the name: a probe operation is refused it.
+  bool HistoryNameTaken(const std::string& name) {
+    Point({-100, -100, -100});
+    int n = 0, *ops = nullptr;
+    cvxPartHistList(0, &n, &ops);
+    const bool taken = n > 0 && cvxPartHistRename(ops[n - 1], name.c_str(), "") != 0;
+    cvxMemFree(ops);
+    return taken;
+  }
   static bool Exists(int id) { return cvxEntExists(id, VX_CLASS_SHAPE) != 0; }
 
   // The faces picked at the points, copied in place into one sheet: the sheet's faces.

@@ -350,10 +350,22 @@ TEST_F(InputTest, LayoutPacksTemplateFoldersIntoWorkbooks) {
   CWorkbook opened = books.Open(book.c_str());
   EXPECT_NE(opened.m_lpDispatch, nullptr) << ExcelLastError();
 
-  // The same folder packs to the same bytes, so a rebuild changes nothing.
+  // The same folder packs to the same parts in the same order, so a rebuild changes no
+  // content. (The archive's bytes also carry the files' access and change times.)
   fs::path again = dir.path / "again" / "Vemra";
   ASSERT_EQ(layOut(src, again), 0);
-  EXPECT_EQ(ReadFile(again / "db" / "Order.xlsx"), ReadFile(book));
+  zip_t* first = zip_open(book.c_str(), ZIP_RDONLY, &err);
+  zip_t* second = zip_open((again / "db" / "Order.xlsx").c_str(), ZIP_RDONLY, &err);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(zip_get_num_entries(second, 0), zip_get_num_entries(first, 0));
+  for (zip_int64_t i = 0; i < zip_get_num_entries(first, 0); ++i) {
+    const std::string name = zip_get_name(first, i, 0);
+    EXPECT_EQ(name, zip_get_name(second, i, 0));
+    EXPECT_EQ(ZipEntry(again / "db" / "Order.xlsx", name), ZipEntry(book, name)) << name;
+  }
+  zip_discard(first);
+  zip_discard(second);
 
   // A folder named like a workbook but holding none stops the layout.
   fs::create_directories(src / "db" / "Broken.xlsx.d" / "xl");

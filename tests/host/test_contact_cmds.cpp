@@ -91,14 +91,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, IntersectionTouch,
                                            TouchCase{"above", {10, 10, 21}, {20, 20, 30}}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST_F(ContactCommands, IntersectionInPlaceLeavesTheBaseWithTheCommonVolume) {
+TEST_F(ContactCommands, IntersectionInPlaceLeavesTheToolWithTheCommonVolume) {
   const int tool = Box({30, 20, 10}, {50, 40, 30});
   Cmd c("FtBoolIsect");
   c.Ent(1, core).Ent(2, tool).Num(7, 0.0);
   ASSERT_EQ(c.Exec(), VX_CMD_OK);
+  EXPECT_FALSE(cvxEntExists(core, VX_CLASS_SHAPE));
+  EXPECT_TRUE(cvxEntExists(tool, VX_CLASS_SHAPE));
+  EXPECT_NEAR(Volume(tool), 10 * 10 * 10, 1e-6);
+}
+
+TEST_F(ContactCommands, AnEmptyIntersectionInPlaceFailsAndLeavesBoth) {
+  const int tool = Box({100, 100, 100}, {110, 110, 110});
+  const double before = Volume(core);
+  Cmd c("FtBoolIsect");
+  c.Ent(1, core).Ent(2, tool).Num(7, 0.0);
+  EXPECT_NE(c.Exec(), VX_CMD_OK);
   EXPECT_TRUE(cvxEntExists(core, VX_CLASS_SHAPE));
-  EXPECT_FALSE(cvxEntExists(tool, VX_CLASS_SHAPE));
-  EXPECT_NEAR(Volume(core), 10 * 10 * 10, 1e-6);
+  EXPECT_TRUE(cvxEntExists(tool, VX_CLASS_SHAPE));
+  EXPECT_NEAR(Volume(core), before, 1e-6);
 }
 
 struct RestCase {

@@ -151,6 +151,19 @@ TEST_F(Extrude, FacesOnOneSurfaceAreOneFaceAfterAJoin) {
 }
 
 // Loops inside loops: a frame with a hole, and an island standing in the hole.
+TEST_F(Extrude, SeveralOuterLoopsBothWaysAlongASlantMakeOneShape) {
+  std::vector<int> curves = model_query::Rectangle(0, 0, 10, 10);
+  for (int id : model_query::Rectangle(20, 0, 25, 10)) curves.push_back(id);
+  std::reverse(curves.begin(), curves.end());  // loops come ordered from any order
+  const int profile = Profile(curves);
+  svxExtrudeRec r = Rec(profile, -3, 3, {0, 1, 1});
+  int made = 0;
+  ASSERT_EQ(cvxPartExtrude(&r, &made), 0) << HostLog();
+  // Slanted at 45 degrees, 6 along the direction is 6 / sqrt 2 of height.
+  EXPECT_NEAR(Volume(made), 150 * 6 / std::sqrt(2.0), 1e-6);
+  EXPECT_EQ(1u, model_query::Shapes().size());
+}
+
 TEST_F(Extrude, NestedLoopsAreHolesAndIslandsInHolesFacesAgain) {
   std::vector<int> curves = model_query::Rectangle(0, 0, 10, 10);
   for (int id : model_query::Rectangle(2, 2, 8, 8)) curves.push_back(id);
@@ -273,6 +286,7 @@ TEST_F(Extrude, RefusedExtrusionsChangeNothing) {
       {"unknown method", Rec(profile, 0, 5, {0, 0, -1}, 7, block)},
       {"no length", Rec(profile, 2, 2, {0, 0, -1}, VX_EXTRUDE_JOIN, block)},
       {"zero direction", Rec(profile, 0, 5, {0, 0, 0}, VX_EXTRUDE_JOIN, block)},
+      {"direction in the profile's plane", Rec(profile, 0, 5, {1, 1, 0}, VX_EXTRUDE_JOIN, block)},
       {"draft of 90 degrees", Rec(profile, 0, 5, {0, 0, -1}, VX_EXTRUDE_JOIN, block, 90)},
       {"no profile", Rec(99999, 0, 5, {0, 0, -1}, VX_EXTRUDE_JOIN, block)},
   };

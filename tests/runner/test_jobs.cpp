@@ -318,6 +318,29 @@ Tints TintsOf(const fs::path& bmp) {
   return t;
 }
 
+// The modeling part of the electrode job: the pocket body E03 fills the pocket up to the
+// offset above it, the boss and rim blocks stand on the core without entering it, the box
+// around the boss is hollowed by the core, and the picture was taken.
+TEST_F(JobTest, ElectrodeJobModelsBodiesFromTheCoresFacesAndEdges) {
+  ASSERT_EQ(RunExample("electrode.job"), 0) << err.str();
+  EXPECT_TRUE(fs::exists(tmp / "output" / "modeling_iso.bmp"));
+  std::string e;
+  ASSERT_EQ(ostrel::OpenPart((tmp / "output" / "modeling.o7").string(), &e), 0) << e;
+  int e03 = 0;
+  ASSERT_NE(cvxEntByName("E03", &e03), 0);
+  EXPECT_BOX_WITHIN(model_query::BoxOf(e03), 1e-6, 20, 50, 20, 60, 20, 30.5);
+  EXPECT_NEAR(model_query::Volume(e03), 30 * 40 * 10.5, 1e-6);
+  int core = 0;
+  ASSERT_EQ(ostrel::PickNearest({50, 5, 10}, VX_CLASS_SHAPE, &core), 0);
+  const std::vector<int> shapes = model_query::Shapes();
+  EXPECT_EQ(shapes.size(), 5u) << "the core, E03, two blocks and the box";
+  for (int s : shapes) {
+    if (s == core) continue;
+    EXPECT_EQ(cvxPartIsectShpChk(s, core) != 0, false) << "body " << s << " enters the core";
+    EXPECT_GT(model_query::Volume(s), 0) << s;
+  }
+}
+
 // The example electrode job: the blanks are made, every file is written, and the picture
 // tells the core from the two electrodes by their colours.
 TEST_F(JobTest, ElectrodeJobShowsTheCoreAndTheElectrodesInTheirColours) {
@@ -585,7 +608,11 @@ TEST_F(JobTest, TheDrawingExampleAssignsItsViewsAndLeavesItsPartAndPicture) {
   for (const char* picked : {"picked 33 curves", "picked 30 curves", "picked 12 curves"})
     EXPECT_NE(std::string::npos, text.find(picked)) << picked;
   int starts = 0;
-  for (const std::string& line : ostrel::Log()) starts += line.find("start Kv2DTo3D (") != std::string::npos;
+  // Up to the depth pick (the second part of the job starts the form again).
+  for (const std::string& line : ostrel::Log()) {
+    if (line.find("call: Kv2DTo3DRefD(") != std::string::npos) break;
+    starts += line.find("start Kv2DTo3D (") != std::string::npos;
+  }
   EXPECT_EQ(1, starts) << "the conversion form stayed open through the three assignments";
   EXPECT_TRUE(LogHas("call: Kv2DTo3DRefD("));
 
@@ -606,6 +633,28 @@ TEST_F(JobTest, TheDrawingExampleAssignsItsViewsAndLeavesItsPartAndPicture) {
   ASSERT_EQ(0, cvxEntNewList(0, 76, &n, &ids));
   cvxMemFree(ids);
   EXPECT_EQ(5, n) << "its notes as texts";
+
+  // The automatic conversion: the plate with its shoulder and seven holes, and the main view
+  // alone extruded by the single depth.
+  const double pi = 3.14159265358979323846;
+  const double plate = 250.0 * 200 * 10 + 230.0 * 200 * 30 - 4 * pi * (5.5 * 5.5 * 30 + 8.75 * 8.75 * 10) -
+                       2 * pi * 8 * 8 * 40 - pi * 6 * 6 * 40;
+  EXPECT_GT(fs::file_size(tmp / "output" / "plate.step"), 0u);
+  EXPECT_GT(fs::file_size(tmp / "output" / "plate_iso.bmp"), 1024u * 768u * 3u);
+  struct Saved {
+    const char* file;
+    double volume;
+  };
+  for (const Saved& saved : {Saved{"plate.o7", plate}, Saved{"plate_main.o7", 9400.0 * 40}}) {
+    ASSERT_EQ(ostrel::OpenPart((tmp / "output" / saved.file).string(), &e), 0) << e;
+    ASSERT_EQ(0, cvxPartInqShapes(0, 0, &n, &ids));
+    std::vector<int> shapes(ids, ids + n);
+    cvxMemFree(ids);
+    ASSERT_EQ(1u, shapes.size()) << saved.file;
+    svxMassProp m{};
+    ASSERT_EQ(0, cvxPartInqShapeMass(shapes[0], 1.0, &m)) << saved.file;
+    EXPECT_NEAR(saved.volume, m.volume, saved.volume * 0.001) << saved.file;
+  }
 }
 
 TEST_F(JobTest, TheBoltExampleSketchesInAPlanAndTrimsTheCorner) {

@@ -1,5 +1,4 @@
 #include "Conv2DTo3DConvert.h"
 
-// The solid construction is not built yet: both conversions make nothing and say so.
-int Convert2DTo3DAuto() { return 1; }
+// The manual construction is not built yet: it makes nothing and says so.
 int Convert2DTo3DManual(int /*idData*/) { return 1; }

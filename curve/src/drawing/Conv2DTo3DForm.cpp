@@ -135,13 +135,13 @@ extern "C" int Kv2DTo3D(int idData) {
   ClearViewSlots();
   for (int field = 2; field <= 5; ++field) cvxItemStateSet(kForm, field, 1, 0);
   if (result == 0) {
-    if (automatic) {
-      int count = 0;
-      int* shapes = nullptr;
-      if (cvxEntNewList(opCount, 42, &count, &shapes) == 0 && count > 0) DefeatureShapes(count, shapes);
-      cvxMemFree(shapes);
-    }
-    RenameLastHistory(GetMsg(gMessageTable, kMsgHistory).c_str());
+    int count = 0;
+    int* shapes = nullptr;
+    if (cvxEntNewList(opCount, 42, &count, &shapes) != 0) count = 0;
+    if (automatic && count > 0) DefeatureShapes(count, shapes);
+    cvxMemFree(shapes);
+    // A run that made no shape leaves the user's own newest operation its name.
+    if (count > 0) RenameLastHistory(GetMsg(gMessageTable, kMsgHistory).c_str());
   }
   cvxDispState(1, display);
   cvxErrEnable();

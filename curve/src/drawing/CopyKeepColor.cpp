@@ -10,17 +10,6 @@
 
 namespace {
 
-struct Rgb {
-  unsigned char c[3] = {0, 0, 0};
-  bool operator==(const Rgb& o) const { return std::memcmp(c, o.c, 3) == 0; }
-};
-
-Rgb RgbOf(int id) {
-  Rgb rgb;
-  cvxEntRgbGet(id, &rgb.c[0], &rgb.c[1], &rgb.c[2]);
-  return rgb;
-}
-
 // Runs make on each group of curves of one colour, under that colour, and hands out what the
 // groups created; the display colour is left as it was found.
 void ByColourGroups(int count, const int* ids, int* outCount, HostIdArray* outIds,
@@ -56,6 +45,12 @@ void ByColourGroups(int count, const int* ids, int* outCount, HostIdArray* outId
 }
 
 }  // namespace
+
+Rgb RgbOf(int id) {
+  Rgb rgb;
+  cvxEntRgbGet(id, &rgb.c[0], &rgb.c[1], &rgb.c[2]);
+  return rgb;
+}
 
 void SetDispColorOfCurve(int idCurve) {
   const Rgb rgb = RgbOf(idCurve);

@@ -105,6 +105,10 @@ OSTREL_API int cvxPartSew(double tol, int count, const int* edges, int* result);
 // nearest foot that lies on the trimmed face). Fails when no foot lies on the face.
 OSTREL_API int cvxPntProject(const svxPoint* p, int idEnt, svxPoint* out);
 
+// The entity at a point; kind 5: a face of a shown shape within the working tolerance of p
+// (the first in shape and face order). Other kinds, and no face there, fail with *id 0.
+OSTREL_API int cvxEntFind(const svxPoint* p, int kind, int* id);
+
 // ---- distances and intersections ----
 // True minimum distance between two entities (faces, edges, curves, points, shapes); the
 // nearest points on a and on b when their places are given (each may be null).

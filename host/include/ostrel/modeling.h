@@ -52,6 +52,23 @@ enum { VX_CLASS_PROFILE = 120 };
 // holes faces again). out id: the profile, 0 on failure (open or non-planar curves, no curve).
 OSTREL_API int cvxPartCrvList(int count, const int* curves, int* id);
 
+// Revolution record of cvxPartRevolve, in the order callers fill it.
+typedef struct svxRevolveRec {
+  int combine;       // in: 0, a new shape (nothing else is taken)
+  int profile;       // in: a profile of cvxPartCrvList (used up by the revolution)
+  double start;      // in: start angle, degrees
+  double end;        // in: end angle, degrees (a full turn when |end - start| is 360)
+  svxPoint axisPnt;  // in: a point of the axis
+  svxPoint axisDir;  // in: the axis direction (need not be unit; its sense sets the turn)
+  char name[32];     // in: history name ("revolve" when empty)
+} svxRevolveRec;
+
+// The profile turned about the axis into a new shape on the active layer; out id (may be null)
+// is it. The profile must lie in a plane holding the axis and on one side of it (an edge on
+// the axis is fine); a profile that crosses the axis, an axis off the profile's plane, a zero
+// axis or a zero angle fail and change nothing (out id 0).
+OSTREL_API int cvxPartRevolve(const svxRevolveRec* rec, int* id);
+
 // A datum plane (class 95) through the frame's origin with the frame's axes (Z its normal).
 // out id: the datum, 0 on failure.
 OSTREL_API int cvxPartDatum(const svxMatrix* frame, int* id);

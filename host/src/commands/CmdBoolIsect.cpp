@@ -1,5 +1,5 @@
 // Boolean intersection "FtBoolIsect": the common part of two groups of shapes, either as new
-// shapes beside untouched operands (field 7 = 1) or carried by the base in place (field 7 = 0).
+// shapes beside untouched operands (field 7 = 1) or carried by the tool in place (field 7 = 0).
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
@@ -128,27 +128,27 @@ int RunBoolIsect(const CmdInput& in) {
       }
     return made ? VX_CMD_OK : VX_CMD_NOTHING;
   }
-  // In place: every base keeps its id and carries its common part with the tools, which go.
-  TopTools_ListOfShape tools;
-  for (Id b : bs) {
-    if (std::find(as.begin(), as.end(), b) != as.end())
-      Fail(Reason::kBadValue, "shape " + std::to_string(b) + " is base and tool");
-    tools.Append(ShapeOfEntity(b));
-  }
+  // In place: every tool keeps its id and carries its common part with the bases, which go.
+  TopTools_ListOfShape bases;
   for (Id a : as) {
-    const TopoDS_Shape sa = ShapeOfEntity(a);
-    Handle(BRepTools_History) hist;
-    TopoDS_Shape result = Common(sa, tools, &hist);
-    if (Overlap(result, sa, tools.First()).IsNull()) Fail(Reason::kNothingMade, "the shapes do not overlap");
-    ReplaceInPlace(a, CheckedShape(result, "intersection"), hist);
+    if (std::find(bs.begin(), bs.end(), a) != bs.end())
+      Fail(Reason::kBadValue, "shape " + std::to_string(a) + " is base and tool");
+    bases.Append(ShapeOfEntity(a));
   }
-  for (Id b : bs) store.Erase(b);
+  for (Id b : bs) {
+    const TopoDS_Shape sb = ShapeOfEntity(b);
+    Handle(BRepTools_History) hist;
+    TopoDS_Shape result = Common(sb, bases, &hist);
+    if (Overlap(result, sb, bases.First()).IsNull()) Fail(Reason::kNothingMade, "the shapes do not overlap");
+    ReplaceInPlace(b, CheckedShape(result, "intersection"), hist);
+  }
+  for (Id a : as) store.Erase(a);
   return VX_CMD_OK;
 }
 
 const bool kRows = RegisterCommands({
     {"FtBoolIsect", "solid", RunBoolIsect,
-     "1 ent shapes A; 2 ent shapes B; 7 num 1 new shapes, operands kept / 0 the base carries it; "
+     "1 ent shapes A; 2 ent shapes B; 7 num 1 new shapes, operands kept / 0 the tool carries it; "
      "10 num tolerance"},
 });
 

@@ -140,6 +140,8 @@ int RunBoolRm(const CmdInput& in) {
       cut.SetArguments(args);
       cut.SetTools(solids);
       cut.SetRunParallel(false);
+      // Tools that meet the base within the tolerance (hole walls flush with a face) cut cleanly.
+      if (tol > 0) cut.SetFuzzyValue(tol);
       cut.Build();
       if (!cut.IsDone() || cut.HasErrors()) Fail(Reason::kKernelFailure, "boolean cut");
       shape = cut.Shape();

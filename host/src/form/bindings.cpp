@@ -57,6 +57,17 @@ Definitions HostForms() {
         {9, {"VgKvBoolZPlus", K::Number}},
         {10, {"VgKvBoolXPlus", K::Number}},
         {11, {"VgKvBoolYPlus", K::Number}}}},
+      {"KvElecModeling",
+       {{1, {"VgKvEMType", K::List}},     // faces or edges, or a box around targets
+        {2, {"VgKvEMEntType", K::List}},  // faces or edges
+        {7, {"VgKvEMBlockDir", K::List}},  // the box's frame
+        {8, {"VgKvEMBlockOffset", K::Number}},  // the common offset
+        {9, {"VgKvEMXMinus", K::Number}},  // the offsets of the box's sides
+        {10, {"VgKvEMXPlus", K::Number}},
+        {11, {"VgKvEMYMinus", K::Number}},
+        {12, {"VgKvEMYPlus", K::Number}},
+        {13, {"VgKvEMZMinus", K::Number}},
+        {14, {"VgKvEMZPlus", K::Number}}}},
       {"KvElecJig", {{3, {"VgKvElecJigRotCheck", K::Check}}}},  // the jig turned
       {"KvMoveElec",
        {{1, {"VgKvMoveElecType", K::List}},       // move, mirror

@@ -51,6 +51,24 @@ std::vector<Id> ProfileCurves(const Entity& profile) {
   return ids;
 }
 
+std::vector<TopoDS_Face> LoopFaces(const std::vector<Id>& curves) {
+  std::vector<TopoDS_Edge> edges;
+  for (Id c : curves) edges.push_back(NeedCurve(c));
+  ostrel::geom::LoopFault fault;
+  std::vector<TopoDS_Face> faces = ostrel::geom::FacesFromLoops(edges, kProfileJoinTol, &fault);
+  if (faces.empty()) Fail(Fault::kBadArgument, ostrel::geom::LoopFaultText(fault));
+  return faces;
+}
+
+gp_Dir MidNormal(const TopoDS_Face& f) {
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(f, u0, u1, v0, v1);
+  gp_Pnt p;
+  gp_Vec du, dv, n;
+  EvalFace(f, (u0 + u1) / 2, (v0 + v1) / 2, p, du, dv, n);
+  return gp_Dir(n);
+}
+
 void DropOrphanProfiles(Store& s) {
   for (Id p : s.OfClass(kProfile))
     for (Id c : ProfileCurves(*s.Find(p)))
@@ -64,29 +82,8 @@ void DropOrphanProfiles(Store& s) {
 
 namespace {
 
-// The host's working tolerance (global item 1): curve ends this close count as joined.
-constexpr double kJoinTol = 0.01;
 // Draft angles from here on leave no usable side faces.
 constexpr double kMaxDraft = 80.0;
-
-std::vector<TopoDS_Face> LoopFaces(const std::vector<Id>& curves) {
-  std::vector<TopoDS_Edge> edges;
-  for (Id c : curves) edges.push_back(NeedCurve(c));
-  ostrel::geom::LoopFault fault;
-  std::vector<TopoDS_Face> faces = ostrel::geom::FacesFromLoops(edges, kJoinTol, &fault);
-  if (faces.empty()) Fail(Fault::kBadArgument, ostrel::geom::LoopFaultText(fault));
-  return faces;
-}
-
-// Unit normal at the middle of the face's parameter box, outward as the face is oriented.
-gp_Dir MidNormal(const TopoDS_Face& f) {
-  double u0, u1, v0, v1;
-  BRepTools::UVBounds(f, u0, u1, v0, v1);
-  gp_Pnt p;
-  gp_Vec du, dv, n;
-  EvalFace(f, (u0 + u1) / 2, (v0 + v1) / 2, p, du, dv, n);
-  return gp_Dir(n);
-}
 
 // What is swept: faces (a solid comes of them) or one curve (a sheet).
 struct Section {
@@ -159,6 +156,9 @@ TopoDS_Shape SweptBody(const svxExtrudeRec& rec, Section& sec) {
     gp_Vec d = ToVec(rec.dir);
     if (d.Magnitude() < 1e-12) Fail(Fault::kBadArgument, "extrusion direction is zero");
     dir = gp_Dir(d);
+    // A direction in the profile's plane sweeps no volume.
+    if (sec.hasNormal && std::abs(dir.Dot(sec.normal)) < 1e-9)
+      Fail(Fault::kBadArgument, "extrusion direction lies in the profile's plane");
   } else if (sec.hasNormal) {
     dir = sec.normal;
   } else {
