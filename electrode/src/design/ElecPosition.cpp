@@ -9,11 +9,16 @@ ElecStoredAxes ElecAxesFor(int dir, bool boxWriter) {
   return {{0, 1, 2}};
 }
 
-ElecStoredAxes ElecAxesOf(int shell) {
-  int dir = 1, step = -1;
-  GetElecItemInt(shell, "dir", dir);
+bool ElecBoxWritten(int shell) {
   // Adding information writes boxStep -1, recognition none.
-  return ElecAxesFor(dir, GetElecItemInt(shell, "boxStep", step) && step >= 0);
+  int step = -1;
+  return GetElecItemInt(shell, "boxStep", step) && step >= 0;
+}
+
+ElecStoredAxes ElecAxesOf(int shell) {
+  int dir = 1;
+  GetElecItemInt(shell, "dir", dir);
+  return ElecAxesFor(dir, ElecBoxWritten(shell));
 }
 
 svxPoint ElecStoredToWorld(const double pos[3], const ElecStoredAxes& a) {
@@ -34,4 +39,10 @@ bool ElecWorldPosition(int shell, svxPoint& out) {
     return false;
   out = ElecStoredToWorld(pos, ElecAxesOf(shell));
   return true;
+}
+
+void ElecRemappedPosition(const ElecInfo& info, double out[3]) {
+  const bool box = !info.bodyIds.empty() && ElecBoxWritten(info.bodyIds[0]);
+  const svxPoint w = ElecStoredToWorld(info.pos, ElecAxesFor(info.dir, box));
+  ElecWorldToStored(w, ElecAxesFor(info.dir, false), out);
 }
