@@ -575,6 +575,12 @@ class Runner {
     Check(ostrel::CaptureViewToFile(path, width, height, &err), "capture " + path, err);
     out_ << "captured " << path << "\n";
   }
+  // "window W H": the graphics window's size in pixels, which sizes the sheets' pictures.
+  void Window(const Line& l) {
+    const int w = Integer(l.words[1]), h = Integer(l.words[2]);
+    if (!ostrel::SetWindowSize(w, h)) Bad("a window side is 1 to 8192 pixels");
+    out_ << "window " << w << " x " << h << "\n";
+  }
   void Print(const Line&) { out_ << "message: " << ostrel::MessageLine() << "\n"; }
   void Echo(const Line& l) { out_ << l.Rest(1) << "\n"; }
   void Views(const Line&) {
@@ -809,6 +815,7 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
        &Runner::View},
       {"capture", 2, 4, "capture PATH [W H]           bitmap of the current view (default: window size)",
        &Runner::Capture},
+      {"window", 3, 3, "window W H                   graphics window size in pixels", &Runner::Window},
       {"print", 1, 1, "print                        print the message line", &Runner::Print},
       {"echo", 1, 0, "echo TEXT                    print TEXT", &Runner::Echo},
       {"views", 1, 1, "views                        print the names of the views stored in the part", &Runner::Views},

@@ -1,4 +1,5 @@
 // ostrel: the host program. Loads plug-ins and runs a job file against a fresh session.
+#include <cstdlib>
 #include <unistd.h>
 
 #include <filesystem>
@@ -31,6 +32,12 @@ int main(int argc, char** argv) {
   if (!ok) {
     std::cerr << ostrel::jobs::Usage();
     return 2;
+  }
+  // Files a job writes to C: (captures in C:\temp) stay with its other output.
+  if (!out.empty() && !std::getenv("OSTREL_DRIVE_C")) {
+    const fs::path drive = fs::absolute(fs::path(out) / "drive_c");
+    fs::create_directories(drive);
+    setenv("OSTREL_DRIVE_C", drive.c_str(), 1);
   }
   const fs::path folder = ProgramFolder(argv[0]);
   ostrel::ResetSession(folder.string());

@@ -26,6 +26,9 @@
 #include "modeling/ExtBoolean.h"
 #include "modeling/SupportModel.h"
 #include "sheets/ElecMoldData.h"
+#include "sheets/ElecSheetBatch.h"
+#include "sheets/ElecViewDims.h"
+#include "sheets/PlaceSheet.h"
 #include "sheets/ElecViews.h"
 
 extern "C" int ReturnZero(int) { return 0; }
@@ -50,7 +53,7 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
   // Family, functions, callbacks, form variables with their defaults, then the load step
   // that follows the family.
   static const std::vector<ElecFamily> table = {
-      {"ElecDimTest", {}, {}, {}},
+      {"ElecDimTest", {{"ElecDimTest", ElecDimTest}}, {}, {}},
       {"ElecUtilTest", {}, {}, {}},
       {"ElecPartList", {}, {}, {}},
       {"ElecOrderList", {}, {}, {}},
@@ -75,7 +78,7 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
        {
            INT_VAR(VgKvElecJigRotCheck, 0),
        }},
-      {"KvElecPlaceSheet", {}, {}, {}},
+      {"KvElecPlaceSheet", {{"KvElecPlaceSheet", KvElecPlaceSheet}}, {}, {}},
       {"KvJigView", {{"KvJigView", KvJigView}}, {}, {}},
       {"KvElecView", {{"KvElecView", KvElecView}}, {}, {}},
       {"KvJigViewBox", {{"KvJigViewBox", KvJigViewBox}}, {}, {}},
@@ -169,8 +172,8 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
       {"KvElecTableFunc", {{"KvElecTableFunc", KvElecTableFunc}}, {}, {}},
       {"KvDelElecInfo", {{"KvDelElecInfo", KvDelElecInfo}, {"KvDelElecInfoTerm", KvAddElecInfoTerm}}, {}, {}},
       {"KvElecSheet2",
-       {},
-       {},
+       {{"KvElecSheet2", KvElecSheet2}, {"KvElecSheet2InitAft", KvElecSheet2InitAft}},
+       {{"KvElecSheet2Cb", KvElecSheet2Cb}},
        {
            INT_VAR(VgKvCheckElecView, 1),
            INT_VAR(VgKvCheckJigView, 1),

@@ -232,6 +232,13 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 // Sleeps dwMilliseconds times OSTREL_TIME_SCALE (a factor; 0 returns at once; default 1).
 void Sleep(DWORD dwMilliseconds);
 
+typedef struct _SYSTEMTIME {
+  WORD wYear, wMonth, wDayOfWeek, wDay, wHour, wMinute, wSecond, wMilliseconds;
+} SYSTEMTIME, *LPSYSTEMTIME;
+// The local date and time. OSTREL_TODAY ("YYYY-MM-DD") sets the date for a test or a job; the
+// time of day stays the machine's. A malformed value is ignored.
+void GetLocalTime(LPSYSTEMTIME lpSystemTime);
+
 #ifdef __cplusplus
 }
 #endif

@@ -9,6 +9,7 @@
 #include <vector>
 #include <sys/wait.h>
 
+#include "../excel/xlsx_files.h"
 #include "FileContents.h"
 #include "HostFixture.h"
 #include "ModelQueries.h"
@@ -595,6 +596,23 @@ TEST_F(JobTest, DocsJobStoresTheLayerViewsTheMoldDataAndTheJigBoxes) {
   for (const char* view : {"E07_elec", "E12_elec", "E07_jig", "E12_jig"}) EXPECT_TRUE(ostrel::RestoreNamedView(view)) << view;
   for (const char* picture : {"docs_iso.bmp", "docs_E07.bmp"})
     EXPECT_GT(fs::file_size(tmp / "output" / picture), 800u * 600u * 3u) << picture;
+}
+
+TEST_F(JobTest, SheetsJobWritesTheThreeWorkbooksWithTheirPictures) {
+  ASSERT_EQ(RunExample("electrode.job"), 0) << err.str();
+  ASSERT_EQ(RunExample("electrode_sheets.job"), 0) << err.str();
+  EXPECT_NE(out.str().find("views: 3\n  ElecUtilView\n  E01\n  E02\n"), std::string::npos) << out.str();
+  const fs::path sheet = tmp / "output" / "Sheet";
+  const struct {
+    const char* file;
+    size_t sheets, pictures;
+  } books[] = {{"electrode_placement.xlsx", 1, 3}, {"electrode_sheet.xlsx", 2, 5}, {"electrode_전극 배치도.xlsx", 1, 3}};
+  for (const auto& b : books) {
+    const nlohmann::json j = xlsxtest::ReadBack(sheet / b.file);
+    ASSERT_FALSE(j.contains("error")) << b.file << j.dump();
+    ASSERT_EQ(j["sheets"].size(), b.sheets) << b.file;
+    for (const auto& s : j["sheets"]) EXPECT_EQ(s["pictures"].size(), b.pictures) << b.file;
+  }
 }
 
 TEST_F(JobTest, TheDrawingExampleAssignsItsViewsAndLeavesItsPartAndPicture) {

@@ -38,13 +38,6 @@ const char* const kAxisTexts[7][3] = {
 
 int Dir(int dir) { return dir >= 1 && dir <= 6 ? dir : 0; }
 
-svxBndBox BoxOf(const IdList& ids) {
-  svxBndBox b;
-  cvxBndBoxInit2(&b);
-  if (!ids.empty()) GetEntsBndBox(static_cast<int>(ids.size()), ids.data(), &b, nullptr);
-  return b;
-}
-
 double Extent(const svxBndBox& b, int axis) { return Bound(b, 2 * axis + 1) - Bound(b, 2 * axis); }
 
 // The side's bound moved d away from the box.
@@ -73,18 +66,6 @@ bool HasTwoLines(int face) {
   }
   cvxMemFree(curves);
   return lines >= 2;
-}
-
-svxData Pick(int edge) {
-  svxData d;
-  cvxDataZero(&d);
-  d.isPick = 1;
-  d.idEntity = edge;
-  cvxEntPnt(edge, &d.pnt);
-  double t0 = 0, t1 = 0;
-  cvxCrvParam(edge, &t0, &t1);
-  d.crvParam = t0;
-  return d;
 }
 
 // The end of the edge nearer the side (the start on a tie).
@@ -145,9 +126,9 @@ int CreateElecSheetDims(ElecInfo e, IdList& planIds, IdList& frontIds) {
   const double p0 = e.pos[0], p1 = e.pos[1], p2 = e.pos[2];
   IdList all = e.bodyIds;
   all.insert(all.end(), e.jigIds.begin(), e.jigIds.end());
-  const svxBndBox W = BoxOf(all), B = BoxOf(e.bodyIds);
+  const svxBndBox W = BoxOfIds(all), B = BoxOfIds(e.bodyIds);
   const bool hasJig = !e.jigIds.empty();
-  const svxBndBox J = hasJig ? BoxOf(e.jigIds) : svxBndBox{};
+  const svxBndBox J = hasJig ? BoxOfIds(e.jigIds) : svxBndBox{};
 
   if (e.refFaceIds.empty()) e.refFaceIds = PlanarFacesAtHeight(e.bodyIds, az, p2);
 
@@ -207,7 +188,7 @@ int CreateElecSheetDims(ElecInfo e, IdList& planIds, IdList& frontIds) {
                        double unit, double height, IdList& list) {
     const int decimals = SheetDecimals(value);
     const int k = decimals == 0 ? 1 : decimals;
-    const svxData pick1 = Pick(edge1), pick2 = Pick(edge2);
+    const svxData pick1 = EdgePick(edge1), pick2 = EdgePick(edge2);
     svxPoint at{(pick1.pnt.x + pick2.pnt.x) / 2, (pick1.pnt.y + pick2.pnt.y) / 2, (pick1.pnt.z + pick2.pnt.z) / 2};
     Coord(at, v.Axis(side)) = Beyond(W, v, side, distance(k, unit));
     int id = 0;

@@ -74,6 +74,27 @@ const WallRule kViewWalls[7][4] = {
 
 }  // namespace
 
+svxBndBox BoxOfIds(const IdList& ids) {
+  svxBndBox b;
+  cvxBndBoxInit2(&b);
+  if (!ids.empty()) GetEntsBndBox(static_cast<int>(ids.size()), ids.data(), &b, nullptr);
+  return b;
+}
+
+bool HasVolume(const svxBndBox& b) { return b.xMax >= b.xMin && b.yMax >= b.yMin && b.zMax >= b.zMin; }
+
+svxData EdgePick(int edge) {
+  svxData d;
+  cvxDataZero(&d);
+  d.isPick = 1;
+  d.idEntity = edge;
+  cvxEntPnt(edge, &d.pnt);
+  double t0 = 0, t1 = 0;
+  cvxCrvParam(edge, &t0, &t1);
+  d.crvParam = t0;
+  return d;
+}
+
 svxBndBox FaceFacetBox(int face) {
   svxBndBox b;
   cvxBndBoxInit2(&b);

@@ -42,6 +42,13 @@ struct WallSearch {
   std::vector<svxBndBox> boxes;
 };
 
+// The world box of the ids; emptied (min above max) for none.
+svxBndBox BoxOfIds(const IdList& ids);
+// False for an emptied box.
+bool HasVolume(const svxBndBox& b);
+// A pick record of the edge: the point the host gives for it, the start of its range.
+svxData EdgePick(int edge);
+
 // The box of a face's facets; empty when they cannot be read.
 svxBndBox FaceFacetBox(int face);
 // The planar faces of the shapes whose facet box lies within 0.01 of height on the axis, on

@@ -48,13 +48,6 @@ class QuietRun {
   bool quiet_;
 };
 
-// Shows only the ids: every entity shown, the ids hidden, the display swapped.
-void ShowOnly(const std::vector<int>& ids) {
-  cvxCmdSend("!CdUnBlankAll");
-  if (!ids.empty()) cvxEntBlank(0, static_cast<int>(ids.size()), ids.data());
-  cvxCmdSend("!CdSwapVis");
-}
-
 std::vector<int> Joined(std::initializer_list<const IdList*> lists) {
   std::vector<int> out;
   for (const IdList* l : lists) out.insert(out.end(), l->begin(), l->end());
@@ -90,6 +83,12 @@ void Finish(AutoScaleOff& scale, QuietRun& quiet) {
 }
 
 }  // namespace
+
+void ShowOnly(const std::vector<int>& ids) {
+  cvxCmdSend("!CdUnBlankAll");
+  if (!ids.empty()) cvxEntBlank(0, static_cast<int>(ids.size()), ids.data());
+  cvxCmdSend("!CdSwapVis");
+}
 
 void StoreNamedView(const char* name) {
   HostCmdInput in("CdViewSto");

@@ -12,6 +12,8 @@
 // Stores the current view in the part under the name (at most 255 bytes, cut between
 // characters; the name is never a format).
 void StoreNamedView(const char* name);
+// Shows only the ids: every entity shown, the ids hidden, the display swapped.
+void ShowOnly(const std::vector<int>& ids);
 // The whole number a layer name begins with (blanks skipped, an optional sign, digits; 0
 // without one, clamped to the int range), less 100 once when it is above 100.
 int LayerNumber(const char* layerName);

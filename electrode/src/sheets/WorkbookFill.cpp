@@ -315,7 +315,11 @@ int WriteWorkbook(const WorkbookPlan& plan) {
     CWorksheet sheet(b.sheets.get_Item(COleVariant(static_cast<short>(s + 1))));
     if (!sheet.m_lpDispatch) continue;
     sheet.Activate();
-    if (!page.name.empty()) sheet.put_Name(page.name.c_str());
+    // A name Excel refuses (too long, a forbidden character, a repeat) leaves the copy's own.
+    if (!page.name.empty() && !sheet.put_Name(page.name.c_str()))
+      cvxMsgDisp(Format("The sheet name \"%s\" is refused; the sheet stays \"%s\"", page.name.c_str(),
+                        sheet.get_Name().c_str())
+                     .c_str());
     for (size_t p = 0; p < page.passes.size(); ++p) {
       FillPass(sheet, page.passes[p], plan.inset);
       if (plan.afterPass) plan.afterPass(static_cast<int>(s), static_cast<int>(p));
@@ -336,10 +340,9 @@ std::string CellAddress(int row, int col) {
 }
 
 std::string TodayText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (!localtime_r(&now, &local)) return "0/0/0";
-  return Format("%d/%d/%d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  return Format("%d/%d/%d", now.wYear, now.wMonth, now.wDay);
 }
 
 MoldAttributes ReadMoldAttributes() {

@@ -125,7 +125,7 @@ OSTREL_API int RunWorkbookWriter(WorkbookPlan plan, int inUseReport);
 
 // "A1", "Z3", "AA3".
 std::string CellAddress(int row, int col);
-// Today as "%d/%d/%d" of the year, the month and the day; "0/0/0" without a local time.
+// Today as "%d/%d/%d" of the year, the month and the day (the platform's local date).
 std::string TodayText();
 
 // --- Mold data -------------------------------------------------------------------------------

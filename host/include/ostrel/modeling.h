@@ -72,6 +72,9 @@ OSTREL_API int cvxPartRevolve(const svxRevolveRec* rec, int* id);
 // A datum plane (class 95) through the frame's origin with the frame's axes (Z its normal).
 // out id: the datum, 0 on failure.
 OSTREL_API int cvxPartDatum(const svxMatrix* frame, int* id);
+// A datum plane parallel to XY (world axes) through the frame's origin. out id: the datum, 0 on
+// failure. Returns 0, or 1 for a null frame.
+OSTREL_API int cvxPartNewDatum(const svxMatrix* frame, int* id);
 
 // The same plane as a preview, between cvxEchoStart and cvxEchoEnd only: it is drawn (and
 // listed as new) until the echo ends, which takes it away; it makes no history operation.

@@ -117,6 +117,8 @@ Scene BuildScene(const model::Store& s, bool annotations) {
       if (!e.shape.IsNull() && e.shape.ShapeType() == TopAbs_VERTEX)
         out.markers.push_back(Marker{BRep_Tool::Pnt(TopoDS::Vertex(e.shape)), ColorOf(s, e), false});
     } else if (annotations && (e.cls == model::kPmi || e.cls == model::kBalloon)) {
+      // The leader or dimension line the item carries, then its text's frame.
+      if (!e.shape.IsNull() && e.shape.ShapeType() == TopAbs_EDGE) AddCurve(TopoDS::Edge(e.shape), ColorOf(s, e), 1.0f, out);
       out.markers.push_back(Marker{e.frame.Location(), ColorOf(s, e), true});
     }
   }

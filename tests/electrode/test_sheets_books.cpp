@@ -1,0 +1,436 @@
+// The placement labels, the placement sheet, the electrode sheet, the view dimensions and the
+// sheet batch, run on real shapes in the host and read back with openpyxl.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../../electrode/src/sheets/WorkbookFill.h"
+#include "../excel/xlsx_files.h"
+#include "ostrel/commandctl.h"
+#include "ostrel/view.h"
+#include "test_export_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using LabelLenFn = void (*)(std::vector<double>&, int);
+using LayoutFn = int (*)(const std::vector<ElecInfo>&, const std::vector<double>*, const std::vector<double>*,
+                         const svxBndBox*, int, int, std::vector<int>&);
+using PlacementFn = void (*)(const ElecInfo*, const std::vector<ElecInfo>&, const char*, const char*);
+using SheetFn = int (*)(ElecInfo&, std::vector<ElecInfo>&, const char*, const char*);
+using ViewDimsFn = int (*)(ElecInfo, std::vector<int>&, std::vector<int>&);
+using EraseFn = int (*)(const std::vector<int>&);
+
+class SheetBooksTest : public ExportFixture {
+ protected:
+  void SetUp() override {
+    ExportFixture::SetUp();
+    out = tmp / "out";
+    fs::create_directories(out);
+  }
+  void TearDown() override {
+    Fn<void (*)()>("ExcelCloseAll")();
+    ExportFixture::TearDown();
+  }
+  std::string Product(const char* file) const { return (installDir / "Vemra" / "db" / file).string(); }
+  json Read(const fs::path& book) {
+    json j = xlsxtest::ReadBack(book);
+    EXPECT_FALSE(j.contains("error")) << j.dump();
+    return j;
+  }
+  static std::string Cell(const json& sheet, const std::string& address) {
+    const json& cells = sheet["cells"];
+    if (!cells.contains(address)) return "";
+    return cells[address].is_string() ? cells[address].get<std::string>() : cells[address].dump();
+  }
+  // An electrode record over a box on its own layer.
+  ElecInfo Elec(const std::string& name, svxPoint lo, svxPoint hi, int dir = 1) {
+    ElecInfo e;
+    e.name = name;
+    e.layer = name;
+    e.dir = dir;
+    e.bodyIds = {BoxOn(name, lo, hi)};
+    e.pos[0] = (lo.x + hi.x) / 2, e.pos[1] = (lo.y + hi.y) / 2, e.pos[2] = hi.z;
+    e.roughGap = 0.15, e.finishGap = 0.05;
+    e.remark = "r" + name;
+    return e;
+  }
+  ElecInfo Work() {
+    ElecInfo w;
+    w.kind = 0;
+    w.layer = "1";
+    w.bodyIds = {BoxOn("1", {-100, -100, -60}, {200, 200, 0})};
+    return w;
+  }
+  static int Count(int cls) {
+    int n = 0, *ids = nullptr;
+    cvxEntNewList(0, cls, &n, &ids);
+    cvxMemFree(ids);
+    return n;
+  }
+  static std::string Item(int shell, const char* name) {
+    svxAtItem item{};
+    snprintf(item.name, sizeof item.name, "%s", name);
+    return cvxShellAtItemGet(shell, 0, &item) == 0 ? std::string(item.text) : std::string("<none>");
+  }
+  static std::vector<int> Ids(const std::string& text) {
+    std::vector<int> ids;
+    for (size_t at = 0; at < text.size();) {
+      const size_t comma = std::min(text.find(',', at), text.size());
+      ids.push_back(std::stoi(text.substr(at, comma - at)));
+      at = comma + 1;
+    }
+    return ids;
+  }
+  fs::path out;
+};
+
+// --- labels -----------------------------------------------------------------------------------
+
+TEST_F(SheetBooksTest, LabelRowsSpreadFromTheMiddleOutward) {
+  const struct {
+    std::vector<double> in;
+    int s;
+    std::vector<double> want;
+  } cases[] = {
+      {{-30, -10, 5, 20}, 10, {-58.5, -10, 38.5, 87}},
+      {{10, 30}, 10, {-18.5, 30}},
+      {{0, 1, 2}, 0, {0, 1, 2}},
+      {{-100, 0, 100}, 10, {-100, 0, 100}},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> p = c.in;
+    Fn<LabelLenFn>("CalcLabelLength")(p, c.s);
+    ASSERT_EQ(p.size(), c.want.size());
+    for (size_t i = 0; i < p.size(); ++i) EXPECT_NEAR(p[i], c.want[i], 1e-9) << c.s << " at " << i;
+  }
+}
+
+TEST_F(SheetBooksTest, LabelsSplitHalfInFrontAndHalfBehind) {
+  svxMatrix frame;
+  cvxMatInit(&frame);
+  int plane = 0;
+  ASSERT_EQ(cvxPartNewDatum(&frame, &plane), 0);
+  const svxBndBox box{-50, 250, -40, 240, -60, 100};
+  for (int n : {1, 2, 7, 20}) {
+    SCOPED_TRACE(n);
+    std::vector<ElecInfo> es(n);
+    std::vector<double> cx, cy;
+    for (int i = 0; i < n; ++i) {
+      es[i].name = "E" + std::to_string(i);
+      es[i].layer = "0";
+      cx.push_back(i * 10.0);
+      cy.push_back(n - i);  // the last electrodes lie in front
+    }
+    std::vector<int> ids;
+    ASSERT_EQ(Fn<LayoutFn>("LayoutElecLabels")(es, &cx, &cy, &box, plane, 10, ids), 0);
+    ASSERT_EQ(static_cast<int>(ids.size()), n);
+    int front = 0, back = 0;
+    for (int id : ids) {
+      svxPoint a{}, t{};
+      ASSERT_TRUE(ostrel::AnnotationPoints(id, &a, &t));
+      EXPECT_DOUBLE_EQ(a.z, 100.0);
+      front += t.y == box.yMin, back += t.y == box.yMax;
+      EXPECT_EQ(ostrel::AnnotationText(id).rfind("[Box]E", 0), 0u) << ostrel::AnnotationText(id);
+    }
+    EXPECT_EQ(front, n / 2);
+    EXPECT_EQ(back, n - n / 2);
+  }
+  std::vector<int> ids;
+  EXPECT_EQ(Fn<LayoutFn>("LayoutElecLabels")({}, nullptr, nullptr, &box, plane, 10, ids), 1);
+  EXPECT_TRUE(ids.empty());
+}
+
+// --- sizes and ids ----------------------------------------------------------------------------
+
+TEST_F(SheetBooksTest, PictureSizesFollowTheWindowAndTheRatio) {
+  const struct {
+    double w, h, r, q, t, W, H;
+  } cases[] = {
+      {1600, 900, 2.0, 0.5, 1.0, 1600, 900},   {1600, 900, 0.5, 2.0, 1.0, 900, 900},
+      {1600, 900, 1.2, 1 / 1.2, 1.0, 1180, 900}, {1600, 1000, 1.5, 1 / 1.5, 1.0, 1600, 1000},
+      {1600, 1000, 200.0 / 300, 1.5, 1.0, 1000, 1000}, {1600, 1000, 2.0, 0.5, 1.0, 1600, 1000},
+      {1600, 1000, 0.25, 4.0, 0.5, 500, 1000},
+  };
+  for (const auto& c : cases) {
+    double W = 0, H = 0;
+    Fn<void (*)(double, double, double, double, double, double*, double*)>("CaptureSize")(c.w, c.h, c.r, c.q, c.t,
+                                                                                         &W, &H);
+    EXPECT_DOUBLE_EQ(W, c.W) << c.r;
+    EXPECT_DOUBLE_EQ(H, c.H) << c.r;
+  }
+  std::vector<int> ids = {5, -3, 9, 9, 0, 2};
+  Fn<void (*)(std::vector<int>&)>("SortIntsAscending")(ids);
+  EXPECT_EQ(ids, (std::vector<int>{-3, 0, 2, 5, 9, 9}));
+}
+
+// --- placement sheet --------------------------------------------------------------------------
+
+TEST_F(SheetBooksTest, TwentyElectrodesFillOneSheetAndTheTwentyFirstASecond) {
+  const ElecInfo work = Work();
+  for (int n : {0, 20, 21}) {
+    SCOPED_TRACE(n);
+    std::vector<ElecInfo> es;
+    for (int i = 0; i < n; ++i)
+      es.push_back(Elec("E" + std::to_string(i + 1), {i * 14.0, 0, 0}, {i * 14.0 + 10, 10, 10}));
+    if (n == 21) {
+      es[0].moveIds = {Box({0, 100, 0}, {10, 110, 10}), Box({30, 100, 0}, {40, 110, 10})};
+    }
+    const fs::path book = out / ("p" + std::to_string(n) + ".xlsx");
+    Fn<PlacementFn>("CreatePlacementSheet")(&work, es, Product("ElecPlacement.xlsx").c_str(), book.string().c_str());
+    const json j = Read(book);
+    ASSERT_EQ(j["sheets"].size(), n > 20 ? 2u : 1u);
+    const json& first = j["sheets"][0];
+    EXPECT_EQ(first["pictures"].size(), 3u);
+    EXPECT_EQ(Cell(first, "A37"), n ? "E1" : "");
+    if (n == 21) {
+      // The move copies follow their electrode: no name, its gaps, "(Move)", no position of
+      // their own.
+      EXPECT_EQ(Cell(first, "A38"), "");
+      EXPECT_EQ(Cell(first, "E38"), "E1(Move)");
+      EXPECT_EQ(Cell(first, "F39"), "0.15");
+      EXPECT_EQ(Cell(first, "B38"), "");
+      EXPECT_EQ(Cell(first, "A40"), "E2");
+      EXPECT_EQ(Cell(j["sheets"][1], "A37"), "E21");
+      EXPECT_EQ(Cell(j["sheets"][1], "A38"), "");
+    }
+    // Only the last run's items are in the part; the range is on the workpiece.
+    const std::string range = Item(work.bodyIds[0], "placeDimIds");
+    EXPECT_NE(range, "<none>");
+    EXPECT_EQ(Count(VX_CLASS_DATUM), 0);
+  }
+  // Labels of 20 electrodes, and of the 21: one label per electrode, no more.
+  int labels = 0;
+  int n = 0;
+  svxDimName* names = nullptr;
+  cvxPartInqDims(&n, &names);
+  for (int i = 0; i < n; ++i) {
+    int id = 0;
+    cvxEntByName(names[i].name, &id);
+    labels += ostrel::AnnotationText(id).rfind("[Box]", 0) == 0;
+  }
+  cvxMemFree(names);
+  EXPECT_EQ(labels, 21);
+}
+
+TEST_F(SheetBooksTest, DamagedPlacementRangesEraseNoShape) {
+  const ElecInfo work = Work();
+  const ElecInfo e = Elec("E1", {0, 0, 0}, {10, 10, 10});
+  svxRectangle rec{};
+  rec.method = 2;
+  rec.p1 = {0, 0, 50}, rec.p2 = {0, 10, 50}, rec.p3 = {10, 10, 50};
+  int n = 0, *lines = nullptr;
+  ASSERT_EQ(cvxPartRectangle(&rec, &n, &lines), 0);
+  ASSERT_EQ(n, 4);
+  const int lineId = lines[0];
+  cvxMemFree(lines);
+  const struct {
+    std::string text;
+    int erased;
+  } cases[] = {
+      {std::to_string(work.bodyIds[0]) + "," + std::to_string(e.bodyIds[0]), 0},  // shapes only
+      {"x,1", 0},                                                                    // one id left
+      {"1,2,3", 0},                                                                  // three
+      {"-5," + std::to_string(lineId), 0},                                           // one id left
+      {"1," + std::to_string(lineId), 1},                                            // the line
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetItem(work.bodyIds[0], "placeDimIds", VX_ITEM_TEXT, 0, c.text.c_str());
+    EXPECT_EQ(Fn<EraseFn>("ErasePlacementItems")(work.bodyIds), c.erased);
+    EXPECT_TRUE(cvxEntExists(work.bodyIds[0], VX_CLASS_SHAPE));
+    EXPECT_TRUE(cvxEntExists(e.bodyIds[0], VX_CLASS_SHAPE));
+  }
+  EXPECT_FALSE(cvxEntExists(lineId, -1));
+}
+
+// --- electrode sheet --------------------------------------------------------------------------
+
+TEST_F(SheetBooksTest, ElectrodeSheetsNamePicturesAndTexts) {
+  ElecInfo work = Work();
+  std::vector<ElecInfo> es = {Elec("E01", {0, 0, 0}, {40, 20, 10}), Elec("E02", {60, 0, 0}, {80, 20, 10}, 3),
+                              Elec("E01", {0, 60, 0}, {10, 70, 10}), Elec("E05", {100, 0, 0}, {110, 10, 10})};
+  for (ElecInfo& e : es) MakeElectrode(e.bodyIds[0], e.name.c_str(), e.dir, {e.pos[0], e.pos[1], e.pos[2]});
+  es[1].pos[0] = 5, es[1].pos[1] = 10, es[1].pos[2] = 80;  // along X: its face at x 80
+  es[1].stockSize[0] = 10, es[1].stockSize[1] = 20.5, es[1].stockSize[2] = 30;
+  es[3].moveIds = {Box({100, 100, 0}, {110, 110, 10}), Box({130, 100, 0}, {140, 110, 10})};
+  es[3].moveX = {100, 130}, es[3].moveY = {-20, -20}, es[3].moveZ = {5.5, 5.5};
+  const fs::path book = out / "sheet.xlsx";
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    Var<int32_t>("VgKvElecSheetMode") = mode;
+    Fn<void (*)()>("ExcelCloseAll")();
+    ASSERT_EQ(Fn<SheetFn>("CreateElecSheet")(work, es, Product("ElecSheet.xlsx").c_str(), book.string().c_str()), 0);
+    const json j = Read(book);
+    ASSERT_EQ(j["sheets"].size(), 4u);
+    std::vector<std::string> names;
+    for (const json& s : j["sheets"]) names.push_back(s["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"E01", "E02", "E01(2)", "E05"}));
+    const json& e02 = j["sheets"][1];
+    EXPECT_EQ(e02["pictures"].size(), 5u);
+    EXPECT_EQ(Cell(e02, "F5"), mode == 0 ? "+X" : "-X");
+    EXPECT_EQ(Cell(e02, "B5"), "10x20.5x30");
+    EXPECT_EQ(Cell(e02, "B6"), "0.15");
+    EXPECT_EQ(Cell(j["sheets"][0], "F5"), mode == 0 ? "+Z" : "-Z");
+    EXPECT_EQ(Cell(j["sheets"][3], "B60"), "E05_Move: x100, y-20, z5.5\nE05_Move: x130, y-20, z5.5");
+    EXPECT_EQ(Cell(j["sheets"][0], "B60"), "rE01");
+    // The outlines of the layout pictures are gone again.
+    EXPECT_EQ(Count(VX_CLASS_CURVE_LINE), 0);
+  }
+  // The second run erased the first run's items: each electrode's text names items that exist.
+  for (const ElecInfo& e : es) {
+    const std::string text = Item(e.bodyIds[0], "sheetDimIds");
+    ASSERT_NE(text, "<none>");
+    for (int id : Ids(text)) EXPECT_TRUE(cvxEntExists(id, VX_CLASS_PMI)) << id;
+  }
+  int n = 0;
+  svxDimName* names = nullptr;
+  cvxPartInqDims(&n, &names);
+  cvxMemFree(names);
+  size_t listed = 0;
+  for (const ElecInfo& e : es) listed += Ids(Item(e.bodyIds[0], "sheetDimIds")).size();
+  listed += Ids(Item(work.bodyIds[0], "sheetDimIds")).size();
+  EXPECT_EQ(static_cast<size_t>(n), listed);
+}
+
+TEST_F(SheetBooksTest, SheetWritersReportAndLeaveTheModelAlone) {
+  ElecInfo work = Work();
+  std::vector<ElecInfo> es = {Elec("E01", {0, 0, 0}, {40, 20, 10})};
+  const int before = Count(VX_CLASS_ANY);
+  const fs::path book = out / "x.xlsx";
+  Fn<SheetFn>("CreateElecSheet")(work, es, (tmp / "none.xlsx").string().c_str(), book.string().c_str());
+  Fn<PlacementFn>("CreatePlacementSheet")(&work, es, (tmp / "none.xlsx").string().c_str(), book.string().c_str());
+  EXPECT_TRUE(LogHas("none.xlsx is not exist!!"));
+  EXPECT_EQ(Count(VX_CLASS_ANY), before);
+  EXPECT_FALSE(fs::exists(book));
+}
+
+// --- view dimensions --------------------------------------------------------------------------
+
+TEST_F(SheetBooksTest, ViewDimensionsOfABlock) {
+  // Depth, the decimals of the depth dimension and its text's distance beyond x max.
+  const struct {
+    double depth;
+    int decimals;
+    double beyond;
+  } cases[] = {{20, 0, 8.75}, {20.995, 0, 8.75}, {20.5, 2, 13.75}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depth);
+    ElecInfo e = Elec("E1", {0, 0, 0}, {40, c.depth, 30}, 2);
+    std::vector<int> plan = {7}, front = {8};
+    EXPECT_EQ(Fn<ViewDimsFn>("CreateElecViewDims")(e, plan, front), 0);
+    ASSERT_EQ(plan.size(), 8u);
+    EXPECT_EQ(front.size(), 3u);
+    svxPoint a{}, t{};
+    ASSERT_TRUE(ostrel::AnnotationPoints(plan[0], &a, &t));
+    EXPECT_NEAR(t.x, 40 + c.beyond, 1e-6);
+    svxDimAt at{};
+    ASSERT_EQ(cvxDwgDimAtGet(plan[0], &at), 0);
+    EXPECT_EQ(at.decimals, c.decimals);
+    ASSERT_TRUE(ostrel::AnnotationPoints(plan[1], &a, &t));
+    EXPECT_NEAR(t.y, -6.25, 1e-6);
+    char layer[32] = "";
+    cvxEntLayer(front.back(), layer);
+    EXPECT_STREQ(layer, "E1");
+    e.dir = 1;
+    EXPECT_EQ(Fn<ViewDimsFn>("CreateElecViewDims")(e, plan, front), 1);
+    EXPECT_TRUE(plan.empty() && front.empty());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// --- the batch --------------------------------------------------------------------------------
+
+class SheetBatchTest : public SheetBooksTest {
+ protected:
+  // Two electrodes with records on the core, the part saved as name in the work folder.
+  void Part(const std::string& name) {
+    core = Work().bodyIds[0];
+    e1 = BoxOn("E01", {0, 0, 0}, {40, 20, 10});
+    e2 = BoxOn("E02", {60, 0, 0}, {80, 20, 10});
+    MakeElectrode(e1, "E01", 1, {20, 10, 10});
+    MakeElectrode(e2, "E02", 1, {70, 10, 10});
+    stray = Box({0, 100, 0}, {10, 110, 10});
+    SaveMold(name);
+  }
+  int Run(const std::vector<int>& bodies, int place, int sheet, int view) {
+    StartCommand("KvElecSheet2");
+    PickIdsInto(2, {core});
+    PickIdsInto(3, bodies);
+    Var<int32_t>("VgKvCheckPlaceSheet") = place;
+    Var<int32_t>("VgKvCheckElecSheet") = sheet;
+    Var<int32_t>("VgKvCheckElecView") = view;
+    const int rc = Apply();
+    EndCommand();
+    return rc;
+  }
+  fs::path Sheet(const std::string& file) const { return work / "Sheet" / file; }
+  int core = 0, e1 = 0, e2 = 0, stray = 0;
+};
+
+TEST_F(SheetBatchTest, APickOfNoElectrodeWritesNothingAndTouchesNoSetting) {
+  Part("mold7.o7");
+  cvxConfigSetInteger("O7.AutoScaleDim", 1);
+  const size_t logged = Log().size();
+  EXPECT_EQ(Run({stray}, 1, 1, 1), 0);
+  EXPECT_FALSE(fs::exists(work / "Sheet"));
+  EXPECT_EQ(cvxConfigGetYesNo("O7.AutoScaleDim"), 1);
+  for (size_t i = logged; i < Log().size(); ++i) EXPECT_EQ(Log()[i].find("AutoScaleDim"), std::string::npos) << Log()[i];
+  EXPECT_TRUE(ostrel::NamedViewNames().empty());
+}
+
+TEST_F(SheetBatchTest, OnlyTheChosenDocumentsAreWrittenAndTheHostIsGivenBack) {
+  Part("mold7.o7");
+  cvxConfigSetInteger("O7.AutoScaleDim", 1);
+  const int frame = cvxVisDispStatusGet(VX_TRIAD_FRAME);
+  EXPECT_EQ(Run({e1}, 0, 0, 1), 0);
+  EXPECT_FALSE(fs::exists(Sheet("mold7_sheet.xlsx")));
+  EXPECT_FALSE(fs::exists(Sheet("mold7_placement.xlsx")));
+  EXPECT_EQ(ostrel::NamedViewNames(), (std::vector<std::string>{"E01"}));
+  EXPECT_EQ(cvxConfigGetYesNo("O7.AutoScaleDim"), 1);
+  EXPECT_EQ(cvxVisDispStatusGet(VX_TRIAD_FRAME), frame);
+  // Both writers on: both workbooks, from the templates in the form's fields.
+  EXPECT_EQ(Run({e1, e2}, 1, 1, 0), 0);
+  EXPECT_TRUE(fs::exists(Sheet("mold7_sheet.xlsx")));
+  const json j = Read(Sheet("mold7_placement.xlsx"));
+  ASSERT_EQ(j["sheets"].size(), 1u);
+  EXPECT_EQ(Cell(j["sheets"][0], "A37"), "E01");
+  EXPECT_EQ(Cell(j["sheets"][0], "A38"), "E02");
+}
+
+TEST_F(SheetBatchTest, AShortFileNameGivesBareSuffixes) {
+  Part("a.o");
+  EXPECT_EQ(Run({e1}, 1, 1, 0), 0);
+  EXPECT_TRUE(fs::exists(Sheet("_sheet.xlsx")));
+  EXPECT_TRUE(fs::exists(Sheet("_placement.xlsx")));
+}
+
+TEST_F(SheetBooksTest, TheDateIsTheClocksAndRefusedSheetNamesAreKept) {
+  setenv("OSTREL_TODAY", "2024-03-07", 1);
+  ElecInfo work = Work();
+  std::vector<ElecInfo> es = {Elec("E01", {0, 0, 0}, {40, 20, 10}), Elec("E02", {60, 0, 0}, {80, 20, 10})};
+  for (ElecInfo& e : es) MakeElectrode(e.bodyIds[0], e.name.c_str(), e.dir, {e.pos[0], e.pos[1], e.pos[2]});
+  es[0].name = "A[1]";
+  es[1].name = std::string(32, 'E');
+  const fs::path place = out / "p.xlsx", sheet = out / "s.xlsx";
+  Fn<PlacementFn>("CreatePlacementSheet")(&work, es, Product("ElecPlacement.xlsx").c_str(), place.string().c_str());
+  ASSERT_EQ(Fn<SheetFn>("CreateElecSheet")(work, es, Product("ElecSheet.xlsx").c_str(), sheet.string().c_str()), 0);
+  unsetenv("OSTREL_TODAY");
+  EXPECT_EQ(Cell(Read(place)["sheets"][0], "E3"), "2024/3/7");
+  const json j = Read(sheet);
+  ASSERT_EQ(j["sheets"].size(), 2u);
+  EXPECT_EQ(j["sheets"][0]["name"], "Sheet");
+  EXPECT_EQ(j["sheets"][1]["name"], "Sheet (2)");
+  EXPECT_EQ(Cell(j["sheets"][0], "F4"), "2024/3/7");
+  EXPECT_EQ(Cell(j["sheets"][0], "B4"), "A[1]");
+  int refused = 0;
+  for (const std::string& m : Messages()) refused += m.find("is refused") != std::string::npos;
+  EXPECT_EQ(refused, 2);
+}
+
+}  // namespace
