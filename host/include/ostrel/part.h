@@ -47,6 +47,12 @@ OSTREL_API int cvxDispColorGet(int kind, int* color);
 OSTREL_API int cvxDispColorSet(int kind, int color);
 // → the palette index whose colour is nearest (squared RGB distance; the lowest index on ties).
 OSTREL_API int cvxColorNear(const unsigned char rgb[3]);
+// The display colour of what is made next as RGB; the host keeps the palette colour nearest to it,
+// so a colour read back and set again is the same.
+OSTREL_API int cvxDispRgbGet(int kind, unsigned char rgb[3]);
+OSTREL_API int cvxDispRgbSet(int kind, const unsigned char rgb[3]);
+// out rgb: the colour of a palette index.
+OSTREL_API int cvxColorRGB(int color, unsigned char rgb[3]);
 OSTREL_API int cvxEntLayer(int id, char* name);              // out: layer name, at most 31 characters + NUL
 OSTREL_API int cvxOpCount(void);                             // → monotonic operation count
 // Entities of class cls (-1 any) made since opCount, creation order, still existing (HIA).

@@ -40,4 +40,23 @@ int cvxColorNear(const unsigned char rgb[3]) {
   return best;
 }
 
+int cvxDispRgbGet(int kind, unsigned char rgb[3]) {
+  if (!rgb) return 1;
+  int color = 0;
+  if (cvxDispColorGet(kind, &color) != 0) return 1;
+  PaletteRgb(color, rgb);
+  return 0;
+}
+
+int cvxDispRgbSet(int kind, const unsigned char rgb[3]) {
+  if (!rgb) return 1;
+  return cvxDispColorSet(kind, cvxColorNear(rgb));
+}
+
+int cvxColorRGB(int color, unsigned char rgb[3]) {
+  if (!rgb || color < 0) return 1;
+  PaletteRgb(color, rgb);
+  return 0;
+}
+
 }  // extern "C"
