@@ -168,4 +168,47 @@ TEST_F(ManualConvTest, ARevolutionWithoutAnAxisBuildsNothing) {
   EXPECT_TRUE(Shapes().empty());
 }
 
+TEST_F(ManualConvTest, RaysOntoOneFaceOfTheTargetBuildOneCut) {
+  const int block = Box({0, 0, 0}, {40, 40, 10});
+  const IdList square = Square(10, 10, 20, 20);
+  svxMatrix down{};
+  cvxMatInit(&down);
+  down.xx[2][3] = -20.0;
+  cvxPartMoveTransformList(int(square.size()), square.data(), &down);
+  Start(2, 0, 5.0);
+  Var<int>("VgKv2DTo3DExtType") = 2;
+  PickIdsInto(30, square);
+  PickIdsInto(33, {block});
+  EXPECT_EQ(0, Apply());
+  EndCommand();
+  const IdList shapes = Shapes();
+  ASSERT_EQ((IdList{block}), shapes) << "one pocket cut into the target";
+  EXPECT_NEAR(16000.0 - 500.0, model_query::Volume(block), 0.5);
+  EXPECT_EQ(4u, PartCurves().size());
+}
+
+TEST_F(ManualConvTest, ThroughCutsBothWaysAndTheDisplayColourComesBack) {
+  const int block = Box({0, 0, 0}, {40, 40, 10});
+  const IdList square = Square(10, 10, 20, 20);
+  svxMatrix up{};
+  cvxMatInit(&up);
+  up.xx[2][3] = 5.0;
+  cvxPartMoveTransformList(int(square.size()), square.data(), &up);
+  unsigned char before[3];
+  ASSERT_EQ(0, cvxDispRgbGet(2, before));
+  Start(0, 0, 1.0);
+  Var<int>("VgKv2DTo3DExtType") = 2;
+  Var<int>("VgKv2DTo3DPenetCheck") = 1;
+  Var<int>("VgKv2DTo3DColIdx") = 0;
+  Var<int>("VgKv2DTo3DCol") = 3;
+  PickIdsInto(30, square);
+  EXPECT_EQ(0, Apply());
+  EndCommand();
+  EXPECT_EQ((IdList{block}), Shapes());
+  EXPECT_NEAR(16000.0 - 1000.0, model_query::Volume(block), 0.5) << "a depth of 1 would not go through";
+  unsigned char after[3];
+  ASSERT_EQ(0, cvxDispRgbGet(2, after));
+  EXPECT_TRUE(std::equal(before, before + 3, after));
+}
+
 }  // namespace
