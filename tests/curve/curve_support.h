@@ -28,6 +28,18 @@ inline IdList PartCurves() {
   cvxPartInqCurves(&n, &ids);
   return Take(n, ids);
 }
+// Every shape of the part.
+inline IdList PartShapes() {
+  int n = 0;
+  int* ids = nullptr;
+  cvxPartInqShapes(0, 0, &n, &ids);
+  return Take(n, ids);
+}
+inline svxBndBox BoxOf(int id) {
+  svxBndBox b{};
+  cvxEntBndBox(id, &b);
+  return b;
+}
 // The curves inside the window (x and y), as a window pick takes them.
 inline IdList CurvesInWindow(double x0, double y0, double x1, double y1) {
   IdList out;

@@ -36,17 +36,7 @@ class AutoConvTest : public CurveGeomTest {
     CurveGeomTest::TearDown();
   }
   static IdList Curves() { return PartCurves(); }
-  static IdList Shapes() {
-    int n = 0;
-    int* ids = nullptr;
-    cvxPartInqShapes(0, 0, &n, &ids);
-    return Take(n, ids);
-  }
-  static svxBndBox BoxOf(int id) {
-    svxBndBox b{};
-    cvxEntBndBox(id, &b);
-    return b;
-  }
+  static IdList Shapes() { return PartShapes(); }
   static IdList InWindow(double x0, double y0, double x1, double y1) { return CurvesInWindow(x0, y0, x1, y1); }
   void ImportDrawing() {
     std::string err;

@@ -23,17 +23,7 @@ class ManualConvTest : public CurvePluginTest {
     Var<int>("VgKv2DTo3DColIdx") = 1;
     Var<double>("VgKv2DTo3DExtDepth") = depth;
   }
-  static IdList Shapes() {
-    int n = 0;
-    int* ids = nullptr;
-    cvxPartInqShapes(0, 0, &n, &ids);
-    return Take(n, ids);
-  }
-  static svxBndBox BoxOf(int id) {
-    svxBndBox b{};
-    cvxEntBndBox(id, &b);
-    return b;
-  }
+  static IdList Shapes() { return PartShapes(); }
   static void ClearPart() {
     IdList all = Shapes();
     for (const IdList& more : {PartCurves(), Points()}) all.insert(all.end(), more.begin(), more.end());
