@@ -206,11 +206,12 @@ int MakeSolidInteractive(int count, const int* curves, int face, bool through, s
   }
   if (combination != 0 && !results.empty())
     cvxPartBool(combination, target, int(results.size()), results.data(), 0);
-  EraseEntVec(workCopies);
+  // A cleaning step may have consumed some of them already.
   IdList leftovers;
-  for (int id : made)
-    if (std::find(workCopies.begin(), workCopies.end(), id) == workCopies.end() && cvxEntExists(id, -1))
-      leftovers.push_back(id);
+  for (const IdList* list : {&workCopies, static_cast<const IdList*>(&made)})
+    for (int id : *list)
+      if (cvxEntExists(id, -1) && std::find(leftovers.begin(), leftovers.end(), id) == leftovers.end())
+        leftovers.push_back(id);
   EraseEntVec(leftovers);
   return result;
 }
