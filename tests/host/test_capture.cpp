@@ -1,5 +1,7 @@
 // Captures of the current view through the host command "CdCgCapture": real BMP files read
 // back pixel by pixel.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -513,6 +515,123 @@ TEST_F(CaptureTest, CentreLinesAreDrawnDashDot) {
   EXPECT_GT(static_cast<double>(on) / full, 0.55);
   EXPECT_LT(static_cast<double>(on) / full, 0.85);
   EXPECT_GT(runs, 2 * full / 20 - 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A dimension of 20 between x = -10 and x = 10, its line at y = -15, seen from the top at
+// 4 pixels per mm with the origin at the picture's centre.
+class DimCaptureTest : public CaptureTest {
+ protected:
+  static constexpr int kSide = 400;
+  static int Px(double x) { return (int)std::floor(kSide / 2.0 + 4 * x); }
+  static int Py(double y) { return (int)std::floor(kSide / 2.0 - 4 * y); }
+
+  void SetUp() override {
+    CaptureTest::SetUp();
+    TriadsOff();
+    ASSERT_TRUE(ostrel::SetWindowSize(kSide, kSide));
+    ASSERT_EQ(cvxConfigSetColor("O7.DangDimColor", 8), 0);
+    int a = 0, b = 0;
+    const svxPoint a0{-10, 0, 0}, a1{-10, 10, 0}, b0{10, 0, 0}, b1{10, 10, 0};
+    cvxPartLine2pt(&a0, &a1, &a);
+    cvxPartLine2pt(&b0, &b1, &b);
+    int h = 0;
+    cvxDataInit("CdPMIDimAll", &h);
+    svxData d;
+    for (auto [field, id] : {std::pair{1, a}, std::pair{2, b}}) {
+      cvxDataZero(&d);
+      d.isEntity = 1;
+      d.idEntity = id;
+      cvxDataSet(h, field, &d);
+    }
+    cvxDataZero(&d);
+    d.isPoint = 1;
+    d.pnt = {0, -15, 0};
+    cvxDataSet(h, 4, &d);
+    const int start = cvxOpCount();
+    ASSERT_EQ(cvxCmdExec(h), 0);
+    int n = 0;
+    int* ids = nullptr;
+    cvxEntNewList(start, VX_CLASS_PMI, &n, &ids);
+    ASSERT_EQ(n, 1);
+    dim = ids[0];
+    cvxMemFree(ids);
+  }
+  void TearDown() override {
+    cvxConfigSetColor("O7.DangDimColor", 1);
+    CaptureTest::TearDown();
+  }
+
+  void Restyle(int arrows, int extension, int frame, double textHeight = 3.5) {
+    svxDimAt at;
+    ASSERT_EQ(cvxDwgDimAtGet(dim, &at), 0);
+    at.style[1] = arrows, at.style[2] = extension, at.style[3] = frame;
+    at.textHeight = textHeight;
+    ASSERT_EQ(cvxDwgDimAtSet(dim, &at), 0);
+  }
+
+  Bitmap Shot() {
+    EXPECT_EQ(cvxViewStd(VX_VIEW_TOP, 100.0), 0);
+    const svxPoint origin{0, 0, 0};
+    EXPECT_EQ(cvxViewOrigin(&origin), 0);
+    EXPECT_EQ(Capture("C:\\temp\\dim.bmp", kSide, kSide), 0);
+    return ReadBmp(driveC / "temp" / "dim.bmp");
+  }
+
+  // Pixels of the dimension colour in a box of world coordinates.
+  static int Inked(const Bitmap& bmp, double x0, double y0, double x1, double y1) {
+    const Rgb grey{128, 128, 128};
+    int n = 0;
+    for (int y = std::max(0, Py(y1)); y <= std::min(kSide - 1, Py(y0)); ++y)
+      for (int x = std::max(0, Px(x0)); x <= std::min(kSide - 1, Px(x1)); ++x) n += bmp.At(x, y) == grey;
+    return n;
+  }
+
+  int dim = 0;
+};
+
+TEST_F(DimCaptureTest, ValueArrowsAndExtensionLinesShowInTheDimColour) {
+  Restyle(2, 7, 0);
+  const Bitmap on = Shot();
+  EXPECT_GT(Inked(on, -7, -14, 7, -10.6), 40) << "the value above the dimension line";
+  EXPECT_GT(Inked(on, -8.8, -15.8, -7.4, -15.35), 0) << "the left arrow beside the line";
+  EXPECT_GT(Inked(on, 7.4, -14.7, 8.8, -14.3), 0) << "the right arrow beside the line";
+  EXPECT_EQ(Inked(on, -3, -15.8, 3, -15.35), 0) << "no arrow under the value";
+  EXPECT_GT(Inked(on, -10.2, -8, -9.8, -7), 0) << "the left extension line";
+  EXPECT_GT(Inked(on, 9.8, -8, 10.2, -7), 0) << "the right extension line";
+  EXPECT_EQ(Inked(on, 15, -40, 50, 50), 0) << "nothing right of the dimension";
+  EXPECT_EQ(Inked(on, -8, -8, 8, -2), 0) << "nothing between the extension lines";
+
+  Restyle(0, 0, 0);
+  const Bitmap off = Shot();
+  EXPECT_EQ(Inked(off, -8.8, -15.8, -7.4, -15.35), 0) << "arrows switched off";
+  EXPECT_EQ(Inked(off, -10.2, -8, -9.8, -7), 0) << "extension lines switched off";
+  EXPECT_GT(Inked(off, -7, -14, 7, -10.6), 40) << "the value stays";
+}
+
+TEST_F(DimCaptureTest, FramedValueAndZoomTakeTheTextIn) {
+  const Bitmap plain = Shot();
+  Restyle(0, 0, 1);
+  const Bitmap framed = Shot();
+  // The frame's top runs a little above the value.
+  EXPECT_EQ(Inked(plain, -8, -9.6, 8, -9.2), 0);
+  EXPECT_GT(Inked(framed, -8, -9.6, 8, -9.2), 30);
+  // A value wider than the measured gap: zooming with dimensions keeps all of it in the picture.
+  Restyle(0, 0, 0, 10.0);
+  EXPECT_EQ(cvxViewStd(VX_VIEW_TOP, 1000.0), 0);
+  EXPECT_EQ(cvxDispZoomAllIncludeDim(1), 0);
+  EXPECT_EQ(Capture("C:\\temp\\dim.bmp", kSide, kSide), 0);
+  const Bitmap zoomed = ReadBmp(driveC / "temp" / "dim.bmp");
+  const Rgb grey{128, 128, 128};
+  int left = kSide, right = -1;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x)
+      if (zoomed.At(x, y) == grey) left = std::min(left, x), right = std::max(right, x);
+  EXPECT_GT(left, 2) << "the value reaches the picture's left edge";
+  EXPECT_LT(right, kSide - 3) << "the value reaches the picture's right edge";
 }
 
 }  // namespace
