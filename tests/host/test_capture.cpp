@@ -634,4 +634,56 @@ TEST_F(DimCaptureTest, FramedValueAndZoomTakeTheTextIn) {
   EXPECT_LT(right, kSide - 3) << "the value reaches the picture's right edge";
 }
 
+// A label on the XY datum from (-20, 20) to its text point (0, 20): the text starts just right
+// of the text point, its codes resolved with the anchor's coordinates.
+struct LabelCase {
+  const char* name;
+  const char* text;
+  bool framed;
+  double right;  // the text's right end, mm
+};
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
+
+class LabelCapture : public DimCaptureTest, public ::testing::WithParamInterface<LabelCase> {};
+
+TEST_P(LabelCapture, LabelShowsItsLeaderArrowTextAndFrame) {
+  const LabelCase& c = GetParam();
+  svxMatrix frame;
+  cvxMatInit(&frame);
+  int plane = 0;
+  ASSERT_EQ(cvxPartNewDatum(&frame, &plane), 0);
+  int h = 0;
+  ASSERT_EQ(cvxDataInit("CdPMILabel", &h), 0);
+  svxData d;
+  cvxDataZero(&d);
+  d.isPoint = 1;
+  d.pnt = {-20, 20, 0};
+  cvxDataSet(h, 1, &d);
+  d.pnt = {0, 20, 0};
+  cvxDataSet(h, 4, &d);
+  cvxDataZero(&d);
+  d.isEntity = 1;
+  d.idEntity = plane;
+  cvxDataSet(h, 8, &d);
+  SetText(h, 30, c.text);
+  SetNumber(h, 1116, 2);  // arrow at the anchor
+  ASSERT_EQ(cvxCmdExec(h), 0);
+
+  const Bitmap bmp = Shot();
+  EXPECT_GT(Inked(bmp, -15, 19.9, -5, 20.1), 30) << "the leader";
+  EXPECT_GT(Inked(bmp, -18.5, 20.3, -17.5, 20.7), 0) << "the arrow at the anchor";
+  EXPECT_GT(Inked(bmp, 1.4, 18, c.right, 22), 40) << "the text";
+  EXPECT_GT(Inked(bmp, c.right - 1.5, 18, c.right, 22), 0) << "the text's last character";
+  EXPECT_EQ(Inked(bmp, c.right + 0.3, 17.5, c.right + 0.8, 22.5), 0) << "nothing past the text";
+  EXPECT_EQ(Inked(bmp, 2, 22.6, 8, 23.0) > 0, c.framed) << "the frame's top";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LabelCapture,
+    ::testing::Values(LabelCase{"Plain", "E01", false, 1.4 + 16.5 * 3.5 / 6 - 0.875},
+                      LabelCase{"Boxed", "[Box]E01", true, 1.4 + 16.5 * 3.5 / 6 - 0.875},
+                      // "-20.00": six characters
+                      LabelCase{"AnchorX", "<C_X>", false, 1.4 + 33.0 * 3.5 / 6 - 0.875}),
+    [](const ::testing::TestParamInfo<LabelCase>& i) { return std::string(i.param.name); });
+
 }  // namespace
