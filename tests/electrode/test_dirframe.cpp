@@ -103,6 +103,7 @@ TEST_F(RefBoxTest, TheBoxGrowsToTheStockAboutTheReferencePosition) {
     int dir;
     svxBndBox box;
     double u, v;
+    bool byBlank = false;
   } cases[] = {
       // 10.3 lies 0.2 short of a half above the lower side: the upper side lands 12.0 from it.
       {"plus_z", {0, 0, -30}, {20, 10, 0}, 1, {-2.7, 22.3, -2.5, 12.5, -40, 0}, 12.0, 7.5},
@@ -111,10 +112,14 @@ TEST_F(RefBoxTest, TheBoxGrowsToTheStockAboutTheReferencePosition) {
       {"minus_z", {0, 0, 0}, {20, 10, 30}, 2, {-2.7, 22.3, -2.5, 12.5, 0, 40}, 12.0, 7.5},
       // +X: the a pair runs from z max to z min, and the y growths change sides.
       {"plus_x", {-30, 0, 0}, {0, 10, 20}, 3, {-40, 0, -2.5, 12.5, -2.8, 22.2}, 13.1, 7.5},
+      // The blank box command keeps the same place as (Y, Z, X).
+      {"plus_x_by_blank", {-30, 0, 0}, {0, 10, 20}, 3, {-40, 0, -2.5, 12.5, -2.8, 22.2}, 13.1, 7.5, true},
+      {"minus_x_by_blank", {0, 0, 0}, {30, 10, 20}, 4, {0, 40, -2.5, 12.5, -2.7, 22.3}, 12.0, 7.5, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    ElecInfo e = Record(c.a, c.b, c.dir, 10.3, 5, stock);
+    ElecInfo e = Record(c.a, c.b, c.dir, c.byBlank ? 5 : 10.3, c.byBlank ? 10.3 : 5, stock);
+    if (c.byBlank) SetItem(e.bodyIds[0], "boxStep", VX_ITEM_INT, 0);
     svxBndBox box;
     ASSERT_EQ(Fn<RefBoxFn>("GetElecRefBox")(e, &box), 0);
     EXPECT_BOX(box, c.box.xMin, c.box.xMax, c.box.yMin, c.box.yMax, c.box.zMin, c.box.zMax);

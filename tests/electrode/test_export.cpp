@@ -167,6 +167,7 @@ TEST_F(ExportTest, ASidewaysElectrodeStandsOnItsReferencePlaneWhicheverOrderItsI
   MakeElectrode(byInfo, "E05", 3, {110, 10, 100});
   const int byBlank = United({95, 200, 100}, {100, 220, 120}, {80, 205, 102}, {95, 215, 112});
   MakeElectrode(byBlank, "E06", 3, {210, 110, 100});
+  SetItem(byBlank, "boxStep", VX_ITEM_INT, 0);
   SetItem(byBlank, "refZIdx", VX_ITEM_INT, 0);
   SaveMold();
   Export(Choice{});

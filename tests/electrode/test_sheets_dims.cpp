@@ -57,6 +57,8 @@ class SheetDimsTest : public DesignTest {
     e.bodyIds = {body};
     const svxPoint ref = World(dir, 12, 8, 0);
     for (int i = 0; i < 3; ++i) e.pos[i] = ViewValue(dir, ref, i);
+    // The blank box command keeps a +X/-X electrode's position as (Y, Z, X).
+    if (boxStep >= 0 && (dir == 3 || dir == 4)) e.pos[0] = ref.y, e.pos[1] = ref.z, e.pos[2] = ref.x;
     return e;
   }
   void Dims(const ElecInfo& e) {

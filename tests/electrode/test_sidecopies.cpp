@@ -1,6 +1,7 @@
-// Move and mirror copies of electrodes in every direction, made by either writer of the position
-// items: the blank box command and adding information store x, y, z in different axis orders
-// for +X/-X, and a copy has to keep its source's order and set its point at its true place.
+// Electrodes in every direction, made by either writer of the position items: the blank box
+// command and adding information store x, y, z in different axis orders for +X/-X. Move and
+// mirror copies keep their source's order and set their point at its true place, and the
+// commands that read the items (placement, repositioning) find the reference point.
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -163,6 +164,50 @@ TEST_P(SideCopyTest, CopiesKeepTheSourcesOrderAndPutTheirPointWhereTheSourcesPoi
     EXPECT_NEAR(got.z, want.z, 1e-9);
     ExpectStoredAs(copy, l, got);
   }
+}
+
+// Placement takes an electrode's from point from its items: it is the reference point.
+TEST_P(SideCopyTest, PlacementStartsFromTheReferencePoint) {
+  const Layout& l = GetParam();
+  const int src = MakeElectrode(l);
+  ASSERT_GT(src, 0);
+  const svxPoint want = RefPoint(src);
+  StartCommand("KvElecPlacement");
+  PickIdsInto(1, {src});
+  Callback(1);
+  svxPoint from{};
+  ASSERT_EQ(cvxDataGetPnt(ostrel::ActiveDataId(), 3, &from), 0);
+  EndCommand();
+  EXPECT_NEAR(from.x, want.x, 1e-9);
+  EXPECT_NEAR(from.y, want.y, 1e-9);
+  EXPECT_NEAR(from.z, want.z, 1e-9);
+}
+
+// Repositioning by reference turns each copy upright about its reference point and sets that
+// point on the base point. A small jig centred on the reference point travels with the copy
+// and shows where that point went.
+TEST_P(SideCopyTest, RepositioningSetsTheReferencePointOnTheBasePoint) {
+  const Layout& l = GetParam();
+  const int src = MakeElectrode(l);
+  ASSERT_GT(src, 0);
+  const svxPoint p = RefPoint(src);
+  const double h = 0.25;
+  const int marker = Box({p.x - h, p.y - h, p.z - h}, {p.x + h, p.y + h, p.z + h});
+  SetItem(src, "jigId", VX_ITEM_INT, marker);
+  Var<int32_t>("VgElecReposGapIdx") = 1;
+  StartCommand("KvElecRepos");
+  PickIdsInto(1, {src});
+  const svxPoint base{300, -40, 5};
+  PointInto(2, base);
+  const std::vector<int> before = Shapes();
+  EXPECT_EQ(Apply(), 0);
+  EndCommand();
+  const std::vector<int> after = Shapes();
+  ASSERT_EQ(after.size(), before.size() + 2);
+  const svxBndBox b = ShapeBox(after.back());
+  EXPECT_NEAR(b.xMax - b.xMin, 2 * h, 1e-6) << "the jig's copy";
+  EXPECT_NEAR((b.xMin + b.xMax) / 2, base.x, 1e-6);
+  EXPECT_NEAR((b.yMin + b.yMax) / 2, base.y, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(WritersAndDirections, SideCopyTest, ::testing::ValuesIn(kLayouts),

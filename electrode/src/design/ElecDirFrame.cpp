@@ -6,6 +6,7 @@
 #include "BoxRound.h"
 #include "ElecBlankSize.h"
 #include "IdFrame.h"
+#include "design/ElecPosition.h"
 
 namespace {
 
@@ -91,8 +92,10 @@ int GetElecRefBox(ElecInfo info, svxBndBox* box) {
   double r[6];
   RemapBndBoxByView(b, OppositeElecDir(info.dir), r);
   double ea0, ea1, eb0, eb1;
-  SpreadMargin(r[0], r[1], info.pos[0], info.stockSize[0], &ea0, &ea1);
-  SpreadMargin(r[2], r[3], info.pos[1], info.stockSize[1], &eb0, &eb1);
+  double p[3];
+  ElecRemappedPosition(info, p);
+  SpreadMargin(r[0], r[1], p[0], info.stockSize[0], &ea0, &ea1);
+  SpreadMargin(r[2], r[3], p[1], info.stockSize[1], &eb0, &eb1);
   const double mc = info.stockSize[2] - std::fabs(r[5] - r[4]);
   svxBndBox& o = *box;
   switch (info.dir) {
@@ -114,7 +117,9 @@ int GetElecRefOffset(ElecInfo info, double* u, double* v) {
   double b[6], r[6];
   BoxBounds(box, b);
   RemapBndBoxByView(b, OppositeElecDir(info.dir), r);
-  *u = RoundToStep(std::fabs(r[1] - info.pos[0]), 0.01);
-  *v = RoundToStep(std::fabs(r[3] - info.pos[1]), 0.01);
+  double p[3];
+  ElecRemappedPosition(info, p);
+  *u = RoundToStep(std::fabs(r[1] - p[0]), 0.01);
+  *v = RoundToStep(std::fabs(r[3] - p[1]), 0.01);
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "VisHistory.h"
 #include "design/ElecDirFrame.h"
 #include "design/ElecPartFiles.h"
+#include "design/ElecPosition.h"
 #include "win32.h"
 
 namespace {
@@ -56,17 +57,9 @@ svxMatrix ElecFileFrame(const ElecInfo& e, const Turn& turn, bool* quartered) {
   MatMultiply(&turned, &dir, &frame);
 
   const double h = turn.datumIdx == 1 ? e.pos[2] : r[5] - e.stockSize[2];
-  double x = e.pos[0], y = e.pos[1];
-  svxPoint at{x, y, h};
-  if (e.dir == 3 || e.dir == 4) {
-    // The blank box command keeps a sideways electrode's position as (Y, Z, X), the
-    // recognition and the electrode information as (Z, Y, X); refZIdx -1 marks the latter.
-    int refZIdx = -1;
-    if (GetElecItemInt(e.bodyIds[0], "refZIdx", refZIdx) && refZIdx >= 0) std::swap(x, y);
-    at = {h, y, x};
-  } else if (e.dir == 5 || e.dir == 6) {
-    at = {x, h, y};
-  }
+  // The item z holds the height in every axis order.
+  const double stored[3] = {e.pos[0], e.pos[1], h};
+  const svxPoint at = ElecStoredToWorld(stored, ElecAxesOf(e.bodyIds[0]));
   frame.xx[0][3] = at.x, frame.xx[1][3] = at.y, frame.xx[2][3] = at.z;
   return frame;
 }

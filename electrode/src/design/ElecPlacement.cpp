@@ -6,6 +6,7 @@
 #include "ElecGlobals.h"
 #include "ElecRecord.h"
 #include "IdFrame.h"
+#include "design/ElecPosition.h"
 
 namespace {
 
@@ -65,14 +66,6 @@ bool BottomMiddle(int ent, svxPoint& out) {
     cvxMemFree(faces);
   if (b.xMin > b.xMax) return false;
   out = {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, b.zMin};
-  return true;
-}
-
-bool ElectrodePosition(int shell, svxPoint& out) {
-  double x = 0, y = 0, z = 0;
-  if (!GetElecItemReal(shell, "x", x) || !GetElecItemReal(shell, "y", y) || !GetElecItemReal(shell, "z", z))
-    return false;
-  out = {x, y, z};
   return true;
 }
 
@@ -137,7 +130,7 @@ int KvElecPlacementCb(char*, int field, int idData) {
   if (setting == 1.0) {
     if (field == 2) return 0;
     // An electrode whose position cannot be read is taken like any other body.
-    if (!ElectrodePosition(ent, from) && !BottomMiddle(ent, from)) return 0;
+    if (!ElecWorldPosition(ent, from) && !BottomMiddle(ent, from)) return 0;
   } else if (!BottomMiddle(field == 2 ? picked : ent, from)) {
     return 0;
   }

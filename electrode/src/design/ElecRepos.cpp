@@ -19,6 +19,7 @@
 #include "StringSort.h"
 #include "VisHistory.h"
 #include "design/ElecDirFrame.h"
+#include "design/ElecPosition.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct Entry {
   int id = 0;
   int setting = 0;     // elecSetting (0 for no electrode)
   int jig = 0;         // its jig's id, 0 for none
-  svxPoint ref{};      // the reference position, axes exchanged by the direction
+  svxPoint ref{};      // the reference position in world axes
   bool hasRef = false; // false for shapes without a readable position or direction
   int opposite = 2;    // the opposite of the direction code
 };
@@ -92,11 +93,8 @@ Entry ReadEntry(int id) {
   if (e.setting == 1) {
     e.jig = ItemInt(id, "jigId", 0);
     dir = ItemInt(id, "dir", 1);
-    double x = 0, y = 0, z = 0;
     // Without a position or with an unknown direction the box centre stands in for it.
-    e.hasRef = GetElecItemReal(id, "x", x) && GetElecItemReal(id, "y", y) && GetElecItemReal(id, "z", z) &&
-               dir >= 1 && dir <= 6;
-    e.ref = dir == 3 || dir == 4 ? svxPoint{z, y, x} : dir == 5 || dir == 6 ? svxPoint{x, z, y} : svxPoint{x, y, z};
+    e.hasRef = ElecWorldPosition(id, e.ref) && dir >= 1 && dir <= 6;
   }
   e.opposite = dir % 2 == 1 ? dir + 1 : dir - 1;
   return e;

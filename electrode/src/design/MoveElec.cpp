@@ -17,6 +17,7 @@
 #include "IdFrame.h"
 #include "MessageTable.h"
 #include "VisHistory.h"
+#include "design/ElecPosition.h"
 #include "ostrel/form.h"
 
 const char kMoveElecTableForm[] = "KvMoveElecTable";
@@ -122,34 +123,6 @@ void SetPosition(int shell, const double pos[3]) {
   SetElecItemReal(shell, "x", pos[0]);
   SetElecItemReal(shell, "y", pos[1]);
   SetElecItemReal(shell, "z", pos[2]);
-}
-
-// The world axis (0 X, 1 Y, 2 Z) that each of the items x, y, z of a shell holds. The order
-// follows the direction, and for +X/-X it follows the writer too: the blank box command stores
-// (Y, Z, X), adding information (Z, Y, X). Only the blank box command records a blank layout
-// (boxStep 0 or 1); adding information writes -1 and recognition none.
-struct StoredAxes {
-  int axis[3];
-};
-
-StoredAxes AxesOf(int shell) {
-  int dir = 1, step = -1;
-  GetElecItemInt(shell, "dir", dir);
-  const bool boxWriter = GetElecItemInt(shell, "boxStep", step) && step >= 0;
-  if (dir == 3 || dir == 4) return boxWriter ? StoredAxes{{1, 2, 0}} : StoredAxes{{2, 1, 0}};
-  if (dir == 5 || dir == 6) return {{0, 2, 1}};
-  return {{0, 1, 2}};
-}
-
-svxPoint ToWorld(const double pos[3], const StoredAxes& a) {
-  double w[3];
-  for (int i = 0; i < 3; ++i) w[a.axis[i]] = pos[i];
-  return {w[0], w[1], w[2]};
-}
-
-void ToStored(const svxPoint& p, const StoredAxes& a, double pos[3]) {
-  const double w[3] = {p.x, p.y, p.z};
-  for (int i = 0; i < 3; ++i) pos[i] = w[a.axis[i]];
 }
 
 std::string PositionText(const double p[3]) {
@@ -306,9 +279,9 @@ int CopyMoveElec(int source, svxPoint from, svxPoint to, const std::string& copy
   int copy = 0;
   if (cvxPartCopyTransform(source, &m, &copy) != 0 || copy <= 0) return 0;
   // The offset is a world vector: the stored position takes it in the source's own axis order.
-  const StoredAxes axes = AxesOf(source);
+  const ElecStoredAxes axes = ElecAxesOf(source);
   double offset[3], p[3];
-  ToStored(d, axes, offset);
+  ElecWorldToStored(d, axes, offset);
   for (int i = 0; i < 3; ++i) p[i] = RoundMovePosition(pos[i] + offset[i]);
 
   cvxEntSetNameTag(copy, copyName.c_str());
@@ -318,7 +291,7 @@ int CopyMoveElec(int source, svxPoint from, svxPoint to, const std::string& copy
   SetElecItemText(copy, "elecName", copyName);
   SetElecItemText(copy, "moveIds", "");
   SetElecItemText(copy, "note", "");
-  const int point = PointAt(ToWorld(p, axes));
+  const int point = PointAt(ElecStoredToWorld(p, axes));
   SetElecItemInt(copy, "idPt", point);
 
   for (svxAtItem& item : kept) cvxShellAtItemSet(source, 0, &item);
@@ -384,10 +357,10 @@ int CopyMirrorElec(int source, svxPoint point, const std::string& copyName, cons
     SetElecItemInt(copy, "jigId", 0);
     // Mirrored in world axes; the copy keeps its source's direction and writer, so its items
     // keep the source's axis order.
-    const StoredAxes axes = AxesOf(source);
-    const svxPoint p = Mirrored(point, ToWorld(pos, axes));
+    const ElecStoredAxes axes = ElecAxesOf(source);
+    const svxPoint p = Mirrored(point, ElecStoredToWorld(pos, axes));
     double stored[3];
-    ToStored(p, axes, stored);
+    ElecWorldToStored(p, axes, stored);
     SetPosition(copy, stored);
     const int idPt = PointAt(p);
     SetElecItemInt(copy, "idPt", idPt);

@@ -10,6 +10,7 @@
 #include "BoxRound.h"
 #include "ElecBlankSize.h"
 #include "IdFrame.h"
+#include "design/ElecPosition.h"
 #include "ostrel.h"
 #include "sheets/ElecViewGeometry.h"
 
@@ -123,7 +124,9 @@ int CreateElecSheetDims(ElecInfo e, IdList& planIds, IdList& frontIds) {
   const int dir = Dir(e.dir);
   const ViewSides v = SidesOfView(OppositeElecDir(e.dir));
   const int ax = v.Axis(kLeft), ay = v.Axis(kFront), az = v.Axis(kTop);
-  const double p0 = e.pos[0], p1 = e.pos[1], p2 = e.pos[2];
+  double pos[3];
+  ElecRemappedPosition(e, pos);  // the items' order depends on their writer
+  const double p0 = pos[0], p1 = pos[1], p2 = pos[2];
   IdList all = e.bodyIds;
   all.insert(all.end(), e.jigIds.begin(), e.jigIds.end());
   const svxBndBox W = BoxOfIds(all), B = BoxOfIds(e.bodyIds);
