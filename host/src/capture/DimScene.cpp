@@ -26,7 +26,7 @@ constexpr double kFallbackHeight = 3.5;
 // Glyphs on a grid 4 wide and 6 high, y up: strokes of digit pairs "xy", split by spaces.
 const char* Glyph(char c) {
   switch (c) {
-    case '0': case 'O': return "0040460600";
+    case '0': case 'O': return "103041453616050110";
     case '1': return "152620 1030";
     case '2': return "064643030040";
     case '3': return "06464000 0343";
@@ -62,7 +62,7 @@ const char* Glyph(char c) {
     case 'M': return "0006234640";
     case 'N': return "00064046";
     case 'P': return "0006464303";
-    case 'Q': return "0040460600 2240";
+    case 'Q': return "103041453616050110 2240";
     case 'R': return "0006464303 2340";
     case 'T': return "0646 2620";
     case 'U': return "06004046";
