@@ -76,6 +76,35 @@ int Count(const Bitmap& bmp, F&& pred) {
   return n;
 }
 
+// A distance dimension between the lines a0-a1 and b0-b1, its text at `text`; 0 when none is made.
+int DistanceDim(const svxPoint& a0, const svxPoint& a1, const svxPoint& b0, const svxPoint& b1,
+                const svxPoint& text) {
+  int a = 0, b = 0;
+  cvxPartLine2pt(&a0, &a1, &a);
+  cvxPartLine2pt(&b0, &b1, &b);
+  int h = 0;
+  cvxDataInit("CdPMIDimAll", &h);
+  svxData d;
+  for (auto [field, id] : {std::pair{1, a}, std::pair{2, b}}) {
+    cvxDataZero(&d);
+    d.isEntity = 1;
+    d.idEntity = id;
+    cvxDataSet(h, field, &d);
+  }
+  cvxDataZero(&d);
+  d.isPoint = 1;
+  d.pnt = text;
+  cvxDataSet(h, 4, &d);
+  const int start = cvxOpCount();
+  EXPECT_EQ(cvxCmdExec(h), 0);
+  int n = 0, dim = 0;
+  int* ids = nullptr;
+  cvxEntNewList(start, VX_CLASS_PMI, &n, &ids);
+  if (n == 1) dim = ids[0];
+  cvxMemFree(ids);
+  return dim;
+}
+
 class CaptureTest : public HostFixture {
  protected:
   void SetUp() override {
@@ -437,32 +466,7 @@ TEST_F(CaptureTest, DimensionsShowInTheDimColourTheyWereMadeWith) {
   TriadsOff();
   Box({0, 0, 0}, {10, 10, 10});
   auto dimension = [](double x) {
-    int dim = 0;
-    int a = 0, b = 0;
-    const svxPoint a0{x, 0, 10}, a1{x, 10, 10}, b0{x + 10, 0, 10}, b1{x + 10, 10, 10};
-    cvxPartLine2pt(&a0, &a1, &a);
-    cvxPartLine2pt(&b0, &b1, &b);
-    int h = 0;
-    cvxDataInit("CdPMIDimAll", &h);
-    svxData d;
-    for (auto [field, id] : {std::pair{1, a}, std::pair{2, b}}) {
-      cvxDataZero(&d);
-      d.isEntity = 1;
-      d.idEntity = id;
-      cvxDataSet(h, field, &d);
-    }
-    cvxDataZero(&d);
-    d.isPoint = 1;
-    d.pnt = {x + 5, -5, 10};
-    cvxDataSet(h, 4, &d);
-    const int start = cvxOpCount();
-    EXPECT_EQ(cvxCmdExec(h), 0);
-    int n = 0;
-    int* ids = nullptr;
-    cvxEntNewList(start, VX_CLASS_PMI, &n, &ids);
-    if (n > 0) dim = ids[0];
-    cvxMemFree(ids);
-    return dim;
+    return DistanceDim({x, 0, 10}, {x, 10, 10}, {x + 10, 0, 10}, {x + 10, 10, 10}, {x + 5, -5, 10});
   };
   const Rgb grey{128, 128, 128};  // palette colour 8
   dimension(0);
@@ -534,31 +538,8 @@ class DimCaptureTest : public CaptureTest {
     TriadsOff();
     ASSERT_TRUE(ostrel::SetWindowSize(kSide, kSide));
     ASSERT_EQ(cvxConfigSetColor("O7.DangDimColor", 8), 0);
-    int a = 0, b = 0;
-    const svxPoint a0{-10, 0, 0}, a1{-10, 10, 0}, b0{10, 0, 0}, b1{10, 10, 0};
-    cvxPartLine2pt(&a0, &a1, &a);
-    cvxPartLine2pt(&b0, &b1, &b);
-    int h = 0;
-    cvxDataInit("CdPMIDimAll", &h);
-    svxData d;
-    for (auto [field, id] : {std::pair{1, a}, std::pair{2, b}}) {
-      cvxDataZero(&d);
-      d.isEntity = 1;
-      d.idEntity = id;
-      cvxDataSet(h, field, &d);
-    }
-    cvxDataZero(&d);
-    d.isPoint = 1;
-    d.pnt = {0, -15, 0};
-    cvxDataSet(h, 4, &d);
-    const int start = cvxOpCount();
-    ASSERT_EQ(cvxCmdExec(h), 0);
-    int n = 0;
-    int* ids = nullptr;
-    cvxEntNewList(start, VX_CLASS_PMI, &n, &ids);
-    ASSERT_EQ(n, 1);
-    dim = ids[0];
-    cvxMemFree(ids);
+    dim = DistanceDim({-10, 0, 0}, {-10, 10, 0}, {10, 0, 0}, {10, 10, 0}, {0, -15, 0});
+    ASSERT_NE(dim, 0);
   }
   void TearDown() override {
     cvxConfigSetColor("O7.DangDimColor", 1);
