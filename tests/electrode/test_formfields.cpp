@@ -56,6 +56,7 @@ TEST_P(ElecFormFieldTest, FieldHoldsItsVariable) {
   cvxItemSet("KvElecBox2", 33, 1, "Copper");
   cvxItemSet("KvElecBox2", 33, 2, "Graphite");
   for (const char* frame : {"active frame", "face", "minimum volume"}) cvxItemAdd("KvBoxBoolean", 2, frame);
+  for (const char* mode : {"mode 0", "mode 1"}) cvxItemAdd("KvElecSheet2", 1, mode);
   StartCommand(c.form);
   if (c.kind == K::List)
     Select(c.field, std::stoi(c.filled));
@@ -92,7 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"BoolZMinus", "KvBoxBoolean", 8, K::Number, false, "VgKvBoolZMinus", "1", 1, 2, "2"},
         BoundCase{"BoolZPlus", "KvBoxBoolean", 9, K::Number, false, "VgKvBoolZPlus", "1", 1, 2, "2"},
         BoundCase{"BoolXPlus", "KvBoxBoolean", 10, K::Number, false, "VgKvBoolXPlus", "1", 1, 2, "2"},
-        BoundCase{"BoolYPlus", "KvBoxBoolean", 11, K::Number, false, "VgKvBoolYPlus", "1", 1, 2, "2"}),
+        BoundCase{"BoolYPlus", "KvBoxBoolean", 11, K::Number, false, "VgKvBoolYPlus", "1", 1, 2, "2"},
+        BoundCase{"SheetMode", "KvElecSheet2", 1, K::List, false, "VgKvElecSheetMode", "1", 0, 1, "2"},
+        BoundCase{"SheetElecViews", "KvElecSheet2", 6, K::Check, false, "VgKvCheckElecView", "0", 0, 1, "1"},
+        BoundCase{"SheetPlacement", "KvElecSheet2", 8, K::Check, false, "VgKvCheckPlaceSheet", "1", 1, 0, "0"},
+        BoundCase{"SheetElecSheet", "KvElecSheet2", 11, K::Check, false, "VgKvCheckElecSheet", "0", 0, 1, "1"}),
     [](const ::testing::TestParamInfo<BoundCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Captures of the current view through the host command "CdCgCapture": real BMP files read
 // back pixel by pixel.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -72,6 +74,35 @@ int Count(const Bitmap& bmp, F&& pred) {
   int n = 0;
   for (const Rgb& c : bmp.px) n += pred(c) ? 1 : 0;
   return n;
+}
+
+// A distance dimension between the lines a0-a1 and b0-b1, its text at `text`; 0 when none is made.
+int DistanceDim(const svxPoint& a0, const svxPoint& a1, const svxPoint& b0, const svxPoint& b1,
+                const svxPoint& text) {
+  int a = 0, b = 0;
+  cvxPartLine2pt(&a0, &a1, &a);
+  cvxPartLine2pt(&b0, &b1, &b);
+  int h = 0;
+  cvxDataInit("CdPMIDimAll", &h);
+  svxData d;
+  for (auto [field, id] : {std::pair{1, a}, std::pair{2, b}}) {
+    cvxDataZero(&d);
+    d.isEntity = 1;
+    d.idEntity = id;
+    cvxDataSet(h, field, &d);
+  }
+  cvxDataZero(&d);
+  d.isPoint = 1;
+  d.pnt = text;
+  cvxDataSet(h, 4, &d);
+  const int start = cvxOpCount();
+  EXPECT_EQ(cvxCmdExec(h), 0);
+  int n = 0, dim = 0;
+  int* ids = nullptr;
+  cvxEntNewList(start, VX_CLASS_PMI, &n, &ids);
+  if (n == 1) dim = ids[0];
+  cvxMemFree(ids);
+  return dim;
 }
 
 class CaptureTest : public HostFixture {
@@ -435,32 +466,7 @@ TEST_F(CaptureTest, DimensionsShowInTheDimColourTheyWereMadeWith) {
   TriadsOff();
   Box({0, 0, 0}, {10, 10, 10});
   auto dimension = [](double x) {
-    int dim = 0;
-    int a = 0, b = 0;
-    const svxPoint a0{x, 0, 10}, a1{x, 10, 10}, b0{x + 10, 0, 10}, b1{x + 10, 10, 10};
-    cvxPartLine2pt(&a0, &a1, &a);
-    cvxPartLine2pt(&b0, &b1, &b);
-    int h = 0;
-    cvxDataInit("CdPMIDimAll", &h);
-    svxData d;
-    for (auto [field, id] : {std::pair{1, a}, std::pair{2, b}}) {
-      cvxDataZero(&d);
-      d.isEntity = 1;
-      d.idEntity = id;
-      cvxDataSet(h, field, &d);
-    }
-    cvxDataZero(&d);
-    d.isPoint = 1;
-    d.pnt = {x + 5, -5, 10};
-    cvxDataSet(h, 4, &d);
-    const int start = cvxOpCount();
-    EXPECT_EQ(cvxCmdExec(h), 0);
-    int n = 0;
-    int* ids = nullptr;
-    cvxEntNewList(start, VX_CLASS_PMI, &n, &ids);
-    if (n > 0) dim = ids[0];
-    cvxMemFree(ids);
-    return dim;
+    return DistanceDim({x, 0, 10}, {x, 10, 10}, {x + 10, 0, 10}, {x + 10, 10, 10}, {x + 5, -5, 10});
   };
   const Rgb grey{128, 128, 128};  // palette colour 8
   dimension(0);
@@ -514,5 +520,151 @@ TEST_F(CaptureTest, CentreLinesAreDrawnDashDot) {
   EXPECT_LT(static_cast<double>(on) / full, 0.85);
   EXPECT_GT(runs, 2 * full / 20 - 2);
 }
+
+}  // namespace
+
+namespace {
+
+// A dimension of 20 between x = -10 and x = 10, its line at y = -15, seen from the top at
+// 4 pixels per mm with the origin at the picture's centre.
+class DimCaptureTest : public CaptureTest {
+ protected:
+  static constexpr int kSide = 400;
+  static int Px(double x) { return (int)std::floor(kSide / 2.0 + 4 * x); }
+  static int Py(double y) { return (int)std::floor(kSide / 2.0 - 4 * y); }
+
+  void SetUp() override {
+    CaptureTest::SetUp();
+    TriadsOff();
+    ASSERT_TRUE(ostrel::SetWindowSize(kSide, kSide));
+    ASSERT_EQ(cvxConfigSetColor("O7.DangDimColor", 8), 0);
+    dim = DistanceDim({-10, 0, 0}, {-10, 10, 0}, {10, 0, 0}, {10, 10, 0}, {0, -15, 0});
+    ASSERT_NE(dim, 0);
+  }
+  void TearDown() override {
+    cvxConfigSetColor("O7.DangDimColor", 1);
+    CaptureTest::TearDown();
+  }
+
+  void Restyle(int arrows, int extension, int frame, double textHeight = 3.5) {
+    svxDimAt at;
+    ASSERT_EQ(cvxDwgDimAtGet(dim, &at), 0);
+    at.style[1] = arrows, at.style[2] = extension, at.style[3] = frame;
+    at.textHeight = textHeight;
+    ASSERT_EQ(cvxDwgDimAtSet(dim, &at), 0);
+  }
+
+  Bitmap Shot() {
+    EXPECT_EQ(cvxViewStd(VX_VIEW_TOP, 100.0), 0);
+    const svxPoint origin{0, 0, 0};
+    EXPECT_EQ(cvxViewOrigin(&origin), 0);
+    EXPECT_EQ(Capture("C:\\temp\\dim.bmp", kSide, kSide), 0);
+    return ReadBmp(driveC / "temp" / "dim.bmp");
+  }
+
+  // Pixels of the dimension colour in a box of world coordinates.
+  static int Inked(const Bitmap& bmp, double x0, double y0, double x1, double y1) {
+    const Rgb grey{128, 128, 128};
+    int n = 0;
+    for (int y = std::max(0, Py(y1)); y <= std::min(kSide - 1, Py(y0)); ++y)
+      for (int x = std::max(0, Px(x0)); x <= std::min(kSide - 1, Px(x1)); ++x) n += bmp.At(x, y) == grey;
+    return n;
+  }
+
+  int dim = 0;
+};
+
+TEST_F(DimCaptureTest, ValueArrowsAndExtensionLinesShowInTheDimColour) {
+  Restyle(2, 7, 0);
+  const Bitmap on = Shot();
+  EXPECT_GT(Inked(on, -7, -14, 7, -10.6), 40) << "the value above the dimension line";
+  EXPECT_GT(Inked(on, -8.8, -15.8, -7.4, -15.35), 0) << "the left arrow beside the line";
+  EXPECT_GT(Inked(on, 7.4, -14.7, 8.8, -14.3), 0) << "the right arrow beside the line";
+  EXPECT_EQ(Inked(on, -3, -15.8, 3, -15.35), 0) << "no arrow under the value";
+  EXPECT_GT(Inked(on, -10.2, -8, -9.8, -7), 0) << "the left extension line";
+  EXPECT_GT(Inked(on, 9.8, -8, 10.2, -7), 0) << "the right extension line";
+  EXPECT_EQ(Inked(on, 15, -40, 50, 50), 0) << "nothing right of the dimension";
+  EXPECT_EQ(Inked(on, -8, -8, 8, -2), 0) << "nothing between the extension lines";
+
+  Restyle(0, 0, 0);
+  const Bitmap off = Shot();
+  EXPECT_EQ(Inked(off, -8.8, -15.8, -7.4, -15.35), 0) << "arrows switched off";
+  EXPECT_EQ(Inked(off, -10.2, -8, -9.8, -7), 0) << "extension lines switched off";
+  EXPECT_GT(Inked(off, -7, -14, 7, -10.6), 40) << "the value stays";
+}
+
+TEST_F(DimCaptureTest, FramedValueAndZoomTakeTheTextIn) {
+  const Bitmap plain = Shot();
+  Restyle(0, 0, 1);
+  const Bitmap framed = Shot();
+  // The frame's top runs a little above the value.
+  EXPECT_EQ(Inked(plain, -8, -9.6, 8, -9.2), 0);
+  EXPECT_GT(Inked(framed, -8, -9.6, 8, -9.2), 30);
+  // A value wider than the measured gap: zooming with dimensions keeps all of it in the picture.
+  Restyle(0, 0, 0, 10.0);
+  EXPECT_EQ(cvxViewStd(VX_VIEW_TOP, 1000.0), 0);
+  EXPECT_EQ(cvxDispZoomAllIncludeDim(1), 0);
+  EXPECT_EQ(Capture("C:\\temp\\dim.bmp", kSide, kSide), 0);
+  const Bitmap zoomed = ReadBmp(driveC / "temp" / "dim.bmp");
+  const Rgb grey{128, 128, 128};
+  int left = kSide, right = -1;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x)
+      if (zoomed.At(x, y) == grey) left = std::min(left, x), right = std::max(right, x);
+  EXPECT_GT(left, 2) << "the value reaches the picture's left edge";
+  EXPECT_LT(right, kSide - 3) << "the value reaches the picture's right edge";
+}
+
+// A label on the XY datum from (-20, 20) to its text point (0, 20): the text starts just right
+// of the text point, its codes resolved with the anchor's coordinates.
+struct LabelCase {
+  const char* name;
+  const char* text;
+  bool framed;
+  double right;  // the text's right end, mm
+};
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
+
+class LabelCapture : public DimCaptureTest, public ::testing::WithParamInterface<LabelCase> {};
+
+TEST_P(LabelCapture, LabelShowsItsLeaderArrowTextAndFrame) {
+  const LabelCase& c = GetParam();
+  svxMatrix frame;
+  cvxMatInit(&frame);
+  int plane = 0;
+  ASSERT_EQ(cvxPartNewDatum(&frame, &plane), 0);
+  int h = 0;
+  ASSERT_EQ(cvxDataInit("CdPMILabel", &h), 0);
+  svxData d;
+  cvxDataZero(&d);
+  d.isPoint = 1;
+  d.pnt = {-20, 20, 0};
+  cvxDataSet(h, 1, &d);
+  d.pnt = {0, 20, 0};
+  cvxDataSet(h, 4, &d);
+  cvxDataZero(&d);
+  d.isEntity = 1;
+  d.idEntity = plane;
+  cvxDataSet(h, 8, &d);
+  SetText(h, 30, c.text);
+  SetNumber(h, 1116, 2);  // arrow at the anchor
+  ASSERT_EQ(cvxCmdExec(h), 0);
+
+  const Bitmap bmp = Shot();
+  EXPECT_GT(Inked(bmp, -15, 19.9, -5, 20.1), 30) << "the leader";
+  EXPECT_GT(Inked(bmp, -18.5, 20.3, -17.5, 20.7), 0) << "the arrow at the anchor";
+  EXPECT_GT(Inked(bmp, 1.4, 18, c.right, 22), 40) << "the text";
+  EXPECT_GT(Inked(bmp, c.right - 1.5, 18, c.right, 22), 0) << "the text's last character";
+  EXPECT_EQ(Inked(bmp, c.right + 0.3, 17.5, c.right + 0.8, 22.5), 0) << "nothing past the text";
+  EXPECT_EQ(Inked(bmp, 2, 22.6, 8, 23.0) > 0, c.framed) << "the frame's top";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LabelCapture,
+    ::testing::Values(LabelCase{"Plain", "E01", false, 1.4 + 16.5 * 3.5 / 6 - 0.875},
+                      LabelCase{"Boxed", "[Box]E01", true, 1.4 + 16.5 * 3.5 / 6 - 0.875},
+                      // "-20.00": six characters
+                      LabelCase{"AnchorX", "<C_X>", false, 1.4 + 33.0 * 3.5 / 6 - 0.875}),
+    [](const ::testing::TestParamInfo<LabelCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -116,7 +116,9 @@ Scene BuildScene(const model::Store& s, bool annotations) {
     } else if (e.cls == model::kPoint) {
       if (!e.shape.IsNull() && e.shape.ShapeType() == TopAbs_VERTEX)
         out.markers.push_back(Marker{BRep_Tool::Pnt(TopoDS::Vertex(e.shape)), ColorOf(s, e), false});
-    } else if (annotations && (e.cls == model::kPmi || e.cls == model::kBalloon)) {
+    } else if (annotations && e.cls == model::kPmi) {
+      AddDimension(s, e, out);
+    } else if (annotations && e.cls == model::kBalloon) {
       // The leader or dimension line the item carries, then its text's frame.
       if (!e.shape.IsNull() && e.shape.ShapeType() == TopAbs_EDGE) AddCurve(TopoDS::Edge(e.shape), ColorOf(s, e), 1.0f, out);
       out.markers.push_back(Marker{e.frame.Location(), ColorOf(s, e), true});

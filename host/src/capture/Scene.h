@@ -48,6 +48,9 @@ struct Scene {
   }
 };
 
+// A label or dimension (class 77) with its lines, arrows and text.
+void AddDimension(const model::Store& s, const model::Entity& e, Scene& out);
+
 // The shown entities of the part in id order; annotations only when asked.
 Scene BuildScene(const model::Store& s, bool annotations);
 

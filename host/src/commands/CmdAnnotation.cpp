@@ -1,6 +1,7 @@
 // Annotation family: balloons (class 168), labels, coordinate labels and distance dimensions
 // (class 77) with their texts, fonts and sizes, and their attribute records.
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -44,6 +45,21 @@ svxDimAt DefaultAt(int kind) {
   at.decimals = kDefaultDecimals;
   at.textHeight = kDefaultTextHeight;
   return at;
+}
+
+// Host-owned bytes of the record that a distance dimension keeps its measured points in.
+constexpr size_t kMeasuredAt = offsetof(svxDimAt, reserved5);
+constexpr int kMeasuredTag = 0x4d454153;
+struct Measured {
+  int tag;
+  int pad;
+  svxPoint a, b;
+};
+static_assert(sizeof(Measured) <= sizeof(svxDimAt::reserved5));
+
+void SetMeasuredPoints(svxDimAt& at, const gp_Pnt& a, const gp_Pnt& b) {
+  const Measured m{kMeasuredTag, 0, {a.X(), a.Y(), a.Z()}, {b.X(), b.Y(), b.Z()}};
+  std::memcpy(reinterpret_cast<unsigned char*>(&at) + kMeasuredAt, &m, sizeof m);
 }
 
 std::vector<unsigned char> Bytes(const svxDimAt& at) {
@@ -121,17 +137,6 @@ int RunLabel(const CmdInput& in) {
   return VX_CMD_OK;
 }
 
-// "<C_X>", "<C_Y>" and "<C_Z>" become the point's world coordinates.
-std::string ResolveCoordCodes(std::string text, const gp_Pnt& p, int decimals) {
-  const std::pair<const char*, double> codes[] = {{"<C_X>", p.X()}, {"<C_Y>", p.Y()}, {"<C_Z>", p.Z()}};
-  for (const auto& [code, value] : codes) {
-    const std::string shown = FormatValue(value, decimals);
-    for (size_t at = text.find(code); at != std::string::npos; at = text.find(code, at + shown.size()))
-      text.replace(at, std::strlen(code), shown);
-  }
-  return text;
-}
-
 int RunCoordLabel(const CmdInput& in) {
   svxPoint labelled = in.Point(1);
   svxPoint textPoint = in.Point(4);
@@ -141,7 +146,7 @@ int RunCoordLabel(const CmdInput& in) {
   if (decimals < 0 || decimals > 8) Fail(Reason::kBadValue, "decimals " + std::to_string(decimals));
   svxDimAt at = DefaultAt(kCoordLabel);
   at.decimals = decimals;
-  AddAnnotation(model::kPmi, at, ResolveCoordCodes(text, Pnt(labelled), decimals), plane,
+  AddAnnotation(model::kPmi, at, ResolveCoordCodes(text, labelled, decimals), plane,
                 Pnt(labelled), Pnt(textPoint), "DIM");
   return VX_CMD_OK;
 }
@@ -172,6 +177,7 @@ int RunDimAll(const CmdInput& in) {
     pb = ElCLib::Value(ElCLib::Parameter(*lb, pa), *lb);
     at.value = pa.Distance(pb);
   }
+  SetMeasuredPoints(at, pa, pb);
   gp_Ax3 plane;
   const Id id = AddAnnotation(model::kPmi, at, FormatValue(at.value, at.decimals), plane,
                               gp_Pnt((pa.XYZ() + pb.XYZ()) / 2), Pnt(textPoint), "DIM");
@@ -204,6 +210,26 @@ model::EntPtr Annotation(int id) {
 }  // namespace ostrel::commands
 
 namespace ostrel {
+
+std::string ResolveCoordCodes(std::string text, const svxPoint& p, int decimals) {
+  const std::pair<const char*, double> codes[] = {{"<C_X>", p.x}, {"<C_Y>", p.y}, {"<C_Z>", p.z}};
+  for (const auto& [code, value] : codes) {
+    const std::string shown = commands::FormatValue(value, decimals);
+    for (size_t at = text.find(code); at != std::string::npos; at = text.find(code, at + shown.size()))
+      text.replace(at, std::strlen(code), shown);
+  }
+  return text;
+}
+
+bool DimMeasuredPoints(const std::vector<unsigned char>& record, svxPoint* a, svxPoint* b) {
+  if (record.size() != sizeof(svxDimAt)) return false;
+  commands::Measured m;
+  std::memcpy(&m, record.data() + commands::kMeasuredAt, sizeof m);
+  if (m.tag != commands::kMeasuredTag) return false;
+  if (a) *a = m.a;
+  if (b) *b = m.b;
+  return true;
+}
 
 std::string AnnotationText(int id) {
   std::string text;
@@ -281,6 +307,7 @@ int cvxDwgDimAtSet(int id, const svxDimAt* at) {
     // The kind and measured value are the host's; a dimension shows its value anew.
     next.kind = before.kind;
     next.value = before.value;
+    std::memcpy(next.reserved5, before.reserved5, sizeof next.reserved5);
     ostrel::model::Store::Op op(ostrel::model::TheStore(), "dimension attributes");
     ostrel::model::TheStore().Update(id, [&](ostrel::model::Entity& x) {
       x.record = Bytes(next);

@@ -82,6 +82,12 @@ Definitions HostForms() {
        {{3, {"VgElecReposOrderIdx", K::List}},  // volume, height, layer, name, as picked
         {4, {"VgElecReposGapIdx", K::List}},    // gaps between boxes, pitch of references
         {13, {"VgElecReposNameIdx", K::List}}}},  // label: name, layer, running name
+      {"KvElecSheet2",
+       {{1, {"VgKvElecSheetMode", K::List}},  // orientation of the top picture, sign of the direction
+        {6, {"VgKvCheckElecView", K::Check}},  // which documents the run makes
+        {7, {"VgKvCheckJigView", K::Check}},
+        {8, {"VgKvCheckPlaceSheet", K::Check}},
+        {11, {"VgKvCheckElecSheet", K::Check}}}},
       {"KvExtBoolean",
        {{11, {"VgKvExtBoolU0", K::Number}},  // the drag handles: each shows its distance
         {12, {"VgKvExtBoolU1", K::Number}},

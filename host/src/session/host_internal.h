@@ -50,5 +50,9 @@ void ResetClipboard();  // empties the clipboard (a new session)
 void ResetColorConfig();
 // The palette colour that a distance dimension takes when it is made ("O7.DangDimColor").
 int DimensionColor();
+// "<C_X>", "<C_Y>" and "<C_Z>" in an annotation's text become the point's coordinates.
+std::string ResolveCoordCodes(std::string text, const svxPoint& p, int decimals);
+// The two points a distance dimension measures between, kept in its attribute record.
+bool DimMeasuredPoints(const std::vector<unsigned char>& record, svxPoint* a, svxPoint* b);
 
 }  // namespace ostrel
