@@ -148,6 +148,21 @@ TEST_F(ManualConvTest, AnOpenProfileIsMarkedAndHandedBackToTheCurveField) {
   EndCommand();
 }
 
+TEST_F(ManualConvTest, AHalfProfileTurnsAboutThePickedLine) {
+  const IdList half = Square(0, 0, 10, 20);
+  const int axis = half.back();  // the side along x = 0
+  StartCommand(kForm);
+  ostrel::SetFieldNumber(7, 1);
+  Var<int>("VgKv2DTo3DRotType") = 0;
+  PickIdsInto(18, half);
+  PickIdsInto(20, {axis});
+  EXPECT_EQ(0, Apply());
+  EndCommand();
+  const IdList shapes = Shapes();
+  ASSERT_EQ(1u, shapes.size());
+  EXPECT_NEAR(kPi * 100 * 20, model_query::Volume(shapes[0]), 1.0);
+}
+
 TEST_F(ManualConvTest, ARevolutionWithoutAnAxisBuildsNothing) {
   const IdList square = Square(0, 0, 10, 10);
   StartCommand(kForm);
