@@ -10,6 +10,7 @@
 #include "CurveChain.h"
 #include "CurveNetwork.h"
 #include "HostFixture.h"
+#include "ModelQueries.h"
 #include "IdFrame.h"
 #include "ostrel/geom.h"
 #include "ostrel/part.h"
@@ -95,17 +96,8 @@ class CurveGeomTest : public HostFixture {
     return Polyline({{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {x0, y0, 0}});
   }
   // Every point entity of the part.
-  static IdList Points() {
-    int n = 0;
-    int* ids = nullptr;
-    cvxPartInqPoints(&n, &ids);
-    return Take(n, ids);
-  }
-  static svxPoint Where(int point) {
-    svxPoint p{};
-    cvxEntPnt(point, &p);
-    return p;
-  }
+  static IdList Points() { return model_query::Points(); }
+  static svxPoint Where(int point) { return model_query::Where(point); }
   static int Colour(int id) { return cvxEntColorGet(id, nullptr); }
 
   // The texts of the message boxes shown, in order (the host logs each one).

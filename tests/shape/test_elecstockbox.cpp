@@ -5,6 +5,7 @@
 #include <set>
 
 #include "ostrel/hostctl.h"
+#include "ModelQueries.h"
 #include "test_shape_support.h"
 
 namespace {
@@ -32,17 +33,8 @@ class ElecStockBoxTest : public ShapePluginTest {
     PickIdsInto(1, {geometry});
     NumberInto(3, stock);
   }
-  static std::vector<int> Points() {
-    int n = 0;
-    int* ids = nullptr;
-    cvxPartInqPoints(&n, &ids);
-    return Take(n, ids);
-  }
-  static svxPoint Where(int point) {
-    svxPoint p{};
-    cvxEntPnt(point, &p);
-    return p;
-  }
+  static std::vector<int> Points() { return model_query::Points(); }
+  static svxPoint Where(int point) { return model_query::Where(point); }
   // The (x, y) places of the shape's straight vertical edges.
   static std::set<std::pair<double, double>> VerticalEdges(int shape) {
     int n = 0;

@@ -32,6 +32,21 @@ inline std::vector<int> Shapes() {
   return out;
 }
 
+// Every point entity of the active part.
+inline std::vector<int> Points() {
+  int n = 0, *ids = nullptr;
+  cvxPartInqPoints(&n, &ids);
+  std::vector<int> out(ids, ids + n);
+  cvxMemFree(ids);
+  return out;
+}
+
+inline svxPoint Where(int point) {
+  svxPoint p{};
+  cvxEntPnt(point, &p);
+  return p;
+}
+
 inline double Volume(int shape) {
   svxMassProp m{};
   EXPECT_EQ(cvxPartInqShapeMass(shape, 1.0, &m), 0);
