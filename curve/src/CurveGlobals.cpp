@@ -43,3 +43,7 @@ int MoveEventField = 0;
 std::vector<svxPoint> BoltPointList;
 int AddArcLaunchMode = 0;
 int gLastTargetShape = 0;
+
+IdList gvSubCrvs;
+IdList gvSubSeeds;
+int gSubFormDataId = 0;

@@ -59,3 +59,10 @@ extern int MoveEventField;
 extern std::vector<svxPoint> BoltPointList;
 extern int AddArcLaunchMode;
 extern int gLastTargetShape;
+
+// The 2D-to-3D sub-curve and arc picking: curves handed between the two sub-commands, the arcs
+// picked as seeds of a size (balloons of the sub-curve form) and the data record of whichever
+// of the two forms drew its preview last.
+extern IdList gvSubCrvs;
+extern IdList gvSubSeeds;
+extern int gSubFormDataId;
