@@ -9,6 +9,7 @@
 #include "Conv2DTo3DAddPlan.h"
 #include "Conv2DTo3DForm.h"
 #include "Conv2DTo3DRefD.h"
+#include "Conv2DTo3DSubCrvs.h"
 #include "CrvProjection.h"
 #include "CrvTrimExtCam.h"
 #include "CurveGlobals.h"
@@ -54,7 +55,11 @@ const std::vector<CurveFamily>& CurveRegistrationTable() {
        {FN("Kv2DTo3DAddPlan", Kv2DTo3DAddPlan), FN("Kv2DTo3DAddPlanInitAft", DoNothing),
         FN("Kv2DTo3DAddPlanTerm", DoNothing)},
        {}},
-      {"Kv2DTo3DSubCrvs", {}, {}},
+      {"Kv2DTo3DSubCrvs",
+       {FN("Kv2DTo3DSubCrvs", Kv2DTo3DSubCrvs), FN("Kv2DTo3DSubCrvsInit", Kv2DTo3DSubCrvsInit),
+        FN("Kv2DTo3DSubCrvsInitAft", Kv2DTo3DSubCrvsInitAft), FN("Kv2DTo3DSubCrvsTerm", Kv2DTo3DSubCrvsTerm),
+        FN("Kv2DTo3DSubCrvsEO", Kv2DTo3DSubCrvsEO), CB("Kv2DTo3DSubCrvsCb", Kv2DTo3DSubCrvsCb)},
+       {}},
       {"Kv2DTo3DAddArc",
        {FN("Kv2DTo3DAddArc", Kv2DTo3DAddArc), FN("Kv2DTo3DAddArcInitAft", Kv2DTo3DAddArcInitAft),
         CB("Kv2DTo3DAddArcCb", Kv2DTo3DAddArcCb), FN("Kv2DTo3DAddArcTerm", Kv2DTo3DAddArcTerm)},

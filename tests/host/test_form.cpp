@@ -246,6 +246,19 @@ TEST_F(FormTest, NestedCommandReturnsToItsParentAndRedrawsItsPreview) {
   EXPECT_TRUE(LogHas("call: KvTestTerm(0)"));
 }
 
+TEST_F(FormTest, ANestedCommandStartedAgainRestartsInItsPlace) {
+  StartCommand("KvTest");
+  std::string err;
+  ASSERT_EQ(ostrel::StartCommand("KvTestOther", true, &err), 0) << err;
+  ostrel::ClearLog();
+  ASSERT_EQ(ostrel::SendCommand("!KvTestOther", &err), 0) << err;
+  EXPECT_EQ(ostrel::ActiveCommands(), (std::vector<std::string>{"KvTest", "KvTestOther"}));
+  EXPECT_TRUE(LogHas("command: end KvTestOther"));
+  EXPECT_TRUE(LogHas("call: KvTestOtherInitAft")) << "and starts again";
+  for (const std::string& call : Calls())
+    EXPECT_EQ(call.rfind("KvTestOther", 0), 0u) << call << ": the parent is neither ended nor redrawn";
+}
+
 TEST_F(FormTest, CommandStringsStartRunAndCloseForms) {
   struct Case {
     const char* text;

@@ -88,6 +88,7 @@ Definitions HostForms() {
         {7, {"VgKvCheckJigView", K::Check}},
         {8, {"VgKvCheckPlaceSheet", K::Check}},
         {11, {"VgKvCheckElecSheet", K::Check}}}},
+      {"Kv2DTo3DSubCrvs", {{6, {"VgKvSubCrvShowIdx", K::List}}}},  // the pick's curves only, all curves
       {"KvExtBoolean",
        {{11, {"VgKvExtBoolU0", K::Number}},  // the drag handles: each shows its distance
         {12, {"VgKvExtBoolU1", K::Number}},

@@ -1,5 +1,6 @@
 // The command life cycle as the host drives it: Init, form, InitAft, EO under preview,
 // field callbacks, apply, Term. Nothing a plug-in throws gets past these calls.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -79,9 +80,27 @@ bool CallRegistered(const std::string& name, const std::string& form, int field,
 
 static int nextSerial = 1;
 
+static int EndInnermost(bool redrawParent, std::string* err);
+
+// A nested command started again while it runs is restarted where it stands: it ends, with
+// whatever runs above it, and the command below it stays.
+static void EndRunningInstance(const std::string& name) {
+  auto& run = Running();
+  const auto same = [&](const RunningCommand& c) { return !c.hostForm && c.name == name; };
+  if (std::find_if(run.begin(), run.end(), same) == run.end()) return;
+  bool ended = false;
+  while (!ended && !run.empty()) {
+    ended = same(run.back());
+    EndInnermost(false, nullptr);
+  }
+}
+
 int StartCommand(const std::string& name, bool nested, std::string* err) {
   if (!FamilyKnown(name)) return Fail(err, "unknown command " + name);
-  if (!nested) EndAllCommands();
+  if (!nested)
+    EndAllCommands();
+  else
+    EndRunningInstance(name);
   Form& form = FormOf(name);
   DataRecord* rec = form.dataId ? FindDataRecord(form.dataId) : nullptr;
   if (!rec) {

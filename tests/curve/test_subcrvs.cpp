@@ -1,0 +1,247 @@
+// Taking curves away from the 2D-to-3D curve pick: the sub-curve form above the conversion
+// form, what it shows while it is open, its balloons, and the arc pick started from it.
+#include <algorithm>
+
+#include "Conv2DTo3DForm.h"
+#include "Conv2DTo3DSubCrvs.h"
+#include "CurveGlobals.h"
+#include "curve_support.h"
+#include "ostrel/form.h"
+
+namespace {
+
+const char kConv[] = "Kv2DTo3D";
+const char kSub[] = "Kv2DTo3DSubCrvs";
+const char kArc[] = "Kv2DTo3DAddArc";
+
+IdList EntsOf(int idData, int field) {
+  IdList out;
+  for (const svxData& d : ostrel::DataValues(idData, field))
+    if (d.isEntity) out.push_back(d.idEntity);
+  return out;
+}
+
+IdList Shown(const IdList& ids) {
+  IdList out;
+  for (int id : ids)
+    if (!cvxEntIsBlanked(id)) out.push_back(id);
+  return out;
+}
+
+int CallsOf(const std::vector<std::string>& log, const std::string& call) {
+  return int(std::count(log.begin(), log.end(), "call: " + call));
+}
+
+class SubCrvsTest : public CurvePluginTest {
+ protected:
+  // The conversion form in its manual mode with the curves picked into field 30, then its
+  // sub-curve button: the sub-curve form opens above it.
+  void OpenOn(const IdList& picked) {
+    StartCommand(kConv);
+    conv = ostrel::ActiveDataId();
+    PickIdsInto(30, picked);
+    Preview();
+    Callback(10);
+    ASSERT_EQ((std::vector<std::string>{kConv, kSub}), ostrel::ActiveCommands());
+    sub = ostrel::ActiveDataId();
+    EXPECT_TRUE(EntsOf(conv, 30).empty()) << "the pick went over to the sub-curve form";
+  }
+  // What the conversion's own preview puts into field 30 now, run from outside.
+  IdList ConversionPreview() {
+    ostrel::CallFunction("Kv2DTo3DEO", conv);
+    return EntsOf(conv, 30);
+  }
+
+  int conv = 0, sub = 0;
+};
+
+TEST_F(SubCrvsTest, ApplyTakesThePickAwayInTheConversionsOrder) {
+  const int a = Line({0, 0, 0}, {10, 0, 0});
+  const int b = Line({10, 0, 0}, {10, 10, 0});
+  const int c = Line({10, 10, 0}, {0, 10, 0});
+  const int d = Line({0, 10, 0}, {0, 0, 0});
+  const int e = Circle({5, 5, 0}, 2);
+  OpenOn({d, a, e, c, b});
+  EXPECT_TRUE(ConversionPreview().empty()) << "field 30 waits while the sub-curve form runs";
+
+  PickIdsInto(1, {c, e});
+  EXPECT_EQ(0, Apply());
+  EXPECT_EQ((IdList{d, a, b}), ConversionPreview()) << "reduced in the order of the conversion's pick";
+
+  ostrel::ClearLog();
+  EndCommand();
+  EXPECT_EQ(kConv, ostrel::ActiveCommand());
+  EXPECT_EQ(1, CallsOf(Log(), "Kv2DTo3DEO(" + std::to_string(conv) + ")")) << "the parent's preview ran again";
+  EXPECT_EQ((IdList{d, a, b}), EntsOf(conv, 30));
+}
+
+TEST_F(SubCrvsTest, LeavingWithoutApplyGivesThePickBackWhole) {
+  const IdList square = Square(0, 0, 10, 10);
+  OpenOn(square);
+  PickIdsInto(1, {square[1]});
+  EndCommand();
+  EXPECT_EQ(kConv, ostrel::ActiveCommand());
+  EXPECT_EQ(square, EntsOf(conv, 30));
+}
+
+TEST_F(SubCrvsTest, AnUnreadablePickTakesNothingAway) {
+  const IdList square = Square(0, 0, 10, 10);
+  OpenOn(square);
+  EXPECT_EQ(0, Apply());
+  EndCommand();
+  EXPECT_EQ(square, EntsOf(conv, 30));
+}
+
+TEST_F(SubCrvsTest, ShowsThePickOrAllAndPutsTheUsersBlankingBack) {
+  struct Case {
+    const char* what;
+    int showIdx;
+    bool apply;
+  };
+  const std::vector<Case> cases = {
+      {"only the pick, applied", 0, true},
+      {"only the pick, left", 0, false},
+      {"all curves, applied", 1, true},
+      {"all curves, left", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const IdList all = PartCurves();
+    if (!all.empty()) cvxPartErase(int(all.size()), all.data());
+    const IdList square = Square(0, 0, 10, 10);
+    const int other = Circle({30, 0, 0}, 3);
+    const int hidden = Circle({50, 0, 0}, 3);        // the user hid it before
+    const int hiddenPicked = Line({0, 0, 0}, {0, -5, 0});  // hidden, yet in the pick
+    cvxEntBlank(0, 1, &hidden);
+    cvxEntBlank(0, 1, &hiddenPicked);
+    IdList picked = square;
+    picked.push_back(hiddenPicked);
+
+    Var<int32_t>("VgKvSubCrvShowIdx") = c.showIdx;
+    OpenOn(picked);
+    const IdList everything{square[0], square[1], square[2], square[3], other, hidden, hiddenPicked};
+    if (c.showIdx == 0)
+      EXPECT_EQ(picked, Shown(everything));
+    else
+      EXPECT_EQ(everything, Shown(everything));
+    EXPECT_EQ(0, ostrel::FormVisibility(kSub, 4));
+    EXPECT_EQ(0, ostrel::FormVisibility(kSub, 5));
+
+    if (c.apply) EXPECT_EQ(0, Apply());
+    EndCommand();
+    IdList want = square;
+    want.push_back(other);
+    EXPECT_EQ(want, Shown(everything)) << "what the user hid stays hidden";
+  }
+}
+
+TEST_F(SubCrvsTest, AnEmptyPickBlanksEveryCurveUntilTheFormEnds) {
+  const IdList square = Square(0, 0, 10, 10);
+  Var<int32_t>("VgKvSubCrvShowIdx") = 0;
+  OpenOn({});
+  EXPECT_TRUE(Shown(PartCurves()).empty());
+  // The show option switched in the form shows everything at once.
+  Var<int32_t>("VgKvSubCrvShowIdx") = 1;
+  Callback(6);
+  EXPECT_EQ(square, Shown(square));
+  Var<int32_t>("VgKvSubCrvShowIdx") = 0;
+  Callback(6);
+  EXPECT_TRUE(Shown(PartCurves()).empty());
+  EndCommand();
+  EXPECT_EQ(square, Shown(square));
+}
+
+TEST_F(SubCrvsTest, ClearButtonEmptiesThePickAndTheColourButtonOpensItsForm) {
+  const IdList square = Square(0, 0, 10, 10);
+  OpenOn(square);
+  PickIdsInto(1, {square[0], square[2]});
+  Callback(2);
+  EXPECT_TRUE(EntsOf(sub, 1).empty());
+  EXPECT_EQ(0, cvxFormState("Kv2DTo3DColor"));
+  Callback(7);
+  EXPECT_EQ(2, cvxFormState("Kv2DTo3DColor"));
+  EXPECT_EQ(kSub, ostrel::ActiveCommand()) << "the colour form opens beside it";
+}
+
+TEST_F(SubCrvsTest, ArcButtonStartsTheArcPickAboveTheSubCurveForm) {
+  const IdList square = Square(0, 0, 10, 10);
+  const int hole = Circle({5, 5, 0}, 1);
+  OpenOn({square[0], square[1], square[2], square[3], hole});
+  PickIdsInto(1, {square[3]});
+  Callback(3);
+  EXPECT_EQ((std::vector<std::string>{kConv, kSub, kArc}), ostrel::ActiveCommands());
+  EXPECT_TRUE(ConversionPreview().empty()) << "the arc pick keeps field 30 waiting too";
+  // While it runs the form below leaves its pick alone.
+  ostrel::CallFunction("Kv2DTo3DSubCrvsEO", sub);
+  EXPECT_EQ((IdList{square[3]}), EntsOf(sub, 1));
+}
+
+// The two levels of nesting as the host runs them: each end returns to the form below,
+// whose preview runs again.
+TEST_F(SubCrvsTest, EachEndReturnsToTheFormBelowAndRedrawsIt) {
+  const IdList square = Square(0, 0, 10, 10);
+  OpenOn(square);
+  Callback(3);
+  ASSERT_EQ(kArc, ostrel::ActiveCommand());
+
+  ostrel::ClearLog();
+  EndCommand();
+  EXPECT_EQ((std::vector<std::string>{kConv, kSub}), ostrel::ActiveCommands());
+  EXPECT_EQ(1, CallsOf(Log(), "Kv2DTo3DSubCrvsEO(" + std::to_string(sub) + ")"));
+  EXPECT_EQ(0, CallsOf(Log(), "Kv2DTo3DEO(" + std::to_string(conv) + ")"));
+
+  // Started again from its own form, the arc pick takes its old place: no second instance.
+  Callback(3);
+  EXPECT_EQ((std::vector<std::string>{kConv, kSub, kArc}), ostrel::ActiveCommands());
+  EXPECT_EQ(0, ostrel::SendCommand("!Kv2DTo3DAddArc"));
+  EXPECT_EQ((std::vector<std::string>{kConv, kSub, kArc}), ostrel::ActiveCommands());
+  // The sub-curve form started again ends the arc pick above it too.
+  EXPECT_EQ(0, ostrel::SendCommand("!Kv2DTo3DSubCrvs"));
+  EXPECT_EQ((std::vector<std::string>{kConv, kSub}), ostrel::ActiveCommands());
+
+  ostrel::ClearLog();
+  EndCommand();
+  EXPECT_EQ((std::vector<std::string>{kConv}), ostrel::ActiveCommands());
+  EXPECT_EQ(1, CallsOf(Log(), "Kv2DTo3DEO(" + std::to_string(conv) + ")"));
+  EXPECT_EQ(square, EntsOf(conv, 30));
+}
+
+// The balloons of the seed arcs: this process's own copy of the family runs the EO on the
+// sub-curve form's record, with the host's preview around it.
+class SubCrvsBalloonTest : public SubCrvsTest {
+ protected:
+  void TearDown() override {
+    gvSubSeeds.clear();
+    AddArcLaunchMode = 0;
+    SubCrvsTest::TearDown();
+  }
+  static std::vector<ostrel::EchoEntity> Balloons() {
+    std::vector<ostrel::EchoEntity> out;
+    for (const auto& e : ostrel::LastEchoDrawing())
+      if (e.cls == 168) out.push_back(e);
+    return out;
+  }
+};
+
+TEST_F(SubCrvsBalloonTest, OneBalloonPerSeedCountingThePickAndOnlyInTheEcho) {
+  const int big1 = Circle({0, 0, 0}, 5);
+  const int big2 = Circle({20, 0, 0}, 5.005);
+  const int small = Circle({40, 0, 0}, 2);
+  const int line = Line({0, 10, 0}, {10, 10, 0});
+  OpenOn({big1, big2, small, line});
+  PickIdsInto(1, {big1, big2, small, line});
+  gvSubSeeds = {big1, small};
+
+  ostrel::ClearLog();
+  ostrel::BeginPreview();
+  Kv2DTo3DSubCrvsEO(sub);
+  ostrel::EndPreview();
+  EXPECT_EQ(sub, gSubFormDataId);
+  const auto drawn = Balloons();
+  ASSERT_EQ(2u, drawn.size());
+  for (const auto& b : drawn) EXPECT_FALSE(cvxEntExists(b.id, -1)) << "the balloons were preview only";
+  EXPECT_TRUE(LogHas("D:10x2"));
+  EXPECT_TRUE(LogHas("D:4x1"));
+}
+
+}  // namespace
