@@ -176,6 +176,20 @@ TEST_F(SubCrvsTest, ArcButtonStartsTheArcPickAboveTheSubCurveForm) {
   EXPECT_EQ((IdList{square[3]}), EntsOf(sub, 1));
 }
 
+TEST_F(SubCrvsTest, AnArcPickLeftUnappliedLeavesNothingForTheNextForm) {
+  const IdList square = Square(0, 0, 10, 10);
+  OpenOn(square);
+  PickIdsInto(1, {square[0], square[1]});
+  Callback(3);
+  EndCommand();  // the arc pick, left
+  EndCommand();  // the sub-curve form, left
+  ASSERT_EQ(square, EntsOf(conv, 30));
+  Callback(10);
+  ASSERT_EQ(kSub, ostrel::ActiveCommand());
+  Preview();
+  EXPECT_TRUE(EntsOf(ostrel::ActiveDataId(), 1).empty());
+}
+
 // The two levels of nesting as the host runs them: each end returns to the form below,
 // whose preview runs again.
 TEST_F(SubCrvsTest, EachEndReturnsToTheFormBelowAndRedrawsIt) {

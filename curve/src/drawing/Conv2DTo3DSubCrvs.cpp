@@ -116,6 +116,7 @@ extern "C" int Kv2DTo3DSubCrvsInit(int) {
   gStateChild = 1;
   AddArcLaunchMode = 0;
   gvSubSeeds.clear();
+  gvSubCrvs.clear();  // what an arc pick left without being applied belongs to an old form
   NoteBlankState();
   return 0;
 }
