@@ -1,11 +1,11 @@
 // The registration table of the curve plug-in and its empty command targets.
 #include "CurveRegistration.h"
 
-#include "AddArcBolt.h"
 #include "ArcOffset.h"
 #include "BoltHole.h"
 #include "BoltHoleForm.h"
 #include "CheckCurve.h"
+#include "Conv2DTo3DAddArc.h"
 #include "Conv2DTo3DAddPlan.h"
 #include "Conv2DTo3DForm.h"
 #include "Conv2DTo3DRefD.h"

@@ -1,10 +1,14 @@
-#include "AddArcBolt.h"
+#include "Conv2DTo3DAddArc.h"
 
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 #include "CurveGlobals.h"
+#include "CurveHostCmd.h"
 #include "CurveHelpers.h"
 #include "CurveSettings.h"
+#include "CurveTest.h"
 
 namespace {
 
@@ -28,7 +32,38 @@ bool CircleCentre(svxPoint p1, svxPoint p2, svxPoint p3, svxPoint* c) {
   return true;
 }
 
+constexpr double kSameRadius = 0.01;
+constexpr double kBalloonSize = 10.0;
+
 }  // namespace
+
+void DrawSizeBalloons(const IdList& seeds, const IdList& pick) {
+  if (seeds.empty()) return;
+  std::vector<double> radii;
+  radii.reserve(pick.size());
+  for (int id : pick) radii.push_back(GetCurveRadius(id));
+  int display = 1;
+  cvxDispState(0, &display);
+  cvxEchoStart();
+  int index = 0;
+  for (int seed : seeds) {
+    ++index;
+    const double r = GetCurveRadius(seed);
+    int count = 0;
+    for (double v : radii)
+      if (std::fabs(v - r) < kSameRadius) ++count;
+    char text[64];
+    std::snprintf(text, sizeof text, "D:%gx%d", 2 * r, count);
+    svxPoint at = ArcCenter(seed);
+    at.x += r;
+    unsigned char rgb[3] = {0, 0, 0};
+    cvxColorRGB(index, rgb);
+    const svxColor colour{rgb[0], rgb[1], rgb[2]};
+    MakeBalloon(at, text, kBalloonSize, &colour);
+  }
+  cvxEchoEnd();
+  cvxDispState(1, display);
+}
 
 extern "C" int Kv2DTo3DAddArcInitAft() {
   if (AddArcLaunchMode != kBoltMode) return 0;
