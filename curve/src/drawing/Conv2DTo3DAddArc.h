@@ -10,7 +10,11 @@
 // host colour i; the count is how many curves of pick have the seed's radius within 0.01.
 void DrawSizeBalloons(const IdList& seeds, const IdList& pick);
 
-extern "C" int Kv2DTo3DAddArcInitAft();
-extern "C" int Kv2DTo3DAddArc(int idData);
-extern "C" int Kv2DTo3DAddArcCb(char* form, int field, int value);
-extern "C" int Kv2DTo3DAddArcTerm(int);
+extern "C" {
+int Kv2DTo3DAddArc(int idData);
+int Kv2DTo3DAddArcInit();
+int Kv2DTo3DAddArcInitAft();
+int Kv2DTo3DAddArcEO(int idData);
+int Kv2DTo3DAddArcTerm(int);
+int Kv2DTo3DAddArcCb(char* form, int field, int value);
+}
