@@ -164,9 +164,11 @@ extern "C" int Kv2DTo3DAddArcEO(int idData) {
   const IdList visible = VisibleCurves();
   const IdList pick = PickOf(idData);
   // Picks the last echo wrote back stay as they are; only new ones seed a size.
-  IdList result, fresh;
-  IntersectIds(pick, gvPrevArcPicks, result);
+  IdList kept, fresh;
+  IntersectIds(pick, gvPrevArcPicks, kept);
   SubtractIds(pick, gvPrevArcPicks, fresh);
+  // A curve clicked again is in the pick twice; it stays in it once.
+  IdList result = UniqueIds(kept);
   std::unordered_set<int> taken(result.begin(), result.end());
   const bool fullOnly = VgKv2DTo3DAddArcCheck != 0;
   for (int c : fresh) {
