@@ -46,4 +46,6 @@ int gLastTargetShape = 0;
 
 IdList gvSubCrvs;
 IdList gvSubSeeds;
+IdList gvArcSeeds;
+IdList gvPrevArcPicks;
 int gSubFormDataId = 0;

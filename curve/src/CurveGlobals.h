@@ -60,9 +60,11 @@ extern std::vector<svxPoint> BoltPointList;
 extern int AddArcLaunchMode;
 extern int gLastTargetShape;
 
-// The 2D-to-3D sub-curve and arc picking: curves handed between the two sub-commands, the arcs
-// picked as seeds of a size (balloons of the sub-curve form) and the data record of whichever
-// of the two forms drew its preview last.
+// 2D-to-3D sub-curve and arc picking: the curves handed between the two sub-commands, the arcs
+// that seeded a size (for the balloons of either form), the arc pick as its echo last wrote it
+// back, and the data record of the open sub-command's form.
 extern IdList gvSubCrvs;
 extern IdList gvSubSeeds;
+extern IdList gvArcSeeds;
+extern IdList gvPrevArcPicks;
 extern int gSubFormDataId;

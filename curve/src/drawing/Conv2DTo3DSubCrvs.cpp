@@ -1,13 +1,9 @@
 #include "Conv2DTo3DSubCrvs.h"
 
-#include <cmath>
-#include <cstdio>
-
+#include "Conv2DTo3DAddArc.h"
 #include "Conv2DTo3DForm.h"
 #include "CurveGlobals.h"
 #include "CurveHelpers.h"
-#include "CurveHostCmd.h"
-#include "CurveTest.h"
 
 namespace {
 
@@ -15,8 +11,6 @@ const char kForm[] = "Kv2DTo3DSubCrvs";
 const char kColorForm[] = "Kv2DTo3DColor";
 constexpr int kPickField = 1;
 constexpr int kSubLaunch = 2;  // AddArcLaunchMode of an arc pick started from this form
-constexpr double kSameRadius = 0.01;
-constexpr double kBalloonSize = 10.0;
 
 IdList PartCurves() {
   int n = 0;
@@ -83,33 +77,6 @@ void PutIntoPick(int idData, const IdList& ids) {
   cvxFormUpdate(kPickField);
 }
 
-// One balloon per seed arc: its diameter and how many curves of the pick share its radius.
-void DrawSeedBalloons(int idData) {
-  std::vector<double> radii;
-  for (int id : PickOf(idData)) radii.push_back(GetCurveRadius(id));
-  int display = 1;
-  cvxDispState(0, &display);
-  cvxEchoStart();
-  int index = 0;
-  for (int seed : gvSubSeeds) {
-    ++index;
-    if (!cvxEntExists(seed, -1)) continue;
-    const double r = GetCurveRadius(seed);
-    int count = 0;
-    for (double other : radii) count += std::fabs(other - r) < kSameRadius;
-    char text[64];
-    std::snprintf(text, sizeof text, "D:%gx%d", 2 * r, count);
-    svxPoint at = ArcCenter(seed);
-    at.x += r;
-    unsigned char rgb[3] = {};
-    cvxColorRGB(index, rgb);
-    const svxColor colour{rgb[0], rgb[1], rgb[2]};
-    MakeBalloon(at, text, kBalloonSize, &colour);
-  }
-  cvxEchoEnd();
-  cvxDispState(1, display);
-}
-
 }  // namespace
 
 extern "C" int Kv2DTo3DSubCrvsInit(int) {
@@ -137,7 +104,7 @@ extern "C" int Kv2DTo3DSubCrvsEO(int idData) {
     gvSubCrvs.clear();
     cvxEchoDraw();
   }
-  DrawSeedBalloons(idData);
+  DrawSizeBalloons(gvSubSeeds, PickOf(idData));
   return 0;
 }
 
