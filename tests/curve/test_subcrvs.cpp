@@ -2,9 +2,6 @@
 // form, what it shows while it is open, its balloons, and the arc pick started from it.
 #include <algorithm>
 
-#include "Conv2DTo3DForm.h"
-#include "Conv2DTo3DSubCrvs.h"
-#include "CurveGlobals.h"
 #include "curve_support.h"
 #include "ostrel/form.h"
 
@@ -220,42 +217,44 @@ TEST_F(SubCrvsTest, EachEndReturnsToTheFormBelowAndRedrawsIt) {
   EXPECT_EQ(square, EntsOf(conv, 30));
 }
 
-// The balloons of the seed arcs: this process's own copy of the family runs the EO on the
-// sub-curve form's record, with the host's preview around it.
-class SubCrvsBalloonTest : public SubCrvsTest {
- protected:
-  void TearDown() override {
-    gvSubSeeds.clear();
-    AddArcLaunchMode = 0;
-    SubCrvsTest::TearDown();
-  }
-  static std::vector<ostrel::EchoEntity> Balloons() {
-    std::vector<ostrel::EchoEntity> out;
-    for (const auto& e : ostrel::LastEchoDrawing())
-      if (e.cls == 168) out.push_back(e);
-    return out;
-  }
-};
+// The arc pick started from the sub-curve form takes its sizes among the curves that form
+// shows; applied, its arcs join that form's pick, and the form's echo labels each size.
+TEST_F(SubCrvsTest, ArcPickRoundTripJoinsThePickAndLabelsTheSizes) {
+  const IdList square = Square(0, 0, 40, 40);
+  const int hole1 = Circle({10, 10, 0}, 5);
+  const int hole2 = Circle({30, 10, 0}, 5);
+  const int pin = Circle({20, 30, 0}, 2);
+  const int elsewhere = Circle({80, 0, 0}, 5);  // not in the conversion's pick: not shown
+  Var<int32_t>("VgKvSubCrvShowIdx") = 0;
+  OpenOn({square[0], square[1], square[2], square[3], hole1, hole2, pin});
+  PickIdsInto(1, {square[0]});
+  Callback(3);
+  ASSERT_EQ((std::vector<std::string>{kConv, kSub, kArc}), ostrel::ActiveCommands());
+  const int arc = ostrel::ActiveDataId();
+  ASSERT_EQ(0, ostrel::AddFieldPick(1, hole1, nullptr, 0.0));
+  Preview();
+  EXPECT_EQ((IdList{hole1, hole2}), EntsOf(arc, 1));
+  EXPECT_EQ(0, Apply());
 
-TEST_F(SubCrvsBalloonTest, OneBalloonPerSeedCountingThePickAndOnlyInTheEcho) {
-  const int big1 = Circle({0, 0, 0}, 5);
-  const int big2 = Circle({20, 0, 0}, 5.005);
-  const int small = Circle({40, 0, 0}, 2);
-  const int line = Line({0, 10, 0}, {10, 10, 0});
-  OpenOn({big1, big2, small, line});
-  PickIdsInto(1, {big1, big2, small, line});
-  gvSubSeeds = {big1, small};
+  const int count = cvxOpCount();
+  EndCommand();
+  EXPECT_EQ((std::vector<std::string>{kConv, kSub}), ostrel::ActiveCommands());
+  EXPECT_EQ((IdList{hole1, hole2, square[0]}), EntsOf(sub, 1)) << "the union came back into field 1";
+  std::vector<std::string> balloons;
+  for (const ostrel::EchoEntity& e : ostrel::LastEchoDrawing())
+    if (e.cls == VX_CLASS_BALLOON) balloons.push_back(e.text);
+  EXPECT_EQ((std::vector<std::string>{"D:10x2"}), balloons);
+  int n = 0;
+  int* made = nullptr;
+  cvxEntNewList(count, VX_CLASS_ANY, &n, &made);
+  cvxMemFree(made);
+  EXPECT_EQ(0, n) << "the balloons leave nothing in the part";
+  EXPECT_TRUE(ConversionPreview().empty()) << "field 30 still waits for the sub-curve form";
 
-  ostrel::ClearLog();
-  ostrel::BeginPreview();
-  Kv2DTo3DSubCrvsEO(sub);
-  ostrel::EndPreview();
-  EXPECT_EQ(sub, gSubFormDataId);
-  const auto drawn = Balloons();
-  ASSERT_EQ(2u, drawn.size());
-  for (const auto& b : drawn) EXPECT_FALSE(cvxEntExists(b.id, -1)) << "the balloons were preview only";
-  EXPECT_TRUE(LogHas("D:10x2"));
-  EXPECT_TRUE(LogHas("D:4x1"));
+  EXPECT_EQ(0, Apply());
+  EndCommand();
+  EXPECT_EQ((IdList{square[1], square[2], square[3], pin}), EntsOf(conv, 30));
+  EXPECT_EQ((IdList{elsewhere}), Shown({elsewhere})) << "shown again";
 }
 
 }  // namespace
