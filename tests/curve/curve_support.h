@@ -13,6 +13,7 @@
 #include "ModelQueries.h"
 #include "IdFrame.h"
 #include "ostrel/geom.h"
+#include "ostrel/hostctl.h"
 #include "ostrel/part.h"
 
 // The ids of a host array, which is freed.
@@ -28,6 +29,13 @@ inline IdList PartCurves() {
   int* ids = nullptr;
   cvxPartInqCurves(&n, &ids);
   return Take(n, ids);
+}
+// The entities of a form field, in order.
+inline IdList FieldIds(int idData, int field) {
+  IdList out;
+  for (const svxData& d : ostrel::DataValues(idData, field))
+    if (d.isEntity) out.push_back(d.idEntity);
+  return out;
 }
 // Every shape of the part.
 inline IdList PartShapes() {

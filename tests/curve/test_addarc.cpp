@@ -14,13 +14,6 @@ namespace {
 const char kForm[] = "Kv2DTo3DAddArc";
 const char kSection[] = "SOFTWARE\\VEMRA\\Curve";
 
-IdList FieldIds(int idData, int field) {
-  IdList out;
-  for (const svxData& d : ostrel::DataValues(idData, field))
-    if (d.isEntity) out.push_back(d.idEntity);
-  return out;
-}
-
 // A drawing with circles of two sizes, and the look-alikes each filter keeps out.
 class AddArcTest : public CurvePluginTest {
  protected:

@@ -11,13 +11,6 @@ const char kConv[] = "Kv2DTo3D";
 const char kSub[] = "Kv2DTo3DSubCrvs";
 const char kArc[] = "Kv2DTo3DAddArc";
 
-IdList EntsOf(int idData, int field) {
-  IdList out;
-  for (const svxData& d : ostrel::DataValues(idData, field))
-    if (d.isEntity) out.push_back(d.idEntity);
-  return out;
-}
-
 IdList Shown(const IdList& ids) {
   IdList out;
   for (int id : ids)
@@ -41,12 +34,12 @@ class SubCrvsTest : public CurvePluginTest {
     Callback(10);
     ASSERT_EQ((std::vector<std::string>{kConv, kSub}), ostrel::ActiveCommands());
     sub = ostrel::ActiveDataId();
-    EXPECT_TRUE(EntsOf(conv, 30).empty()) << "the pick went over to the sub-curve form";
+    EXPECT_TRUE(FieldIds(conv, 30).empty()) << "the pick went over to the sub-curve form";
   }
   // What the conversion's own preview puts into field 30 now, run from outside.
   IdList ConversionPreview() {
     ostrel::CallFunction("Kv2DTo3DEO", conv);
-    return EntsOf(conv, 30);
+    return FieldIds(conv, 30);
   }
 
   int conv = 0, sub = 0;
@@ -69,7 +62,7 @@ TEST_F(SubCrvsTest, ApplyTakesThePickAwayInTheConversionsOrder) {
   EndCommand();
   EXPECT_EQ(kConv, ostrel::ActiveCommand());
   EXPECT_EQ(1, CallsOf(Log(), "Kv2DTo3DEO(" + std::to_string(conv) + ")")) << "the parent's preview ran again";
-  EXPECT_EQ((IdList{d, a, b}), EntsOf(conv, 30));
+  EXPECT_EQ((IdList{d, a, b}), FieldIds(conv, 30));
 }
 
 TEST_F(SubCrvsTest, LeavingWithoutApplyGivesThePickBackWhole) {
@@ -78,7 +71,7 @@ TEST_F(SubCrvsTest, LeavingWithoutApplyGivesThePickBackWhole) {
   PickIdsInto(1, {square[1]});
   EndCommand();
   EXPECT_EQ(kConv, ostrel::ActiveCommand());
-  EXPECT_EQ(square, EntsOf(conv, 30));
+  EXPECT_EQ(square, FieldIds(conv, 30));
 }
 
 TEST_F(SubCrvsTest, AnUnreadablePickTakesNothingAway) {
@@ -86,7 +79,7 @@ TEST_F(SubCrvsTest, AnUnreadablePickTakesNothingAway) {
   OpenOn(square);
   EXPECT_EQ(0, Apply());
   EndCommand();
-  EXPECT_EQ(square, EntsOf(conv, 30));
+  EXPECT_EQ(square, FieldIds(conv, 30));
 }
 
 TEST_F(SubCrvsTest, ShowsThePickOrAllAndPutsTheUsersBlankingBack) {
@@ -153,7 +146,7 @@ TEST_F(SubCrvsTest, ClearButtonEmptiesThePickAndTheColourButtonOpensItsForm) {
   OpenOn(square);
   PickIdsInto(1, {square[0], square[2]});
   Callback(2);
-  EXPECT_TRUE(EntsOf(sub, 1).empty());
+  EXPECT_TRUE(FieldIds(sub, 1).empty());
   EXPECT_EQ(0, cvxFormState("Kv2DTo3DColor"));
   Callback(7);
   EXPECT_EQ(2, cvxFormState("Kv2DTo3DColor"));
@@ -170,7 +163,7 @@ TEST_F(SubCrvsTest, ArcButtonStartsTheArcPickAboveTheSubCurveForm) {
   EXPECT_TRUE(ConversionPreview().empty()) << "the arc pick keeps field 30 waiting too";
   // While it runs the form below leaves its pick alone.
   ostrel::CallFunction("Kv2DTo3DSubCrvsEO", sub);
-  EXPECT_EQ((IdList{square[3]}), EntsOf(sub, 1));
+  EXPECT_EQ((IdList{square[3]}), FieldIds(sub, 1));
 }
 
 TEST_F(SubCrvsTest, AnArcPickLeftUnappliedLeavesNothingForTheNextForm) {
@@ -180,11 +173,11 @@ TEST_F(SubCrvsTest, AnArcPickLeftUnappliedLeavesNothingForTheNextForm) {
   Callback(3);
   EndCommand();  // the arc pick, left
   EndCommand();  // the sub-curve form, left
-  ASSERT_EQ(square, EntsOf(conv, 30));
+  ASSERT_EQ(square, FieldIds(conv, 30));
   Callback(10);
   ASSERT_EQ(kSub, ostrel::ActiveCommand());
   Preview();
-  EXPECT_TRUE(EntsOf(ostrel::ActiveDataId(), 1).empty());
+  EXPECT_TRUE(FieldIds(ostrel::ActiveDataId(), 1).empty());
 }
 
 // The two levels of nesting as the host runs them: each end returns to the form below,
@@ -214,7 +207,7 @@ TEST_F(SubCrvsTest, EachEndReturnsToTheFormBelowAndRedrawsIt) {
   EndCommand();
   EXPECT_EQ((std::vector<std::string>{kConv}), ostrel::ActiveCommands());
   EXPECT_EQ(1, CallsOf(Log(), "Kv2DTo3DEO(" + std::to_string(conv) + ")"));
-  EXPECT_EQ(square, EntsOf(conv, 30));
+  EXPECT_EQ(square, FieldIds(conv, 30));
 }
 
 // The arc pick started from the sub-curve form takes its sizes among the curves that form
@@ -233,13 +226,13 @@ TEST_F(SubCrvsTest, ArcPickRoundTripJoinsThePickAndLabelsTheSizes) {
   const int arc = ostrel::ActiveDataId();
   ASSERT_EQ(0, ostrel::AddFieldPick(1, hole1, nullptr, 0.0));
   Preview();
-  EXPECT_EQ((IdList{hole1, hole2}), EntsOf(arc, 1));
+  EXPECT_EQ((IdList{hole1, hole2}), FieldIds(arc, 1));
   EXPECT_EQ(0, Apply());
 
   const int count = cvxOpCount();
   EndCommand();
   EXPECT_EQ((std::vector<std::string>{kConv, kSub}), ostrel::ActiveCommands());
-  EXPECT_EQ((IdList{hole1, hole2, square[0]}), EntsOf(sub, 1)) << "the union came back into field 1";
+  EXPECT_EQ((IdList{hole1, hole2, square[0]}), FieldIds(sub, 1)) << "the union came back into field 1";
   std::vector<std::string> balloons;
   for (const ostrel::EchoEntity& e : ostrel::LastEchoDrawing())
     if (e.cls == VX_CLASS_BALLOON) balloons.push_back(e.text);
@@ -253,7 +246,7 @@ TEST_F(SubCrvsTest, ArcPickRoundTripJoinsThePickAndLabelsTheSizes) {
 
   EXPECT_EQ(0, Apply());
   EndCommand();
-  EXPECT_EQ((IdList{square[1], square[2], square[3], pin}), EntsOf(conv, 30));
+  EXPECT_EQ((IdList{square[1], square[2], square[3], pin}), FieldIds(conv, 30));
   EXPECT_EQ((IdList{elsewhere}), Shown({elsewhere})) << "shown again";
 }
 

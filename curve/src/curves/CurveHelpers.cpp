@@ -313,6 +313,24 @@ void SetEntityField(int idData, int field, int id) {
   cvxDataSet(idData, field, &data);
 }
 
+void SetPickField(int idData, int field, const IdList& ids) {
+  cvxDataDelUnHi(idData, field);
+  cvxFormUpdate(field);
+  cvxEntUnhighlightAll();
+  for (int id : ids) {
+    SetEntityField(idData, field, id);
+    cvxEntHighlight(id);
+  }
+  cvxFormUpdate(field);
+}
+
+IdList PickFieldIds(int idData, int field) {
+  int n = 0;
+  int* ids = nullptr;
+  if (cvxDataGetEnts(idData, field, &n, &ids) != 0) n = 0;
+  return TakeIds(n, ids);
+}
+
 void QuietHost(bool quiet) {
   if (quiet) {
     cvxErrDisable();

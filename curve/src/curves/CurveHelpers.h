@@ -71,3 +71,8 @@ void QuietHost(bool quiet);
 
 // Puts the entity into the form's data field as a picked entity (nothing else set).
 void SetEntityField(int idData, int field, int id);
+// Replaces what the field holds by the entities in order, highlighted in place of whatever was
+// highlighted before, and refreshes the field.
+void SetPickField(int idData, int field, const IdList& ids);
+// The entities the field holds, in order; none when it cannot be read.
+IdList PickFieldIds(int idData, int field);

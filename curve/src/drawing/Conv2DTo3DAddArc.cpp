@@ -34,16 +34,6 @@ const char kCheckBolt[] = "2DTo3DAddArcCheck2";
 // The bolt holes keep their length filter apart, off unless the user turned it on.
 const char* LengthSetting() { return AddArcLaunchMode == kBoltMode ? kCheckBolt : kCheckForm; }
 
-IdList PickOf(int idData) {
-  int n = 0;
-  int* ids = nullptr;
-  if (cvxDataGetEnts(idData, kPickField, &n, &ids) != 0) {
-    cvxMemFree(ids);
-    return {};
-  }
-  return TakeIds(n, ids);
-}
-
 IdList VisibleCurves() {
   int n = 0, shown = 0;
   int* all = nullptr;
@@ -95,17 +85,6 @@ bool Matches(const Size& s, int v) {
 
 void AddOnce(IdList& list, int id) {
   if (!IsInIntVector(list, id)) list.push_back(id);
-}
-
-void WritePick(int idData, const IdList& ids) {
-  cvxDataDelUnHi(idData, kPickField);
-  cvxFormUpdate(kPickField);
-  cvxEntUnhighlightAll();
-  for (int id : ids) {
-    SetEntityField(idData, kPickField, id);
-    cvxEntHighlight(id);
-  }
-  cvxFormUpdate(kPickField);
 }
 
 void AddCentresToBoltPoints(const IdList& arcs) {
@@ -162,7 +141,7 @@ extern "C" int Kv2DTo3DAddArcInitAft() {
 extern "C" int Kv2DTo3DAddArcEO(int idData) {
   gSubFormDataId = idData;
   const IdList visible = VisibleCurves();
-  const IdList pick = PickOf(idData);
+  const IdList pick = PickFieldIds(idData, kPickField);
   // Picks the last echo wrote back stay as they are; only new ones seed a size.
   IdList kept, fresh;
   IntersectIds(pick, gvPrevArcPicks, kept);
@@ -186,7 +165,7 @@ extern "C" int Kv2DTo3DAddArcEO(int idData) {
       taken.insert(v);
     }
   }
-  WritePick(idData, result);
+  SetPickField(idData, kPickField, result);
   gvPrevArcPicks = result;
   DrawSizeBalloons(gvArcSeeds, result);
   return 0;
@@ -204,7 +183,7 @@ extern "C" int Kv2DTo3DAddArcCb(char* /*form*/, int field, int /*value*/) {
 }
 
 extern "C" int Kv2DTo3DAddArc(int idData) {
-  const IdList picked = PickOf(idData);
+  const IdList picked = PickFieldIds(idData, kPickField);
   IdList joined;
   switch (AddArcLaunchMode) {
     case kFormMode:

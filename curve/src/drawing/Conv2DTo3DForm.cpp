@@ -176,13 +176,7 @@ extern "C" int Kv2DTo3DEO(int idData) {
   }
   if (gStateChild) return 0;
   if (!gvExtCrvs.empty()) {
-    ClearField(idData, kCurveField);
-    cvxEntUnhighlightAll();
-    for (int id : gvExtCrvs) {
-      SetEntityField(idData, kCurveField, id);
-      cvxEntHighlight(id);
-    }
-    cvxFormUpdate(kCurveField);
+    SetPickField(idData, kCurveField, gvExtCrvs);
     gvExtCrvs.clear();
     cvxEchoDraw();
   }

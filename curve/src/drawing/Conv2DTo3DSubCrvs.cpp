@@ -59,24 +59,6 @@ void ShowCurvesByOption() {
   cvxDispState(1, display);
 }
 
-IdList PickOf(int idData) {
-  int n = 0;
-  int* ids = nullptr;
-  if (cvxDataGetEnts(idData, kPickField, &n, &ids) != 0) n = 0;
-  return TakeIds(n, ids);
-}
-
-void PutIntoPick(int idData, const IdList& ids) {
-  cvxDataDelUnHi(idData, kPickField);
-  cvxFormUpdate(kPickField);
-  cvxEntUnhighlightAll();
-  for (int id : ids) {
-    SetEntityField(idData, kPickField, id);
-    cvxEntHighlight(id);
-  }
-  cvxFormUpdate(kPickField);
-}
-
 }  // namespace
 
 extern "C" int Kv2DTo3DSubCrvsInit(int) {
@@ -100,11 +82,11 @@ extern "C" int Kv2DTo3DSubCrvsEO(int idData) {
   gSubFormDataId = idData;
   if (AddArcLaunchMode == kSubLaunch) return 0;  // the arc pick above this form still runs
   if (!gvSubCrvs.empty()) {
-    PutIntoPick(idData, gvSubCrvs);
+    SetPickField(idData, kPickField, gvSubCrvs);
     gvSubCrvs.clear();
     cvxEchoDraw();
   }
-  DrawSizeBalloons(gvSubSeeds, PickOf(idData));
+  DrawSizeBalloons(gvSubSeeds, PickFieldIds(idData, kPickField));
   return 0;
 }
 
@@ -117,7 +99,7 @@ extern "C" int Kv2DTo3DSubCrvsCb(char* /*form*/, int field, int /*value*/) {
       cvxEchoDraw();
       break;
     case 3:
-      gvSubCrvs = PickOf(gSubFormDataId);
+      gvSubCrvs = PickFieldIds(gSubFormDataId, kPickField);
       AddArcLaunchMode = kSubLaunch;
       cvxCmdSend("!Kv2DTo3DAddArc");
       break;
@@ -134,17 +116,12 @@ extern "C" int Kv2DTo3DSubCrvsCb(char* /*form*/, int field, int /*value*/) {
   return 0;
 }
 
+// An unreadable pick takes nothing away.
 extern "C" int Kv2DTo3DSubCrvs(int idData) {
   gStateChild = 0;
-  int n = 0;
-  int* ids = nullptr;
-  if (cvxDataGetEnts(idData, kPickField, &n, &ids) == 0) {
-    IdList kept;
-    SubtractIds(gvExtCrvs, TakeIds(n, ids), kept);
-    gvExtCrvs = kept;
-  } else {
-    cvxMemFree(ids);
-  }
+  IdList kept;
+  SubtractIds(gvExtCrvs, PickFieldIds(idData, kPickField), kept);
+  gvExtCrvs = kept;
   RestoreBlankState();
   return 0;
 }
