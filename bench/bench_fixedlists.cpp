@@ -44,17 +44,7 @@ void BM_ElecPartList(benchmark::State& state) {
   // The host meshes each shape on its first query; that is the host's cost, not the list's.
   partList(0);
   closeAll();
-  for (auto _ : state) {
-    partList(0);
-    state.PauseTiming();
-    closeAll();
-    ostrel::ClearLog();
-    state.ResumeTiming();
-  }
-  state.counters["per_electrode"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.SetComplexityN(n);
-  ostrel::UnloadAllPlugins();
+  bench::TimePerElectrode(state, n, [&] { partList(0); }, closeAll);
 }
 BENCHMARK(BM_ElecPartList)->Arg(15)->Arg(60)->Arg(240)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN)->Iterations(2);

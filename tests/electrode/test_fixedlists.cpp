@@ -2,7 +2,6 @@
 // solids on their layers, the fixed product templates, the workbooks read back with openpyxl.
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -24,12 +23,6 @@ using DirViewFn = void (*)(int, svxMatrix*);
 
 const char kElecKey[] = "SOFTWARE\\VEMRA\\Elec";
 
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  return std::to_string(t.tm_year + 1900) + "/" + std::to_string(t.tm_mon + 1) + "/" + std::to_string(t.tm_mday);
-}
 
 std::string Column(int c) {
   std::string col;
@@ -37,11 +30,7 @@ std::string Column(int c) {
   return col;
 }
 
-std::string Cell(const json& sheet, const std::string& address) {
-  const json& cells = sheet["cells"];
-  if (!cells.contains(address)) return "";
-  return cells[address].is_string() ? cells[address].get<std::string>() : cells[address].dump();
-}
+std::string Cell(const json& sheet, const std::string& address) { return xlsxtest::CellText(sheet, address); }
 
 std::string Cell(const json& sheet, int row, int col) { return Cell(sheet, Column(col) + std::to_string(row)); }
 
@@ -81,6 +70,15 @@ class FixedListTest : public ExportFixture {
     for (int i = 0; i < n; ++i) PlateDown(std::to_string(i + 2), 40.0 * (i % 16), 40.0 * (i / 16));
     ASSERT_EQ(cvxLayerActivate("1"), 0);
     SaveMold("core.o7");
+  }
+  // A new session with n electrodes and no earlier output of the list: the recognised records.
+  std::vector<ElecInfo> FreshPart(int n, const char* suffix) {
+    ostrel::ResetSession(installDir.string());
+    LoadPlugin("KV_ElecUtil");
+    Electrodes(n);
+    Fn<void (*)()>("ExcelCloseAll")();
+    fs::remove(Output(suffix));
+    return Recognize();
   }
   fs::path Output(const char* suffix) const { return work / "Sheet" / (std::string("core_") + suffix + ".xlsx"); }
   fs::path Product(const char* file) const { return installDir / "Vemra" / "db" / file; }
@@ -140,13 +138,8 @@ class FixedListTest : public ExportFixture {
 TEST_F(FixedListTest, PartListHasFifteenBlocksASheetWithFixedTextsAndPicturesInTheirMergedCells) {
   for (int n : {15, 16}) {
     SCOPED_TRACE(n);
-    ostrel::ResetSession(installDir.string());
-    LoadPlugin("KV_ElecUtil");
-    Electrodes(n);
-    const std::vector<ElecInfo> elecs = Recognize();
+    const std::vector<ElecInfo> elecs = FreshPart(n, "partList");
     ASSERT_EQ(elecs.size(), static_cast<size_t>(n));
-    Fn<void (*)()>("ExcelCloseAll")();
-    fs::remove(Output("partList"));
     const DisplayState before = DisplayState::Note();
     EXPECT_EQ(Run("ElecPartList"), 0);
     ExpectSameDisplay(DisplayState::Note(), before);
@@ -223,12 +216,8 @@ TEST_F(FixedListTest, PagesWithFewerOrMoreBlocksListWhatFitsAndEmptyOnlyTheLastP
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    ostrel::ResetSession(installDir.string());
-    LoadPlugin("KV_ElecUtil");
-    Electrodes(c.electrodes);
+    FreshPart(c.electrodes, "partList");
     PackTemplate("ElecPartList.xlsx", TextBlocks(c.blocks));
-    Fn<void (*)()>("ExcelCloseAll")();
-    fs::remove(Output("partList"));
     EXPECT_EQ(Run("ElecPartList"), 0);
     EXPECT_TRUE(Boxes().empty());
     const json book = Read(Output("partList"));
@@ -295,13 +284,8 @@ TEST_F(FixedListTest, OnlyAPictureCellMovesTheLayersAndTheView) {
 TEST_F(FixedListTest, PurchaseOrderHasTwentyFiveRowsASheetNumberedFromOneOnEach) {
   for (int n : {25, 26}) {
     SCOPED_TRACE(n);
-    ostrel::ResetSession(installDir.string());
-    LoadPlugin("KV_ElecUtil");
-    Electrodes(n);
-    const std::vector<ElecInfo> elecs = Recognize();
+    const std::vector<ElecInfo> elecs = FreshPart(n, "purchaseOrder");
     ASSERT_EQ(elecs.size(), static_cast<size_t>(n));
-    Fn<void (*)()>("ExcelCloseAll")();
-    fs::remove(Output("purchaseOrder"));
     const DisplayState before = DisplayState::Note();
     EXPECT_EQ(Run("ElecOrderList"), 0);
     ExpectSameDisplay(DisplayState::Note(), before);
@@ -311,7 +295,7 @@ TEST_F(FixedListTest, PurchaseOrderHasTwentyFiveRowsASheetNumberedFromOneOnEach)
     for (size_t s = 0; s < book["sheets"].size(); ++s) {
       SCOPED_TRACE(s);
       const json& sheet = book["sheets"][s];
-      EXPECT_EQ(Cell(sheet, "B3"), Today());
+      EXPECT_EQ(Cell(sheet, "B3"), xlsxtest::Today());
       EXPECT_EQ(Cell(sheet, "E3"), "%MOLDNO");
       EXPECT_EQ(Cell(sheet, "H3"), "%COMPANY");
       EXPECT_EQ(Cell(sheet, "C6"), "%MOLDNAME");
@@ -357,7 +341,7 @@ TEST_F(FixedListTest, PurchaseOrderSizesHaveSixDecimalsAndColumnsWriteOverTheCel
                                      {"%NAME", "", ""}});
   EXPECT_EQ(Run("ElecOrderList"), 0);
   const json sheet = Read(Output("purchaseOrder"))["sheets"][0];
-  EXPECT_EQ(Cell(sheet, "A1"), Today());
+  EXPECT_EQ(Cell(sheet, "A1"), xlsxtest::Today());
   EXPECT_EQ(Cell(sheet, "B1"), "%DATE") << "only the first date cell";
   EXPECT_EQ(Cell(sheet, "C1"), "40.000000");
   EXPECT_EQ(Cell(sheet, "C2"), "20.000000");

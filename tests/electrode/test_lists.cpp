@@ -28,18 +28,8 @@ using CollectFn = int (*)(int, int**);
 
 const char kElecKey[] = "SOFTWARE\\VEMRA\\Elec";
 
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  return std::to_string(t.tm_year + 1900) + "/" + std::to_string(t.tm_mon + 1) + "/" + std::to_string(t.tm_mday);
-}
 
-std::string Cell(const json& sheet, const std::string& address) {
-  const json& cells = sheet["cells"];
-  if (!cells.contains(address)) return "";
-  return cells[address].is_string() ? cells[address].get<std::string>() : cells[address].dump();
-}
+std::string Cell(const json& sheet, const std::string& address) { return xlsxtest::CellText(sheet, address); }
 
 class ListTest : public ExportFixture {
  protected:
@@ -144,7 +134,7 @@ TEST_F(ListTest, OrderListFillsTwentyFiveRowsASheetAndNumbersEachSheetFromOne) {
     json book = Read(Output("orderList"));
     ASSERT_EQ(book["sheets"].size(), n == 25 ? 1u : 2u);
     const json& first = book["sheets"][0];
-    EXPECT_EQ(Cell(first, "B3"), Today());
+    EXPECT_EQ(Cell(first, "B3"), xlsxtest::Today());
     EXPECT_EQ(Cell(first, "E3"), "M-100");
     EXPECT_EQ(Cell(first, "H3"), "Vemra Tools");
     EXPECT_EQ(Cell(first, "A6"), "1");
@@ -320,7 +310,7 @@ TEST_F(PartListTest, SevenElectrodesFillSevenBlocksAndTheDisplayComesBack) {
   ASSERT_EQ(book["sheets"].size(), 1u);
   const json& sheet = book["sheets"][0];
   ASSERT_EQ(sheet["pictures"].size(), 7u);
-  const std::string today = Today();
+  const std::string today = xlsxtest::Today();
   for (int k = 0; k < 15; ++k) {
     SCOPED_TRACE(k);
     const int r = 1 + (k / 3) * 13, c = (k % 3) * 8;

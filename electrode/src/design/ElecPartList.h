@@ -40,7 +40,8 @@ void AddBlockTexts(SheetPass& pass, const std::vector<std::pair<const char*, std
 // the sheet of the page.
 using PartListFill = std::function<void(WorkbookPlan& plan, const ElecInfo* record, int page)>;
 // The part list of the records, 15 a sheet: fill once per record, then once without one on the
-// last page; the layers other than the active one off meanwhile, the progress from 10 to 100
-// and the picture file removed at the end. Nothing for no records; 0 when written, else 1.
+// last page. Switches the layers other than the active one off (the caller gives them back),
+// shows the progress from 10 on and removes the picture file at the end. Nothing for no
+// records; 0 when written, else 1.
 int WritePartListPages(const std::vector<ElecInfo>& records, const char* templatePath, const char* output,
                        const PartListFill& fill);
