@@ -279,6 +279,20 @@ TEST_F(FixedListTest, OnlyAPictureCellMovesTheLayersAndTheView) {
   }
 }
 
+TEST_F(FixedListTest, PicturesThatCannotBeTakenLeaveTheTextsAndEmptyTheirCells) {
+  Electrodes(2);
+  // A file where the pictures' folder should be: no capture can be written.
+  std::ofstream(driveC / "temp") << "x";
+  EXPECT_EQ(Run("ElecPartList"), 0);
+  EXPECT_TRUE(Boxes().empty());
+  const json sheet = Read(Output("partList"))["sheets"][0];
+  EXPECT_TRUE(sheet["pictures"].empty());
+  EXPECT_EQ(Cell(sheet, BlockRow(0) + 8, 2), "E02");
+  EXPECT_EQ(Cell(sheet, BlockRow(1) + 8, BlockCol(1) + 1), "E03");
+  // Each electrode tried every picture cell; the last call emptied them all.
+  for (int k = 0; k < 15; ++k) EXPECT_EQ(Cell(sheet, BlockRow(k) + 2, BlockCol(k)), "") << k;
+}
+
 // --- Purchase order -------------------------------------------------------------------------
 
 TEST_F(FixedListTest, PurchaseOrderHasTwentyFiveRowsASheetNumberedFromOneOnEach) {
