@@ -145,8 +145,13 @@ TEST_F(FixedListTest, PartListHasFifteenBlocksASheetWithFixedTextsAndPicturesInT
     ExpectSameDisplay(DisplayState::Note(), before);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_FALSE(fs::exists(driveC / "temp" / "isoView.bmp"));
-    EXPECT_TRUE(LogHas("progress: 10"));
-    EXPECT_TRUE(LogHas("progress: closed"));
+    // 0 at the start, 10 once the sheets are copied, then after each electrode up to the close.
+    std::vector<std::string> progress, expected = {"0", "10"};
+    for (const auto& l : Log())
+      if (l.rfind("progress: ", 0) == 0) progress.push_back(l.substr(10));
+    for (int i = 0; i < n; ++i) expected.push_back(std::to_string(static_cast<int>(i * 90.0 / n + 10.0)));
+    expected.push_back("closed");
+    EXPECT_EQ(progress, expected);
 
     const json book = Read(Output("partList"));
     ASSERT_EQ(book["sheets"].size(), n == 15 ? 1u : 2u);
