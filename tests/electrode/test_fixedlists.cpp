@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "../excel/xlsx_files.h"
@@ -22,7 +21,6 @@ using WriteFn = void (*)(std::vector<ElecInfo>, const char*, const char*);
 using DirViewFn = void (*)(int, svxMatrix*);
 
 const char kElecKey[] = "SOFTWARE\\VEMRA\\Elec";
-
 
 std::string Column(int c) {
   std::string col;
@@ -50,10 +48,10 @@ struct BlockCell {
   const char* key;
   int dr, dc;
 };
-const BlockCell kBlockCells[] = {{"%MOLDNO", 0, 1},    {"%MOLDNAME", 0, 4},  {"%COMPANY", 1, 1},  {"%DATE", 1, 4},
-                                 {"%ISOVIEW", 2, 0},   {"%PARTNO", 8, 1},    {"%SIZE", 8, 4},     {"%MAT", 9, 1},
-                                 {"%REMARK", 9, 4},    {"%ROUGHGAP", 10, 1}, {"%FINISHGAP", 10, 4}, {"%ROUGHNUM", 11, 1},
-                                 {"%FINISHNUM", 11, 4}};
+const BlockCell kBlockCells[] = {
+    {"%MOLDNO", 0, 1},  {"%MOLDNAME", 0, 4}, {"%COMPANY", 1, 1},    {"%DATE", 1, 4},      {"%ISOVIEW", 2, 0},
+    {"%PARTNO", 8, 1},  {"%SIZE", 8, 4},     {"%MAT", 9, 1},        {"%REMARK", 9, 4},    {"%ROUGHGAP", 10, 1},
+    {"%FINISHGAP", 10, 4}, {"%ROUGHNUM", 11, 1}, {"%FINISHNUM", 11, 4}};
 int BlockRow(int k) { return 1 + (k / 3) * 13; }
 int BlockCol(int k) { return 1 + (k % 3) * 8; }
 
