@@ -92,6 +92,14 @@ bool MakeSheetFolder(std::string* folder) {
   return false;
 }
 
+std::string ActivePartTitle() {
+  char name[256] = "";
+  cvxFileInqActive(name);
+  std::string title = name;
+  if (title.size() > 3) title.resize(title.size() - 3);
+  return title;
+}
+
 std::string WorkbookOutputPath(const std::string& folder, const char* suffix) {
   char name[256] = "";
   cvxFileInqActive(name);
