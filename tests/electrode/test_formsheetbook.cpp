@@ -89,11 +89,7 @@ class FormSheetBookTest : public ExportFixture {
     EXPECT_FALSE(j.contains("error")) << j.dump();
     return j;
   }
-  static std::string Cell(const json& sheet, const std::string& address) {
-    const json& cells = sheet["cells"];
-    if (!cells.contains(address)) return "";
-    return cells[address].is_string() ? cells[address].get<std::string>() : cells[address].dump();
-  }
+  static std::string Cell(const json& sheet, const std::string& address) { return xlsxtest::CellText(sheet, address); }
   // The recognised workpiece (its box) and electrodes, each with its sheet dimensions.
   std::vector<ElecInfo> Recognized(ElecInfo* work) {
     std::vector<ElecInfo> pieces;

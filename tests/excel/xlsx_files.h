@@ -180,6 +180,13 @@ inline int RunQuietly(std::vector<std::string> args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The value of a cell of a sheet that ReadBack gave, as text; "" for an empty cell.
+inline std::string CellText(const nlohmann::json& sheet, const std::string& address) {
+  const nlohmann::json& cells = sheet["cells"];
+  if (!cells.contains(address)) return "";
+  return cells[address].is_string() ? cells[address].get<std::string>() : cells[address].dump();
+}
+
 // A spreadsheet program's own reading: LibreOffice loads the workbook and saves it again as
 // .xlsx in `scratch`, which the reader above then reads. nullopt when no such program is
 // installed; {"error": ...} when it could not load the workbook.

@@ -154,7 +154,7 @@ void TakePictures(SheetRun& run, const ElecInfo& work, const ElecInfo& e) {
   cvxMatInit(&T);
   GetElecDirMatrix(opposite, &T);
   T.identity = 0;
-  if (VgKvElecSheetMode == 0) T = Times(TurnedFrame(180.0, {0, 1, 0}), T);
+  if (VgKvElecSheetMode == 0) T = Times(AxisRotation(180.0, {0, 1, 0}), T);
   ViewWithDims(&T, 0, run.s0);
   double width = 0, height = 0;
   if (VgKvElecSheetMode == 0) {
@@ -169,7 +169,7 @@ void TakePictures(SheetRun& run, const ElecInfo& work, const ElecInfo& e) {
 
   BlankIds(1, Df);
   BlankIds(0, Dp);
-  const svxMatrix F = Times(TurnedFrame(90.0, {1, 0, 0}), T);
+  const svxMatrix F = Times(AxisRotation(90.0, {1, 0, 0}), T);
   ViewWithDims(&F, 0, run.s0);
   const double rf = opposite == 5 || opposite == 6 ? Ratio(Y, Z) : Ratio(X, Z);
   Capture(kSheetFrontPicture, run, rf, rf, &width, &height);
@@ -250,14 +250,6 @@ void BlankIds(int state, const std::vector<int>& ids) {
 
 void PruneSheetDims(std::vector<int>& ids) {
   std::erase_if(ids, [](int id) { return !cvxEntExists(id, VX_CLASS_PMI); });
-}
-
-svxMatrix TurnedFrame(double angle, svxPoint axis) {
-  svxMatrix m;
-  cvxMatInit(&m);
-  const svxPoint origin{0, 0, 0};
-  cvxMatRotate(&m, angle, &origin, &axis);
-  return m;
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point since) {

@@ -27,8 +27,6 @@ void PruneSheetDims(std::vector<int>& ids);
 // cvxEntBlank of the ids (0 hides, 1 shows); nothing for none.
 void BlankIds(int state, const std::vector<int>& ids);
 void AppendIds(std::vector<int>& to, const std::vector<int>& from);
-// An identity frame turned by angle degrees about the axis through the origin.
-svxMatrix TurnedFrame(double angle, svxPoint axis);
 // Whole milliseconds since, in seconds.
 double SecondsSince(std::chrono::steady_clock::time_point since);
 

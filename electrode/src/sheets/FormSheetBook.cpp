@@ -6,10 +6,10 @@
 #include <cmath>
 #include <string>
 
-#include "BoxRound.h"
 #include "ElecBlankSize.h"
 #include "HostCmd.h"
 #include "IdFrame.h"
+#include "design/ElecDirFrame.h"
 #include "ostrel.h"
 #include "sheets/ElecSheetBook.h"
 #include "sheets/ElecSheetDims.h"
@@ -22,7 +22,7 @@ namespace {
 
 constexpr char kForm[] = "KvElecSheet";
 constexpr char kFolder[] = "C:\\temp";
-// Excel keeps no longer sheet name; the texts of the sheet keep to it as well.
+// The longest sheet name Excel takes; the sheet's texts keep to it too.
 constexpr size_t kTextLimit = 31;
 constexpr double kPictureWidth = 1280.0, kPictureHeight = 1024.0;
 constexpr double kOutlineMargin = 10.0;
@@ -43,8 +43,8 @@ svxPoint Centre(const svxBndBox& b) {
 }
 
 // The file the picture is captured to; its placeholder reads it back from the fixed path.
-bool Capture(const char* file) {
-  return CaptureView(Format("%s\\%s", kFolder, file).c_str(), kPictureWidth, kPictureHeight) == 0;
+void Capture(const char* file) {
+  CaptureView(Format("%s\\%s", kFolder, file).c_str(), kPictureWidth, kPictureHeight);
 }
 
 // What the pictures of a run share.
@@ -173,7 +173,7 @@ void TakePictures(FormRun& run, const ElecInfo& e) {
   BlankIds(0, Dp);
   svxMatrix frontFrame;
   cvxMatInit(&frontFrame);
-  ComposeFrames(TurnedFrame(90.0, {1, 0, 0}), identity, &frontFrame);
+  ComposeFrames(AxisRotation(90.0, {1, 0, 0}), identity, &frontFrame);
   cvxViewSet(&frontFrame, run.s0);
   cvxDispZoomAll(1);
   const double F = std::max(dx, dz) * 1.75 * 1.1;

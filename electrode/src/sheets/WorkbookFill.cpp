@@ -288,6 +288,7 @@ bool PutPicture(CWorksheet& sheet, int row, int col, const std::string& bitmap, 
 
 // One scan: each text cell that equals a placeholder takes its value.
 void FillPass(CWorksheet& sheet, const SheetPass& pass, PictureInset inset) {
+  if (pass.empty()) return;  // a pass that only marks a step reads no cells
   std::vector<bool> done(pass.size(), false);
   for (const SheetCell& cell : TextCells(sheet)) {
     size_t i = 0;
