@@ -219,6 +219,16 @@ TEST_F(FormSheetBookTest, OneSheetPerElectrodeWithTheFormsTextsAndFivePictures) 
                  {11, 40 * 1.75 * 1.1}};
   for (const auto& c : extents) EXPECT_NEAR(gShots[c.shot].scale, c.scale, 1e-9) << c.shot;
   EXPECT_EQ(cvxEntTransGet(body), bodyTrans);
+  // The layers as the run left them for its caller: the last pictured electrode's active and
+  // shown beside the workpiece's, every other one off.
+  char active[32] = "";
+  cvxLayerInqActive(active);
+  EXPECT_STREQ(active, "0012");
+  for (const char* layer : {"1", "0012", "7", "12", "9"}) {
+    int s1 = 0, s2 = 0;
+    cvxLayerStateGet(layer, &s1, &s2);
+    EXPECT_EQ(s1 != 0 && s2 == 0, layer == std::string("1") || layer == std::string("0012")) << layer;
+  }
 }
 
 TEST_F(FormSheetBookTest, OutlinesOfTheElectrodeAndItsClustersAreTakenBackExactly) {
