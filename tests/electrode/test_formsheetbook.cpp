@@ -240,6 +240,7 @@ TEST_F(FormSheetBookTest, OutlinesOfTheElectrodeAndItsClustersAreTakenBackExactl
   std::vector<ElecInfo> es = Recognized(&work);
   ASSERT_EQ(es.size(), 2u);
   ASSERT_EQ(es[0].otherGroups.size(), 3u);
+  es[0].otherGroups.push_back({});  // a group left empty has no outline and no undo step
   // A marker made last: one undo too many would take it.
   const int marker = Box({-90, 150, -100}, {-80, 160, -90});
   const auto before = Model();

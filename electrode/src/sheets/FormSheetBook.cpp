@@ -58,9 +58,10 @@ struct FormRun {
   svxBndBox W{};
 };
 
-// Four lines round the box a margin out, at the height z; false when the box spans no
-// rectangle (the host draws nothing then).
+// Four lines round the box a margin out, at the height z; false when nothing is drawn (an
+// empty box, or one the host finds no rectangle in).
 bool DrawOutline(const svxBndBox& b, double z, std::vector<int>& lines) {
+  if (!HasVolume(b)) return false;
   svxRectangle rec{};
   rec.method = 2;
   rec.byCentre = 0;
