@@ -317,4 +317,36 @@ TEST_F(FormSheetBookTest, LongTextsAreCutBetweenCharacters) {
   EXPECT_EQ(Cell(s, "F6"), "갑을병정무기경신임계");
 }
 
+TEST_F(FormSheetBookTest, TheCaptureIsLaidInWhenThereAndCellsWithoutAValueKeepTheirText) {
+  // The product template with the company, the remark and the size label replaced.
+  xlsxtest::Parts parts = xlsxtest::FolderParts(fs::path(VEMRA_SOURCE_DIR) / "product/Vemra/db/ElecSheet.xlsx.d");
+  std::string& strings = parts["xl/sharedStrings.xml"];
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{">%COMPANY<", ">%MODELNAME<"},
+                                 {">%REMARK<", ">%CAPTURE<"}, {">SIZE<", ">%SIDEVIEW<"}}) {
+    const size_t at = strings.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    strings.replace(at, from.size(), to);
+  }
+  const fs::path tpl = tmp / "capture.xlsx";
+  xlsxtest::Zip(tpl, parts);
+  Core();
+  PlateDown("7");
+  ElecInfo work;
+  const std::vector<ElecInfo> es = Recognized(&work);
+  ASSERT_EQ(es.size(), 1u);
+  for (bool made : {false, true}) {
+    SCOPED_TRACE(made);
+    if (made) xlsxtest::WriteBmp(driveC / "temp" / "capture.bmp", 40, 30, 30, 200, 30);
+    const fs::path book = out / (made ? "with.xlsx" : "without.xlsx");
+    EXPECT_EQ(Fn<FillFn>("FillElecSheetFromForm")(&work, es, tpl.string().c_str(), book.string().c_str()), 0);
+    const json j = Read(book);
+    ASSERT_EQ(j["sheets"].size(), 1u);
+    const json& s = j["sheets"][0];
+    EXPECT_EQ(s["pictures"].size(), made ? 6u : 5u);
+    EXPECT_EQ(Cell(s, "B60"), made ? "" : "%CAPTURE");
+    EXPECT_EQ(Cell(s, "F3"), "%MODELNAME");
+    EXPECT_EQ(Cell(s, "A5"), "%SIDEVIEW");
+  }
+}
+
 }  // namespace
