@@ -1,6 +1,7 @@
 // A fresh host with one plug-in loaded, for the benches that time a plug-in's own functions.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <stdlib.h>
 
@@ -47,6 +48,24 @@ inline void SetShellItem(int shell, const char* name, int kind, double num, cons
   item.kind = kind;
   item.num = num;
   cvxShellAtItemSet(shell, 0, &item);
+}
+
+// Times write once per iteration of a writer over n electrodes; between the runs every Excel
+// is closed and the log cleared. Reports the time per electrode, fits to n and unloads the
+// plug-ins.
+template <class Write>
+void TimeWorkbookRuns(benchmark::State& state, int n, void (*closeAll)(), Write write) {
+  for (auto _ : state) {
+    write();
+    state.PauseTiming();
+    closeAll();
+    ostrel::ClearLog();
+    state.ResumeTiming();
+  }
+  state.counters["per_electrode"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetComplexityN(n);
+  ostrel::UnloadAllPlugins();
 }
 
 }  // namespace bench
