@@ -38,7 +38,7 @@ void BM_FillElecSheetFromForm(benchmark::State& state) {
   }
   const std::string tpl = (fs::path(OSTREL_INSTALL_DIR) / "Vemra" / "db" / "ElecSheet.xlsx").string();
   const std::string out = (dir / "work" / "sheet.xlsx").string();
-  bench::TimeWorkbookRuns(state, n, closeAll, [&] { fill(&work, list, tpl.c_str(), out.c_str()); });
+  bench::TimePerElectrode(state, n, [&] { fill(&work, list, tpl.c_str(), out.c_str()); }, closeAll);
 }
 BENCHMARK(BM_FillElecSheetFromForm)->Arg(15)->Arg(60)->Arg(240)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN)->Iterations(1);

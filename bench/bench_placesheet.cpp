@@ -33,7 +33,7 @@ void BM_CreatePlacementSheet(benchmark::State& state) {
   const std::vector<ElecInfo> list = bench::GridElectrodes(n, false);
   const std::string tpl = (fs::path(OSTREL_INSTALL_DIR) / "Vemra" / "db" / "ElecPlacement.xlsx").string();
   const std::string out = (dir / "work" / "placement.xlsx").string();
-  bench::TimeWorkbookRuns(state, n, closeAll, [&] { place(&work, list, tpl.c_str(), out.c_str()); });
+  bench::TimePerElectrode(state, n, [&] { place(&work, list, tpl.c_str(), out.c_str()); }, closeAll);
 }
 BENCHMARK(BM_CreatePlacementSheet)->Arg(20)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN)->Iterations(2);

@@ -50,20 +50,19 @@ inline void SetShellItem(int shell, const char* name, int kind, double num, cons
   cvxShellAtItemSet(shell, 0, &item);
 }
 
-// Times write once per iteration of a writer over n electrodes; between the runs every Excel
-// is closed and the log cleared. Reports the time per electrode, fits to n and unloads the
-// plug-ins.
-template <class Write>
-void TimeWorkbookRuns(benchmark::State& state, int n, void (*closeAll)(), Write write) {
+// Times run() in each iteration, with between() and a cleared log untimed after it; then the
+// time per electrode of n, the complexity in n, and the plug-ins unloaded.
+template <class Run, class Between>
+void TimePerElectrode(benchmark::State& state, int n, Run run, Between between) {
   for (auto _ : state) {
-    write();
+    run();
     state.PauseTiming();
-    closeAll();
+    between();
     ostrel::ClearLog();
     state.ResumeTiming();
   }
-  state.counters["per_electrode"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_electrode"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetComplexityN(n);
   ostrel::UnloadAllPlugins();
 }
