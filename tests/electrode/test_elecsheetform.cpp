@@ -167,6 +167,37 @@ TEST_F(ElecSheetFormTest, TheTestFlowDimensionsTheElectrodesQuietlyAndAddsASetEa
   EXPECT_EQ(Dims(), 2 * once) << "a second set, the first kept";
 }
 
+TEST_F(ElecSheetFormTest, TheTestFlowGivesBackTheLayersAndTheView) {
+  Electrodes();
+  OnLayer("20", {Box({300, 0, 0}, {310, 10, 10})});
+  ASSERT_EQ(cvxLayerStateSet("20", 0, -1), 0);
+  ASSERT_EQ(cvxLayerActivate("12"), 0);
+  ASSERT_EQ(cvxViewStd(VX_VIEW_FRONT, 100.0), 0);
+  svxMatrix view{};
+  double scale = 0;
+  ASSERT_EQ(cvxViewGet(&view, &scale), 0);
+  auto states = [] {
+    std::vector<int> out;
+    for (const char* layer : {"1", "7", "12", "20"}) {
+      int a = -1, b = -1;
+      cvxLayerStateGet(layer, &a, &b);
+      out.push_back(a);
+    }
+    return out;
+  };
+  const std::vector<int> before = states();
+  EXPECT_EQ(RunCommand("ElecUtilTest"), 0);
+  EXPECT_EQ(states(), before);
+  char active[32] = "";
+  cvxLayerInqActive(active);
+  EXPECT_STREQ(active, "12");
+  svxMatrix after{};
+  double afterScale = 0;
+  ASSERT_EQ(cvxViewGet(&after, &afterScale), 0);
+  EXPECT_NEAR(afterScale, scale, 1e-9);
+  for (int k = 0; k < 12; ++k) EXPECT_NEAR(after.xx[k / 4][k % 4], view.xx[k / 4][k % 4], 1e-9) << k;
+}
+
 TEST_F(ElecSheetFormTest, WithoutShapesNothingIsWrittenAndTheHostIsGivenBack) {
   SaveMold("core.o7");
   ostrel::ClearLog();
