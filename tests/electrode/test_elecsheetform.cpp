@@ -1,7 +1,11 @@
 // The form KvElecSheet of the form-driven electrode sheet and its test flow ElecUtilTest, run on
 // electrodes recognised from plain solids of a saved part.
 #include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -221,6 +225,21 @@ TEST_F(ElecSheetFormTest, WithoutTheFormOrAWorkbookTheFlowTakesElecSheet) {
   StartCommand(kForm);
   ASSERT_EQ(ostrel::FormSelected(kForm, 4), 0);
   EXPECT_EQ(Callback(3), 0) << "the sheet button";
+  EXPECT_TRUE(Refused(expected));
+  EndCommand();
+
+  // A form that was open once and closed again answers as one never opened.
+  KeepTemplates({"a.xlsx"});
+  StartCommand(kForm);
+  FillItem(9, "0.3");
+  ASSERT_EQ(ostrel::FormSelected(kForm, 4), 1);
+  EndCommand();
+  EXPECT_EQ(cvxItemSelected(kForm, 4), 0);
+  char text[256] = "x";
+  EXPECT_NE(cvxItemGet(kForm, 9, 1, text), 0);
+  EXPECT_STREQ(text, "");
+  ostrel::ClearLog();
+  EXPECT_EQ(RunCommand("ElecUtilTest"), 0);
   EXPECT_TRUE(Refused(expected));
   EXPECT_EQ(Dims(), 0) << "refused before any model work";
 }
