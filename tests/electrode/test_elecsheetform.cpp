@@ -49,12 +49,18 @@ class ElecSheetFormTest : public ExportFixture {
     const std::vector<std::string> log = Log();
     return static_cast<int>(std::count(log.begin(), log.end(), "reports: " + what));
   }
-  // A core on layer 1 with two electrodes recognised from their layers, saved as file: on 7 a
-  // +Z one, on 12 a -Z one (its plate's underside the largest flat face).
+  // A -Z electrode on the layer: a 20 x 20 plate (z 0..5) under a 10 x 10 stem up to 20; its
+  // plate's underside is its largest flat face.
+  int PlateUp(const std::string& layer, double x) {
+    const int id = United({x, 0, 0}, {x + 20, 20, 5}, {x + 5, 5, 5}, {x + 15, 15, 20});
+    OnLayer(layer, {id});
+    return id;
+  }
+  // A core on layer 1 with two electrodes recognised from their layers 7 and 12, saved as file.
   void Electrodes(const std::string& file = "core.o7") {
     Core();
-    PlateDown("7", 0, 0, 10);
-    OnLayer("12", {United({60, 0, 0}, {80, 20, 5}, {65, 5, 5}, {75, 15, 20})});
+    PlateUp("7", 0);
+    PlateUp("12", 60);
     SaveMold(file);
   }
   fs::path Output(const std::string& part = "core") const { return work / "Sheet" / (part + "_ElecSheet.xlsx"); }
