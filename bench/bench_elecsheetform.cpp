@@ -21,11 +21,12 @@ void OnLayer(const std::string& layer, int id) {
   cvxLayerAssign(layer.c_str(), 1, &id);
 }
 
-// A 20 x 20 plate over a 10 x 10 stem, standing above the core.
+// A 20 x 20 plate under a 10 x 10 stem, above the core: a -Z electrode, which takes view
+// dimensions and pictures.
 int Electrode(double x, double y) {
   int plate = 0, stem = 0;
-  ostrel::MakeBox({x, y, 15}, {x + 20, y + 20, 20}, &plate);
-  ostrel::MakeBox({x + 5, y + 5, 0}, {x + 15, y + 15, 15}, &stem);
+  ostrel::MakeBox({x, y, 0}, {x + 20, y + 20, 5}, &plate);
+  ostrel::MakeBox({x + 5, y + 5, 5}, {x + 15, y + 15, 20}, &stem);
   cvxPartBool(1, plate, 1, &stem, 0);
   return plate;
 }
