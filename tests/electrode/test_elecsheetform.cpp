@@ -177,6 +177,77 @@ TEST_F(ElecSheetFormTest, TheTestFlowDimensionsTheElectrodesQuietlyAndAddsASetEa
   EXPECT_EQ(Dims(), 2 * once) << "a second set, the first kept";
 }
 
+// The size a PNG's header gives.
+std::pair<unsigned, unsigned> PngSize(const std::string& png) {
+  auto be32 = [&](size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(png[at])) << 24 |
+           static_cast<unsigned>(static_cast<unsigned char>(png[at + 1])) << 16 |
+           static_cast<unsigned>(static_cast<unsigned char>(png[at + 2])) << 8 |
+           static_cast<unsigned>(static_cast<unsigned char>(png[at + 3]));
+  };
+  return png.size() >= 24 ? std::pair{be32(16), be32(20)} : std::pair{0u, 0u};
+}
+
+// Column and row (from 0) of an address such as "B12".
+std::pair<int, int> CellAt(const std::string& address) {
+  size_t i = 0;
+  int col = 0;
+  while (i < address.size() && std::isalpha(static_cast<unsigned char>(address[i]))) col = col * 26 + (address[i++] - 'A' + 1);
+  return {col - 1, std::stoi(address.substr(i)) - 1};
+}
+
+TEST_F(ElecSheetFormTest, TheSheetOfEachElectrodeCarriesTheFormsTextsAndFivePictures) {
+  Electrodes();
+  StartCommand(kForm);
+  const std::vector<std::string> titles = ostrel::FormItems(kForm, 4);
+  const auto sheet = std::find(titles.begin(), titles.end(), "ElecSheet");
+  ASSERT_NE(sheet, titles.end());
+  Select(4, static_cast<int>(sheet - titles.begin()) + 1);
+  const struct {
+    int field;
+    const char* text;
+  } typed[] = {{9, "0.2"}, {10, "0.05"}, {11, "2"}, {12, "3"}};
+  for (const auto& t : typed) FillItem(t.field, t.text);
+  EXPECT_EQ(Callback(3), 0) << "the sheet button";
+
+  const json tpl = xlsxtest::ReadBack(Db() / "ElecSheet.xlsx")["sheets"][0];
+  const json book = xlsxtest::ReadBack(Output());
+  ASSERT_FALSE(book.contains("error")) << book.dump();
+  ASSERT_EQ(book["sheets"].size(), 2u);
+  const std::map<std::string, std::string> texts = {
+      {"%MOLDNO", "core"}, {"%ROUGHGAP", "0.2"}, {"%FINISHGAP", "0.05"}, {"%ROUGHNUM", "2"}, {"%FINISHNUM", "3"}};
+  const std::vector<std::string> pictures = {"%TOPVIEW", "%FRONTVIEW", "%ISOVIEW", "%LAYOUTVIEW", "%LAYOUTFRONTVIEW"};
+  const char* const names[] = {"E07", "E12"};
+  for (size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(names[k]);
+    const json& s = book["sheets"][k];
+    EXPECT_EQ(s["name"], names[k]);
+    std::set<std::pair<int, int>> pictureCells;
+    for (const auto& [address, value] : tpl["cells"].items()) {
+      if (!value.is_string()) continue;
+      const std::string placeholder = value.get<std::string>();
+      const json& cells = s["cells"];
+      if (texts.count(placeholder)) {
+        ASSERT_TRUE(cells.contains(address)) << placeholder;
+        EXPECT_EQ(cells[address], texts.at(placeholder)) << placeholder;
+      } else if (placeholder == "%PARTNO") {
+        EXPECT_EQ(cells[address], names[k]);
+      } else if (std::find(pictures.begin(), pictures.end(), placeholder) != pictures.end()) {
+        EXPECT_FALSE(cells.contains(address)) << placeholder << " is emptied under its picture";
+        pictureCells.insert(CellAt(address));
+      }
+    }
+    ASSERT_EQ(pictureCells.size(), 5u);
+    ASSERT_EQ(s["pictures"].size(), 5u);
+    for (const json& p : s["pictures"]) {
+      EXPECT_TRUE(pictureCells.count({p["from"][0].get<int>(), p["from"][2].get<int>()})) << p.dump();
+      const std::optional<std::string> png = xlsxtest::ZipEntry(Output(), p["image"].get<std::string>());
+      ASSERT_TRUE(png.has_value());
+      EXPECT_EQ(PngSize(*png), (std::pair{1280u, 1024u}));
+    }
+  }
+}
+
 TEST_F(ElecSheetFormTest, TheTestFlowGivesBackTheLayersAndTheView) {
   Electrodes();
   OnLayer("20", {Box({300, 0, 0}, {310, 10, 10})});
