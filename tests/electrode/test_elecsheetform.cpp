@@ -246,6 +246,23 @@ TEST_F(ElecSheetFormTest, TheSheetOfEachElectrodeCarriesTheFormsTextsAndFivePict
       EXPECT_EQ(PngSize(*png), (std::pair{1280u, 1024u}));
     }
   }
+
+  // The workbook is open in Excel now: the next run stops before any model work.
+  const int dims = Dims();
+  ostrel::ClearLog();
+  EXPECT_EQ(Callback(3), 0);
+  EXPECT_TRUE(LogHas("response: (mode 1) The file is running."));
+  EXPECT_EQ(Dims(), dims);
+  EndCommand();
+
+  // A part name of three characters stays whole, in the file's name and in the sheet.
+  Fn<void (*)()>("ExcelCloseAll")();
+  SaveMold("abc");
+  EXPECT_EQ(RunCommand("ElecUtilTest"), 0);
+  const json abc = xlsxtest::ReadBack(Output("abc"));
+  ASSERT_FALSE(abc.contains("error")) << abc.dump();
+  for (const auto& [address, value] : tpl["cells"].items())
+    if (value == "%MOLDNO") EXPECT_EQ(abc["sheets"][0]["cells"][address], "abc");
 }
 
 TEST_F(ElecSheetFormTest, TheTestFlowGivesBackTheLayersAndTheView) {
