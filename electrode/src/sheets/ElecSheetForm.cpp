@@ -37,16 +37,6 @@ std::string ItemText(int field, int item) {
   return CutText(text, 255);
 }
 
-// The active file's name without its extension's three characters; a name of three
-// characters or fewer stays whole.
-std::string ModelName() {
-  char name[256] = "";
-  cvxFileInqActive(name);
-  std::string title = name;
-  if (title.size() > 3) title.resize(title.size() - 3);
-  return title;
-}
-
 std::string TemplateFolder() {
   char install[256] = "";
   cvxPathInstall(install);
@@ -127,7 +117,7 @@ int KvElecSheetInitAft(int) {
     const char* setting;
   } texts[] = {{9, "RoughGap"}, {10, "FinishGap"}, {11, "RoughNum"}, {12, "FinishNum"}};
   for (const auto& t : texts) cvxItemSet(kForm, t.field, 1, RegGetSettingString("Elec", t.setting, "").c_str());
-  cvxItemSet(kForm, kModelName, 1, ModelName().c_str());
+  cvxItemSet(kForm, kModelName, 1, ActivePartTitle().c_str());
   cvxItemSelect(kForm, kDirList, RegGetSetting("ElecDirIdx", 2));
   return 0;
 }
@@ -161,7 +151,7 @@ int ElecUtilTest(int) {
   if (templatePath.empty()) return 0;
   std::string folder;
   if (!MakeSheetFolder(&folder)) return 0;
-  const std::string output = Format("%s\\%s_ElecSheet.xlsx", folder.c_str(), ModelName().c_str());
+  const std::string output = Format("%s\\%s_ElecSheet.xlsx", folder.c_str(), ActivePartTitle().c_str());
   if (!ReplaceOutput(output, InUseReport::kFileRunning)) return 0;
 
   const QuietHost quiet;
