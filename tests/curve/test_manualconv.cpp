@@ -152,6 +152,7 @@ TEST_F(ManualConvTest, SolidsStandAtThePointsAndNotAtTheProfile) {
   EXPECT_NEAR(-30.0, bottoms[0], 0.01);
   EXPECT_NEAR(20.0, bottoms[1], 0.01);
   EXPECT_TRUE(LogHas("moveDist : 20"));
+  ExpectOnly(square);
 }
 
 TEST_F(ManualConvTest, PointsPositionWithoutPointsBuildsNothing) {
@@ -195,6 +196,7 @@ TEST_F(ManualConvTest, AHalfProfileTurnsAboutThePickedLine) {
   const IdList shapes = Shapes();
   ASSERT_EQ(1u, shapes.size());
   EXPECT_NEAR(kPi * 100 * 20, model_query::Volume(shapes[0]), 1.0);
+  ExpectOnly(half);
 }
 
 TEST_F(ManualConvTest, ARevolutionWithoutAnAxisBuildsNothing) {
@@ -383,20 +385,21 @@ TEST_F(ManualConvTest, TheDisplayColourComesBackOnEveryWayOut) {
     const char* what;
     int kind;  // field 7
     int posIdx, dirIdx;
-    bool open, face, axis, answerNo;
-    svxPoint picked;  // field 16 with direction index 6
+    bool picked, open, axis, answerNo;  // profile picked, open, axis picked, question declined
+    svxPoint dir;  // field 16 with direction index 6
     int result;
     size_t built;
   };
   const std::vector<Case> cases = {
-      {"built", 0, 0, 0, false, false, false, false, {}, 0, 1},
-      {"declined direction", 0, 0, 2, false, false, false, true, {}, 1, 0},
-      {"zero picked direction", 0, 0, 6, false, false, false, false, {0, 0, 0}, 1, 0},
-      {"open profile handed back", 0, 0, 0, true, false, false, false, {}, 0, 0},
-      {"no face to stand on", 0, 1, 0, false, false, false, false, {}, 1, 0},
-      {"no target to hit", 0, 2, 0, false, false, false, false, {}, 1, 0},
-      {"revolution without an axis", 1, 0, 0, false, false, false, false, {}, 1, 0},
-      {"revolution", 1, 0, 0, false, false, true, false, {}, 0, 1},
+      {"built", 0, 0, 0, true, false, false, false, {}, 0, 1},
+      {"no curves picked", 0, 0, 0, false, false, false, false, {}, 1, 0},
+      {"declined direction", 0, 0, 2, true, false, false, true, {}, 1, 0},
+      {"zero picked direction", 0, 0, 6, true, false, false, false, {0, 0, 0}, 1, 0},
+      {"open profile handed back", 0, 0, 0, true, true, false, false, {}, 0, 0},
+      {"no face to stand on", 0, 1, 0, true, false, false, false, {}, 1, 0},
+      {"no target to hit", 0, 2, 0, true, false, false, false, {}, 1, 0},
+      {"revolution without an axis", 1, 0, 0, true, false, false, false, {}, 1, 0},
+      {"revolution", 1, 0, 0, true, false, true, false, {}, 0, 1},
   };
   unsigned char mine[3], want[3];
   ASSERT_EQ(0, cvxColorRGB(3, want));
@@ -412,9 +415,9 @@ TEST_F(ManualConvTest, TheDisplayColourComesBackOnEveryWayOut) {
     Var<int>("VgKv2DTo3DCol") = 3;
     Var<int>("VgKv2DTo3DRotType") = 0;
     ostrel::SetFieldNumber(7, c.kind);
-    if (c.dirIdx == 6) ostrel::SetFieldDirection(16, c.picked);
+    if (c.dirIdx == 6) ostrel::SetFieldDirection(16, c.dir);
     if (c.answerNo) ostrel::QueueAnswer("msgbox", "no");
-    PickIdsInto(c.kind == 0 ? 30 : 18, profile);
+    if (c.picked) PickIdsInto(c.kind == 0 ? 30 : 18, profile);
     if (c.axis) PickIdsInto(20, {profile.back()});
     EXPECT_EQ(c.result, Apply());
     EndCommand();
