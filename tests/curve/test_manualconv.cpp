@@ -48,18 +48,11 @@ class ManualConvTest : public CurvePluginTest {
     cvxPartMoveTransformList(int(curves.size()), curves.data(), &m);
     return curves;
   }
-  static int Count(int cls) {
-    int n = 0;
-    int* ids = nullptr;
-    cvxEntNewList(0, cls, &n, &ids);
-    cvxMemFree(ids);
-    return n;
-  }
   // What a run leaves besides its solids: the given curves and nothing made on the way.
   static void ExpectOnly(const IdList& curves) {
     EXPECT_EQ(curves, PartCurves());
     EXPECT_TRUE(Points().empty());
-    EXPECT_EQ(0, Count(VX_CLASS_DATUM));
+    EXPECT_EQ(0, model_query::Count(VX_CLASS_DATUM));
   }
   static IdList FieldEnts(int field) {
     int n = 0;
