@@ -390,6 +390,8 @@ TEST_F(ManualConvTest, TheDisplayColourComesBackOnEveryWayOut) {
       {"zero picked direction", 0, 0, 6, true, false, false, false, {0, 0, 0}, 1, 0},
       {"open profile handed back", 0, 0, 0, true, true, false, false, {}, 0, 0},
       {"no face to stand on", 0, 1, 0, true, false, false, false, {}, 1, 0},
+      {"open profile, no face to stand on", 0, 1, 0, true, true, false, false, {}, 1, 0},
+      {"open profile, direction declined", 0, 0, 2, true, true, false, true, {}, 1, 0},
       {"no target to hit", 0, 2, 0, true, false, false, false, {}, 1, 0},
       {"revolution without an axis", 1, 0, 0, true, false, false, false, {}, 1, 0},
       {"revolution", 1, 0, 0, true, false, true, false, {}, 0, 1},
@@ -417,6 +419,7 @@ TEST_F(ManualConvTest, TheDisplayColourComesBackOnEveryWayOut) {
     unsigned char after[3];
     ASSERT_EQ(0, cvxDispRgbGet(2, after));
     EXPECT_TRUE(std::equal(mine, mine + 3, after));
+    EXPECT_EQ(c.open && c.result == 0 ? 2u : 0u, Points().size()) << "open ends marked only after a try";
     const IdList shapes = Shapes();
     ASSERT_EQ(c.built, shapes.size());
     for (int s : shapes) {
@@ -425,6 +428,7 @@ TEST_F(ManualConvTest, TheDisplayColourComesBackOnEveryWayOut) {
       EXPECT_TRUE(r == want[0] && g == want[1] && b == want[2]) << "made in the form's colour";
     }
   }
+  EXPECT_TRUE(LogHas("The picked direction has no length: nothing is built."));
 }
 
 }  // namespace
