@@ -43,3 +43,9 @@ int MoveEventField = 0;
 std::vector<svxPoint> BoltPointList;
 int AddArcLaunchMode = 0;
 int gLastTargetShape = 0;
+
+IdList gvSubCrvs;
+IdList gvSubSeeds;
+IdList gvArcSeeds;
+IdList gvPrevArcPicks;
+int gSubFormDataId = 0;

@@ -59,3 +59,12 @@ extern int MoveEventField;
 extern std::vector<svxPoint> BoltPointList;
 extern int AddArcLaunchMode;
 extern int gLastTargetShape;
+
+// 2D-to-3D sub-curve and arc picking: the curves handed between the two sub-commands, the arcs
+// that seeded a size (for the balloons of either form), the arc pick as its echo last wrote it
+// back, and the data record of the open sub-command's form.
+extern IdList gvSubCrvs;
+extern IdList gvSubSeeds;
+extern IdList gvArcSeeds;
+extern IdList gvPrevArcPicks;
+extern int gSubFormDataId;

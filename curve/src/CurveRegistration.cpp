@@ -1,11 +1,11 @@
 // The registration table of the curve plug-in and its empty command targets.
 #include "CurveRegistration.h"
 
-#include "AddArcBolt.h"
 #include "ArcOffset.h"
 #include "BoltHole.h"
 #include "BoltHoleForm.h"
 #include "CheckCurve.h"
+#include "Conv2DTo3DAddArc.h"
 #include "Conv2DTo3DAddPlan.h"
 #include "Conv2DTo3DForm.h"
 #include "Conv2DTo3DRefD.h"
@@ -56,8 +56,9 @@ const std::vector<CurveFamily>& CurveRegistrationTable() {
        {}},
       {"Kv2DTo3DSubCrvs", {}, {}},
       {"Kv2DTo3DAddArc",
-       {FN("Kv2DTo3DAddArc", Kv2DTo3DAddArc), FN("Kv2DTo3DAddArcInitAft", Kv2DTo3DAddArcInitAft),
-        CB("Kv2DTo3DAddArcCb", Kv2DTo3DAddArcCb), FN("Kv2DTo3DAddArcTerm", Kv2DTo3DAddArcTerm)},
+       {FN("Kv2DTo3DAddArc", Kv2DTo3DAddArc), FN("Kv2DTo3DAddArcInit", Kv2DTo3DAddArcInit),
+        FN("Kv2DTo3DAddArcInitAft", Kv2DTo3DAddArcInitAft), FN("Kv2DTo3DAddArcEO", Kv2DTo3DAddArcEO),
+        FN("Kv2DTo3DAddArcTerm", Kv2DTo3DAddArcTerm), CB("Kv2DTo3DAddArcCb", Kv2DTo3DAddArcCb)},
        {}},
       {"Kv2DTo3DRefD",
        {FN("Kv2DTo3DRefD", Kv2DTo3DRefD), FN("Kv2DTo3DRefDInitAft", ReturnZero), FN("Kv2DTo3DRefDEO", ReturnZero)},

@@ -26,7 +26,7 @@ const std::set<std::string> kFunctions = {
     "KvLineCam", "KvLineCamEO", "KvLineCamTerm", "KvCircleCam", "KvCircleCamEO", "KvCircleCamInitAft",
     "KvCircleCamTerm", "KvCrvOffsetCam", "KvCrvOffsetCamEO", "KvCrvOffsetCamInitAft", "KvCrvOffsetCamTerm",
     "KvCrvMoveCam", "KvCrvMoveCamEO", "KvCrvMoveCamInitAft", "KvCrvMoveCamTerm",
-    "Kv2DTo3DAddArc", "Kv2DTo3DAddArcInitAft", "Kv2DTo3DAddArcTerm", "Kv2DTo3D", "Kv2DTo3DEO",
+    "Kv2DTo3DAddArc", "Kv2DTo3DAddArcInit", "Kv2DTo3DAddArcInitAft", "Kv2DTo3DAddArcEO", "Kv2DTo3DAddArcTerm", "Kv2DTo3D", "Kv2DTo3DEO",
     "Kv2DTo3DInitAft", "Kv2DTo3DInit", "Kv2DTo3DAddPlan", "Kv2DTo3DAddPlanInitAft", "Kv2DTo3DAddPlanTerm",
     "Kv2DTo3DRefD", "Kv2DTo3DRefDInitAft", "Kv2DTo3DRefDEO"};
 const std::set<std::string> kCallbacks = {"KvMakeIntCrvsCb", "KvBoltHoleCb", "KvCrvTrimExtCamCb", "KvLineCamCb", "KvCircleCamCb",

@@ -57,6 +57,7 @@ struct EchoEntity {
   int id = 0;
   int cls = 0;
   std::string name;
+  std::string text;  // a balloon's or label's text
   double box[6] = {0, 0, 0, 0, 0, 0};
 };
 // The bodies, points, labels and curves drawn by the echoes since the outermost one last

@@ -143,6 +143,7 @@ std::vector<EchoEntity> LastEchoDrawing() {
       d.id = static_cast<int>(e->id);
       d.cls = e->cls;
       d.name = e->name;
+      d.text = e->text;
       if (!e->shape.IsNull()) {
         Bnd_Box b;
         BRepBndLib::AddOptimal(e->shape, b, false, false);
