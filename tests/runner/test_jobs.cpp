@@ -677,7 +677,7 @@ TEST_F(JobTest, TheDrawingExampleAssignsItsViewsAndLeavesItsPartAndPicture) {
 
 // After the automatic conversion the job goes on by hand on the same plate: a rib on the back
 // face and a support pillar above it and below the front face, united; four ejector pin holes
-// cut through; the guide pin turned about its centre line beside the plate.
+// cut through, picked by their size; the guide pin turned about its centre line beside the plate.
 TEST_F(JobTest, TheDrawingExampleFinishesThePlateByHand) {
   ASSERT_EQ(RunExample("drawing.job"), 0) << err.str();
   const fs::path output = tmp / "output";
@@ -732,6 +732,8 @@ TEST_F(JobTest, TheDrawingExampleFinishesThePlateByHand) {
              std::fabs(b.yMax - y1) < 0.01 && std::fabs(b.zMin - z0) < 0.01 && std::fabs(b.zMax - z1) < 0.01;
     });
   };
+  // The job clicks one of them in the arc picking, which takes the others of its size.
+  EXPECT_TRUE(LogHas("call: Kv2DTo3DAddArc("));
   for (double x : {40.0, 74.0, 114.0, 208.0})
     EXPECT_TRUE(hasFace(x - 3, x + 3, 22, 28, 0, 200)) << "an ejector pin hole through the plate at x " << x;
   EXPECT_TRUE(hasFace(136, 178, 21, 29, 215, 215)) << "the rib's top, 15 above the back face";
