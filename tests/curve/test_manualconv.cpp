@@ -335,6 +335,29 @@ TEST_F(ManualConvTest, RaysOntoTwoFacesOfTheTargetCutIntoEach) {
   ExpectOnly(squares);
 }
 
+// After a cut into a picked target the form offers the target again, once, for the next cut; a
+// common part leaves nothing to offer.
+TEST_F(ManualConvTest, TheTargetIsOfferedAgainOnceAfterACut) {
+  for (int combination : {2, 3}) {
+    SCOPED_TRACE(combination);
+    ClearPart();
+    const int block = Box({0, 0, 0}, {40, 40, 10});
+    const IdList square = Lifted(Square(10, 10, 20, 20), 30);
+    Start(2, 1, 5.0);
+    Var<int>("VgKv2DTo3DExtType") = combination;
+    PickIdsInto(30, square);
+    PickIdsInto(33, {block});
+    EXPECT_EQ(0, Apply());
+    cvxDataDel(ostrel::ActiveDataId(), 33);
+    Preview();
+    EXPECT_EQ(combination == 2 ? IdList{block} : IdList{}, FieldEnts(33));
+    cvxDataDel(ostrel::ActiveDataId(), 33);
+    Preview();
+    EXPECT_TRUE(FieldEnts(33).empty()) << "offered once";
+    EndCommand();
+  }
+}
+
 // Several profiles are several tools, combined with the target in one go.
 TEST_F(ManualConvTest, SeveralToolsCombineWithTheTarget) {
   struct Case {
