@@ -311,6 +311,49 @@ TEST_F(ManualConvTest, AProfileOnAFaceStandsOnItOrGoesIntoIt) {
   }
 }
 
+// On a face that leans off the curves' plane an axis index asks first, as it does without a face.
+TEST_F(ManualConvTest, ALeaningFaceIsQuestionedUnderAnAxisIndex) {
+  struct Case {
+    const char* what;
+    int dirIdx;
+    bool asked;
+  };
+  for (const Case& c : {Case{"-Z asks, declined", 1, true}, Case{"+Z does not ask", 0, false}}) {
+    SCOPED_TRACE(c.what);
+    ClearPart();
+    const int block = Box({0, 0, 0}, {40, 40, 10});
+    svxMatrix turn{};
+    const svxPoint origin{0, 0, 0}, axis{1, 0, 0};
+    cvxMatRotate(&turn, 30.0, &origin, &axis);
+    ASSERT_EQ(0, cvxPartMoveTransformList(1, &block, &turn));
+    int top = 0;
+    int n = 0;
+    int* ids = nullptr;
+    cvxPartInqShapeFaces(block, &n, &ids);
+    for (int f : Take(n, ids)) {
+      svxPoint p{}, normal{};
+      double u[2]{}, v[2]{};
+      cvxFaceParam(f, u, v);
+      cvxFaceEval(f, (u[0] + u[1]) / 2, (v[0] + v[1]) / 2, &p, &normal);
+      if (normal.z > 0.8) top = f;
+    }
+    ASSERT_NE(0, top);
+    const IdList square = Square(10, 10, 20, 20);
+    Start(1, c.dirIdx, 5.0);
+    Var<int>("VgKv2DTo3DExtType") = 1;
+    if (c.asked) ostrel::QueueAnswer("msgbox", "no");
+    PickIdsInto(30, square);
+    PickIdsInto(32, {top});
+    const size_t before = MessageBoxes().size();
+    EXPECT_EQ(c.asked ? 1 : 0, Apply());
+    EndCommand();
+    EXPECT_EQ(c.asked ? 1u : 0u, MessageBoxes().size() - before);
+    // Laid onto the face along its normal the square shortens across the lean.
+    EXPECT_NEAR(16000.0 + (c.asked ? 0.0 : 500.0 * std::cos(kPi / 6)), model_query::Volume(block), 0.5);
+    ExpectOnly(square);
+  }
+}
+
 // Rays from the curves hit two steps of the target: one pocket goes into each.
 TEST_F(ManualConvTest, RaysOntoTwoFacesOfTheTargetCutIntoEach) {
   const int low = Box({0, 0, 0}, {40, 20, 10});

@@ -287,7 +287,7 @@ int Convert2DTo3DManual(int idData) {
       } else {
         dir = AxisOf(VgKv2DTo3DExtDirIdx2);
       }
-      if (position != 1 && VgKv2DTo3DExtDirIdx2 >= 1 && VgKv2DTo3DExtDirIdx2 <= 5) {
+      if (VgKv2DTo3DExtDirIdx2 >= 1 && VgKv2DTo3DExtDirIdx2 <= 5) {
         svxPoint n = GetCrvsPlaneNormal(curves);
         svxPoint back = n;
         cvxVecReverse(&back);
