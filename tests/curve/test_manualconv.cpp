@@ -296,7 +296,7 @@ TEST_F(ManualConvTest, AProfileOnAFaceStandsOnItOrGoesIntoIt) {
     ClearPart();
     const int block = Box({0, 0, 0}, {40, 40, 10});
     const IdList square = Square(10, 10, 20, 20);
-    Start(1, 2, 5.0);  // the axis index does not count on a face
+    Start(1, 2, 5.0);  // on a face its normal, not +X, is the direction
     Var<int>("VgKv2DTo3DExtType") = c.combination;
     PickIdsInto(30, square);
     PickIdsInto(32, {FaceAtHeight(block, 10)});
