@@ -192,6 +192,32 @@ TEST_F(ManualConvTest, AHalfProfileTurnsAboutThePickedLine) {
   ExpectOnly(half);
 }
 
+// Points of field 35 place copies of the turned solid off the profile's plane; the solid at the
+// profile is not kept.
+TEST_F(ManualConvTest, ATurnedSolidStandsAtThePoints) {
+  const IdList half = Square(0, 0, 10, 20);
+  StartCommand(kForm);
+  ostrel::SetFieldNumber(7, 1);
+  Var<int>("VgKv2DTo3DRotType") = 0;
+  PickIdsInto(18, half);
+  PickIdsInto(20, {half.back()});
+  ostrel::SetFieldPoints(35, {{5, 5, 30}, {0, 0, -40}});
+  EXPECT_EQ(0, Apply());
+  EndCommand();
+  const IdList shapes = Shapes();
+  ASSERT_EQ(2u, shapes.size());
+  std::vector<double> middles;
+  for (int s : shapes) {
+    const svxBndBox b = BoxOf(s);
+    middles.push_back((b.zMin + b.zMax) / 2);
+    EXPECT_NEAR(kPi * 100 * 20, model_query::Volume(s), 1.0);
+  }
+  std::sort(middles.begin(), middles.end());
+  EXPECT_NEAR(-40.0, middles[0], 0.01);
+  EXPECT_NEAR(30.0, middles[1], 0.01);
+  ExpectOnly(half);
+}
+
 TEST_F(ManualConvTest, ARevolutionWithoutAnAxisBuildsNothing) {
   const IdList square = Square(0, 0, 10, 10);
   StartCommand(kForm);
