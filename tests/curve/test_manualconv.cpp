@@ -130,22 +130,45 @@ TEST_F(ManualConvTest, AQuarterArcGivesTheFullCirclesSolidInItsColour) {
   EXPECT_TRUE(coloured);
 }
 
+// Extruded or turned, one solid stands at each point's offset from the profile's plane and none
+// at the profile itself.
 TEST_F(ManualConvTest, SolidsStandAtThePointsAndNotAtTheProfile) {
-  const IdList square = Square(0, 0, 10, 10);
-  Start(3, 0, 4.0);
-  PickIdsInto(30, square);
-  ostrel::SetFieldPoints(40, {{50, 50, 20}, {0, 0, -30}});
-  EXPECT_EQ(0, Apply());
-  EndCommand();
-  const IdList shapes = Shapes();
-  ASSERT_EQ(2u, shapes.size());
-  std::vector<double> bottoms;
-  for (int s : shapes) bottoms.push_back(BoxOf(s).zMin);
-  std::sort(bottoms.begin(), bottoms.end());
-  EXPECT_NEAR(-30.0, bottoms[0], 0.01);
-  EXPECT_NEAR(20.0, bottoms[1], 0.01);
-  EXPECT_TRUE(LogHas("moveDist : 20"));
-  ExpectOnly(square);
+  struct Case {
+    const char* what;
+    bool turned;
+    double bottom;  // of the solid the profile itself would give
+    double volume;
+  };
+  for (const Case& c : {Case{"extruded", false, 0.0, 400.0}, Case{"turned", true, -10.0, kPi * 100 * 10}}) {
+    SCOPED_TRACE(c.what);
+    ClearPart();
+    const IdList square = Square(0, 0, 10, 10);
+    if (c.turned) {
+      StartCommand(kForm);
+      ostrel::SetFieldNumber(7, 1);
+      Var<int>("VgKv2DTo3DRotType") = 0;
+      PickIdsInto(18, square);
+      PickIdsInto(20, {square.back()});
+    } else {
+      Start(3, 0, 4.0);
+      PickIdsInto(30, square);
+    }
+    ostrel::SetFieldPoints(c.turned ? 35 : 40, {{50, 50, 20}, {0, 0, -30}});
+    EXPECT_EQ(0, Apply());
+    EndCommand();
+    const IdList shapes = Shapes();
+    ASSERT_EQ(2u, shapes.size());
+    std::vector<double> bottoms;
+    for (int s : shapes) {
+      bottoms.push_back(BoxOf(s).zMin - c.bottom);
+      EXPECT_NEAR(c.volume, model_query::Volume(s), 1.0);
+    }
+    std::sort(bottoms.begin(), bottoms.end());
+    EXPECT_NEAR(-30.0, bottoms[0], 0.01);
+    EXPECT_NEAR(20.0, bottoms[1], 0.01);
+    EXPECT_TRUE(LogHas("moveDist : 20"));
+    ExpectOnly(square);
+  }
 }
 
 TEST_F(ManualConvTest, PointsPositionWithoutPointsBuildsNothing) {
@@ -189,32 +212,6 @@ TEST_F(ManualConvTest, AHalfProfileTurnsAboutThePickedLine) {
   const IdList shapes = Shapes();
   ASSERT_EQ(1u, shapes.size());
   EXPECT_NEAR(kPi * 100 * 20, model_query::Volume(shapes[0]), 1.0);
-  ExpectOnly(half);
-}
-
-// Points of field 35 place copies of the turned solid off the profile's plane; the solid at the
-// profile is not kept.
-TEST_F(ManualConvTest, ATurnedSolidStandsAtThePoints) {
-  const IdList half = Square(0, 0, 10, 20);
-  StartCommand(kForm);
-  ostrel::SetFieldNumber(7, 1);
-  Var<int>("VgKv2DTo3DRotType") = 0;
-  PickIdsInto(18, half);
-  PickIdsInto(20, {half.back()});
-  ostrel::SetFieldPoints(35, {{5, 5, 30}, {0, 0, -40}});
-  EXPECT_EQ(0, Apply());
-  EndCommand();
-  const IdList shapes = Shapes();
-  ASSERT_EQ(2u, shapes.size());
-  std::vector<double> middles;
-  for (int s : shapes) {
-    const svxBndBox b = BoxOf(s);
-    middles.push_back((b.zMin + b.zMax) / 2);
-    EXPECT_NEAR(kPi * 100 * 20, model_query::Volume(s), 1.0);
-  }
-  std::sort(middles.begin(), middles.end());
-  EXPECT_NEAR(-40.0, middles[0], 0.01);
-  EXPECT_NEAR(30.0, middles[1], 0.01);
   ExpectOnly(half);
 }
 
