@@ -738,6 +738,17 @@ TEST_F(JobTest, TheDrawingExampleFinishesThePlateByHand) {
     EXPECT_TRUE(hasFace(x - 3, x + 3, 22, 28, 0, 200)) << "an ejector pin hole through the plate at x " << x;
   EXPECT_TRUE(hasFace(136, 178, 21, 29, 215, 215)) << "the rib's top, 15 above the back face";
   EXPECT_TRUE(hasFace(136, 178, 21, 21, 200, 215)) << "the rib's side, standing on the back face";
+
+  // The STEP file carries the same two solids.
+  const double plateVolume = model_query::Volume(plate), pinVolume = model_query::Volume(pin);
+  ostrel::NewPart("StepBack");
+  ASSERT_EQ(0, ostrel::ImportStep((output / "plate_manual.step").string(), &e)) << e;
+  std::vector<double> volumes;
+  for (int s : model_query::Shapes()) volumes.push_back(model_query::Volume(s));
+  std::sort(volumes.begin(), volumes.end());
+  ASSERT_EQ(2u, volumes.size());
+  EXPECT_NEAR(pinVolume, volumes[0], 0.1);
+  EXPECT_NEAR(plateVolume, volumes[1], 0.1);
 }
 
 TEST_F(JobTest, TheBoltExampleSketchesInAPlanAndTrimsTheCorner) {
