@@ -1,6 +1,7 @@
 // The manual 2D-to-3D construction through the loaded plug-in's form: extrusions along axes and
 // picked directions, arcs made whole, copies at points, open profiles handed back, revolutions.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "ModelQueries.h"
@@ -40,6 +41,12 @@ class ManualConvTest : public CurvePluginTest {
       if (std::fabs(b.zMin - z) < 1e-6 && std::fabs(b.zMax - z) < 1e-6) found = f;
     }
     return found;
+  }
+  using Rgb = std::array<unsigned char, 3>;
+  static Rgb RgbOf(int id) {
+    Rgb c{};
+    cvxEntRgbGet(id, &c[0], &c[1], &c[2]);
+    return c;
   }
   static IdList Lifted(IdList curves, double dz) {
     svxMatrix m{};
@@ -319,10 +326,13 @@ TEST_F(ManualConvTest, AProfileOnAFaceStandsOnItOrGoesIntoIt) {
     ClearPart();
     const int block = Box({0, 0, 0}, {40, 40, 10});
     const IdList square = Square(10, 10, 20, 20);
+    cvxEntColorSet(4, int(square.size()), square.data());
+    const int top = FaceAtHeight(block, 10);
+    const Rgb blockColour = RgbOf(top);
     Start(1, 2, 5.0);  // on a face its normal, not +X, is the direction
     Var<int>("VgKv2DTo3DExtType") = c.combination;
     PickIdsInto(30, square);
-    PickIdsInto(32, {FaceAtHeight(block, 10)});
+    PickIdsInto(32, {top});
     EXPECT_EQ(0, Apply());
     EndCommand();
     ASSERT_EQ((IdList{block}), Shapes());
@@ -331,6 +341,10 @@ TEST_F(ManualConvTest, AProfileOnAFaceStandsOnItOrGoesIntoIt) {
     EXPECT_NEAR(c.zMin, b.zMin, 0.01);
     EXPECT_NEAR(c.zMax, b.zMax, 0.01);
     ExpectOnly(square);
+    if (c.combination == 1) {
+      EXPECT_EQ(blockColour, RgbOf(FaceAtHeight(block, 10))) << "the face it stands on keeps its colour";
+      EXPECT_EQ(RgbOf(square[0]), RgbOf(FaceAtHeight(block, 15))) << "the solid's cap takes the profile's";
+    }
   }
 }
 
