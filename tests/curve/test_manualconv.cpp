@@ -499,13 +499,13 @@ TEST_F(ManualConvTest, TheDisplayColourComesBackOnEveryWayOut) {
       {"revolution without an axis", 1, 0, 0, true, false, false, false, {}, 1, 0},
       {"revolution", 1, 0, 0, true, false, true, false, {}, 0, 1},
   };
-  unsigned char mine[3], want[3];
-  ASSERT_EQ(0, cvxColorRGB(3, want));
+  Rgb mine{}, want{};
+  ASSERT_EQ(0, cvxColorRGB(3, want.data()));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ClearPart();
     ASSERT_EQ(0, cvxDispColorSet(2, 7));
-    ASSERT_EQ(0, cvxDispRgbGet(2, mine));
+    ASSERT_EQ(0, cvxDispRgbGet(2, mine.data()));
     const IdList profile =
         c.open ? Polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}) : Square(0, 0, 10, 10);
     Start(c.posIdx, c.dirIdx, 5.0);
@@ -519,17 +519,13 @@ TEST_F(ManualConvTest, TheDisplayColourComesBackOnEveryWayOut) {
     if (c.axis) PickIdsInto(20, {profile.back()});
     EXPECT_EQ(c.result, Apply());
     EndCommand();
-    unsigned char after[3];
-    ASSERT_EQ(0, cvxDispRgbGet(2, after));
-    EXPECT_TRUE(std::equal(mine, mine + 3, after));
+    Rgb after{};
+    ASSERT_EQ(0, cvxDispRgbGet(2, after.data()));
+    EXPECT_EQ(mine, after);
     EXPECT_EQ(c.open && c.result == 0 ? 2u : 0u, Points().size()) << "open ends marked only after a try";
     const IdList shapes = Shapes();
     ASSERT_EQ(c.built, shapes.size());
-    for (int s : shapes) {
-      unsigned char r = 0, g = 0, b = 0;
-      cvxEntRgbGet(s, &r, &g, &b);
-      EXPECT_TRUE(r == want[0] && g == want[1] && b == want[2]) << "made in the form's colour";
-    }
+    for (int s : shapes) EXPECT_EQ(want, RgbOf(s)) << "made in the form's colour";
   }
   EXPECT_TRUE(LogHas("The picked direction has no length: nothing is built."));
 }
