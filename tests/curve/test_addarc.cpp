@@ -253,6 +253,7 @@ TEST_F(AddArcLaunchTest, FromTheConversionFormTheArcsJoinItsCurvePick) {
   EXPECT_EQ(0, Apply());
   EndCommand();
   EXPECT_EQ(Of({A, B, Edge}), FieldIds(form, 30)) << "the conversion's echo takes them back";
+  EXPECT_TRUE(cvxEntIsBlanked(ids[Hidden])) << "a curve the user hid stays hidden";
   EXPECT_TRUE(BoltPositions().empty());
 }
 
@@ -261,6 +262,7 @@ TEST_F(AddArcLaunchTest, LeavingWithoutApplyingGivesTheConversionItsCurvesBack) 
   Click(ids[A]);
   EndCommand();
   EXPECT_EQ(Of({Edge, Half}), FieldIds(form, 30));
+  EXPECT_TRUE(cvxEntIsBlanked(ids[Hidden]));
 }
 
 TEST_F(AddArcLaunchTest, AfterTheConversionTheModeIsSpentAndALoneRunGivesCentres) {
