@@ -212,13 +212,14 @@ TEST_F(AddArcSettingTest, LengthFilterComesFromItsOwnValueWithItsDefault) {
 
 TEST_F(AddArcSettingTest, ChangingTheFilterKeepsItForTheCallerOnly) {
   Launch(Bolts);
-  Var<int32_t>("VgKv2DTo3DAddArcCheck") = 1;
+  Check(3, 1);
+  EXPECT_EQ(1, Var<int32_t>("VgKv2DTo3DAddArcCheck")) << "the field shows the filter";
   Callback(3);
   EXPECT_EQ("dword:1", Stored("2DTo3DAddArcCheck2"));
   EXPECT_EQ("", Stored("2DTo3DAddArcCheck1"));
   Launch(Conversion);
   EXPECT_EQ(1, Var<int32_t>("VgKv2DTo3DAddArcCheck"));
-  Var<int32_t>("VgKv2DTo3DAddArcCheck") = 0;
+  Check(3, 0);
   Callback(3);
   EXPECT_EQ("dword:0", Stored("2DTo3DAddArcCheck1"));
   EXPECT_EQ("dword:1", Stored("2DTo3DAddArcCheck2"));
