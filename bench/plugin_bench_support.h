@@ -1,6 +1,7 @@
 // A fresh host with one plug-in loaded, for the benches that time a plug-in's own functions.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <stdlib.h>
 
@@ -47,6 +48,23 @@ inline void SetShellItem(int shell, const char* name, int kind, double num, cons
   item.kind = kind;
   item.num = num;
   cvxShellAtItemSet(shell, 0, &item);
+}
+
+// Times run() in each iteration, with between() and a cleared log untimed after it; then the
+// time per electrode of n, the complexity in n, and the plug-ins unloaded.
+template <class Run, class Between>
+void TimePerElectrode(benchmark::State& state, int n, Run run, Between between) {
+  for (auto _ : state) {
+    run();
+    state.PauseTiming();
+    between();
+    ostrel::ClearLog();
+    state.ResumeTiming();
+  }
+  state.counters["per_electrode"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetComplexityN(n);
+  ostrel::UnloadAllPlugins();
 }
 
 }  // namespace bench

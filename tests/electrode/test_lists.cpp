@@ -13,6 +13,7 @@
 
 #include "../excel/xlsx_files.h"
 #include "RegistryValues.h"
+#include "test_display_support.h"
 #include "test_export_support.h"
 
 namespace {
@@ -27,18 +28,8 @@ using CollectFn = int (*)(int, int**);
 
 const char kElecKey[] = "SOFTWARE\\VEMRA\\Elec";
 
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  return std::to_string(t.tm_year + 1900) + "/" + std::to_string(t.tm_mon + 1) + "/" + std::to_string(t.tm_mday);
-}
 
-std::string Cell(const json& sheet, const std::string& address) {
-  const json& cells = sheet["cells"];
-  if (!cells.contains(address)) return "";
-  return cells[address].is_string() ? cells[address].get<std::string>() : cells[address].dump();
-}
+std::string Cell(const json& sheet, const std::string& address) { return xlsxtest::CellText(sheet, address); }
 
 class ListTest : public ExportFixture {
  protected:
@@ -143,7 +134,7 @@ TEST_F(ListTest, OrderListFillsTwentyFiveRowsASheetAndNumbersEachSheetFromOne) {
     json book = Read(Output("orderList"));
     ASSERT_EQ(book["sheets"].size(), n == 25 ? 1u : 2u);
     const json& first = book["sheets"][0];
-    EXPECT_EQ(Cell(first, "B3"), Today());
+    EXPECT_EQ(Cell(first, "B3"), xlsxtest::Today());
     EXPECT_EQ(Cell(first, "E3"), "M-100");
     EXPECT_EQ(Cell(first, "H3"), "Vemra Tools");
     EXPECT_EQ(Cell(first, "A6"), "1");
@@ -274,48 +265,9 @@ TEST_F(ListTest, BadTemplatesAndFoldersWriteNothing) {
 
 class PartListTest : public ListTest {
  protected:
-  struct Noted {
-    std::string active;
-    std::vector<std::pair<int, int>> layers;
-    svxMatrix view;
-    double scale;
-    std::vector<int> blanked;
-    int frame, compass;
-  };
-  static Noted Note() {
-    Noted n{};
-    char active[32] = "";
-    cvxLayerInqActive(active);
-    n.active = active;
-    int count = 0;
-    char* names = nullptr;
-    cvxLayerList(&count, &names);
-    for (int i = 0; i < count; ++i) {
-      int s1 = 0, s2 = 0;
-      cvxLayerStateGet(names + 32 * i, &s1, &s2);
-      n.layers.push_back({s1, s2});
-    }
-    cvxMemFree(names);
-    cvxViewGet(&n.view, &n.scale);
-    int m = 0, *ids = nullptr;
-    cvxEntNewList(0, VX_CLASS_ANY, &m, &ids);
-    for (int i = 0; i < m; ++i)
-      if (cvxEntIsBlanked(ids[i])) n.blanked.push_back(ids[i]);
-    cvxMemFree(ids);
-    n.frame = cvxVisDispStatusGet(VX_TRIAD_FRAME);
-    n.compass = cvxVisDispStatusGet(VX_TRIAD_COMPASS);
-    return n;
-  }
-  static void ExpectSame(const Noted& a, const Noted& b) {
-    EXPECT_EQ(a.active, b.active);
-    EXPECT_EQ(a.layers, b.layers);
-    EXPECT_EQ(a.scale, b.scale);
-    for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.view.xx[r][c], b.view.xx[r][c], 1e-9);
-    EXPECT_EQ(a.blanked, b.blanked);
-    EXPECT_EQ(a.frame, b.frame);
-    EXPECT_EQ(a.compass, b.compass);
-  }
+  using Noted = DisplayState;
+  static Noted Note() { return DisplayState::Note(); }
+  static void ExpectSame(const Noted& a, const Noted& b) { ExpectSameDisplay(a, b); }
   // The part around the electrodes: a core on layer 1 shown, a user's line blanked, a point and
   // a datum-free layer "Off" switched off, the view turned, the active layer "1".
   void Surroundings() {
@@ -358,7 +310,7 @@ TEST_F(PartListTest, SevenElectrodesFillSevenBlocksAndTheDisplayComesBack) {
   ASSERT_EQ(book["sheets"].size(), 1u);
   const json& sheet = book["sheets"][0];
   ASSERT_EQ(sheet["pictures"].size(), 7u);
-  const std::string today = Today();
+  const std::string today = xlsxtest::Today();
   for (int k = 0; k < 15; ++k) {
     SCOPED_TRACE(k);
     const int r = 1 + (k / 3) * 13, c = (k % 3) * 8;

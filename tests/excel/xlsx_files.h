@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -159,6 +160,21 @@ inline nlohmann::json ReadBack(const fs::path& workbook) {
   nlohmann::json j = nlohmann::json::parse(out, nullptr, false);
   if (j.is_discarded()) return {{"error", "the reader printed no JSON: " + out}};
   return j;
+}
+
+// The text of a cell as the reader gave it ("" for an empty cell, numbers as written).
+inline std::string CellText(const nlohmann::json& sheet, const std::string& address) {
+  const nlohmann::json& cells = sheet["cells"];
+  if (!cells.contains(address)) return "";
+  return cells[address].is_string() ? cells[address].get<std::string>() : cells[address].dump();
+}
+
+// The local date as the sheets print it: year/month/day without leading zeros.
+inline std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return std::to_string(t.tm_year + 1900) + "/" + std::to_string(t.tm_mon + 1) + "/" + std::to_string(t.tm_mday);
 }
 
 // Runs a program found on PATH with its output discarded; its exit code, -1 when it did not

@@ -24,24 +24,21 @@ std::string OrderRemark(const ElecInfo& e) {
   return ref + e.remark;
 }
 
-// The column placeholders with the text of the record in row j of the page.
-using ColumnText = std::string (*)(const ElecInfo&, int, const MoldAttributes&);
-const std::vector<std::pair<const char*, ColumnText>>& ColumnKeys() {
-  static const std::vector<std::pair<const char*, ColumnText>> keys = {
-          {"%NO", [](const ElecInfo&, int j, const MoldAttributes&) { return Format("%d", j + 1); }},
-          {"%NAME", [](const ElecInfo& e, int, const MoldAttributes&) { return e.name; }},
-          {"%MOLDNAME", [](const ElecInfo&, int, const MoldAttributes& m) { return m.moldName; }},
-          {"%X", [](const ElecInfo& e, int, const MoldAttributes&) { return Format("%f", e.stockSize[0]); }},
-          {"%Y", [](const ElecInfo& e, int, const MoldAttributes&) { return Format("%f", e.stockSize[1]); }},
-          {"%Z", [](const ElecInfo& e, int, const MoldAttributes&) { return Format("%f", e.stockSize[2]); }},
-          {"%REMARK", [](const ElecInfo& e, int, const MoldAttributes&) { return OrderRemark(e); }},
-          {"%ROUGHNUM", [](const ElecInfo& e, int, const MoldAttributes&) { return Format("%d", e.roughNum); }},
-          {"%FINISHNUM", [](const ElecInfo& e, int, const MoldAttributes&) { return Format("%d", e.finishNum); }},
-      };
-  return keys;
+}  // namespace
+
+Placeholder OrderColumn(const char* key, const std::vector<ElecInfo>& records, const OrderColumnText& text) {
+  Placeholder p{.key = key, .kind = Placeholder::kColumn, .firstOnly = true};
+  for (size_t j = 0; j < records.size(); ++j) p.column.push_back(text(records[j], static_cast<int>(j)));
+  return p;
 }
 
-}  // namespace
+void AddRecordColumns(SheetPass& pass, const std::vector<ElecInfo>& records) {
+  pass.push_back(OrderColumn("%NO", records, [](const ElecInfo&, int j) { return Format("%d", j + 1); }));
+  pass.push_back(OrderColumn("%NAME", records, [](const ElecInfo& e, int) { return e.name; }));
+  const char* sizes[] = {"%X", "%Y", "%Z"};
+  for (int k = 0; k < 3; ++k)
+    pass.push_back(OrderColumn(sizes[k], records, [k](const ElecInfo& e, int) { return Format("%f", e.stockSize[k]); }));
+}
 
 SheetPass OrderListPass(const std::vector<ElecInfo>& records) {
   const MoldAttributes mold = ReadMoldAttributes();
@@ -51,24 +48,31 @@ SheetPass OrderListPass(const std::vector<ElecInfo>& records) {
       {.key = "%DATE", .firstOnly = true, .text = TodayText()},
   };
   if (records.empty()) return pass;
-  for (const auto& [key, value] : ColumnKeys()) {
-    Placeholder p{.key = key, .kind = Placeholder::kColumn, .firstOnly = true};
-    for (size_t j = 0; j < records.size(); ++j) p.column.push_back(value(records[j], static_cast<int>(j), mold));
-    pass.push_back(std::move(p));
-  }
+  AddRecordColumns(pass, records);
+  pass.push_back(OrderColumn("%MOLDNAME", records, [&mold](const ElecInfo&, int) { return mold.moldName; }));
+  pass.push_back(OrderColumn("%REMARK", records, [](const ElecInfo& e, int) { return OrderRemark(e); }));
+  pass.push_back(OrderColumn("%ROUGHNUM", records, [](const ElecInfo& e, int) { return Format("%d", e.roughNum); }));
+  pass.push_back(OrderColumn("%FINISHNUM", records, [](const ElecInfo& e, int) { return Format("%d", e.finishNum); }));
   return pass;
 }
 
-int WriteOrderListBook(std::vector<ElecInfo> records, const char* templatePath, const char* output) {
+int WriteOrderListPages(const std::vector<ElecInfo>& records, const char* templatePath, const char* output,
+                        const OrderListFill& fill) {
   const int n = static_cast<int>(records.size());
   if (n == 0) return 1;
   WorkbookPlan plan{.templatePath = templatePath, .output = output};
   for (int from = 0; from < n; from += kRowsPerSheet) {
     const auto first = records.begin() + from;
-    const std::vector<ElecInfo> page(first, records.begin() + std::min(n, from + kRowsPerSheet));
-    plan.sheets.push_back({.passes = {OrderListPass(page)}});
+    fill(plan, std::vector<ElecInfo>(first, records.begin() + std::min(n, from + kRowsPerSheet)), from / kRowsPerSheet);
   }
   return WriteWorkbook(plan);
+}
+
+int WriteOrderListBook(std::vector<ElecInfo> records, const char* templatePath, const char* output) {
+  return WriteOrderListPages(records, templatePath, output,
+                             [](WorkbookPlan& plan, const std::vector<ElecInfo>& page, int p) {
+                               PlanSheet(plan, p).passes.push_back(OrderListPass(page));
+                             });
 }
 
 int CreateOrderList() {

@@ -1,6 +1,7 @@
 // The order list workbook: one row per electrode, 25 rows a sheet, the mold data in the header.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,3 +21,18 @@ OSTREL_API int WriteOrderListBook(std::vector<ElecInfo> records, const char* tem
 // The placeholders of one page of records: the mold data, the date (its first cell) and the
 // columns, each written downward from its first cell.
 SheetPass OrderListPass(const std::vector<ElecInfo>& records);
+
+// A column placeholder taking text(record j, j) for each record j of the page, downward from
+// its first cell.
+using OrderColumnText = std::function<std::string(const ElecInfo& record, int row)>;
+Placeholder OrderColumn(const char* key, const std::vector<ElecInfo>& records, const OrderColumnText& text);
+// The columns of every order list: "%NO" (from 1 on each page), "%NAME" and the blank size
+// "%X", "%Y", "%Z" with six decimals.
+void AddRecordColumns(SheetPass& pass, const std::vector<ElecInfo>& records);
+
+// An order list's sheet filler: the records of the page added to its sheet.
+using OrderListFill = std::function<void(WorkbookPlan& plan, const std::vector<ElecInfo>& records, int page)>;
+// The order list of the records, 25 a sheet, each page filled once. Nothing for no records; 0
+// when written, else 1.
+int WriteOrderListPages(const std::vector<ElecInfo>& records, const char* templatePath, const char* output,
+                        const OrderListFill& fill);

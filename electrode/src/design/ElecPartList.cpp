@@ -71,8 +71,20 @@ void RestoreDisplay(const Display& d) {
   if (!d.shown.empty()) cvxEntBlank(1, static_cast<int>(d.shown.size()), d.shown.data());
 }
 
-// The view of the electrode and its jig alone on their layer, captured into the picture file.
-void CaptureElectrode(const ElecInfo& e) {
+std::vector<std::pair<const char*, std::string>> BlockTexts(const ElecInfo& e) {
+  return {{"%PARTNO", e.name},
+          {"%SIZE", Format("%gx%gx%g", e.stockSize[0], e.stockSize[1], e.stockSize[2])},
+          {"%MAT", e.material},
+          {"%ROUGHGAP", Format("%g", e.roughGap)},
+          {"%FINISHGAP", Format("%g", e.finishGap)},
+          {"%ROUGHNUM", Format("%d", e.roughNum)},
+          {"%FINISHNUM", Format("%d", e.finishNum)},
+          {"%REMARK", e.remark}};
+}
+
+}  // namespace
+
+std::string CapturePartPicture(const ElecInfo& e, int viewDir) {
   std::vector<int> ids = e.bodyIds;
   ids.insert(ids.end(), e.jigIds.begin(), e.jigIds.end());
   const std::string active = ActiveLayerName();
@@ -88,28 +100,22 @@ void CaptureElectrode(const ElecInfo& e) {
   cvxCmdSend("!CdSwapVis");
   svxMatrix view;
   cvxMatInit(&view);
-  GetDirViewMatrix(OppositeElecDir(e.dir), &view);
+  GetDirViewMatrix(viewDir, &view);
   cvxViewSet(&view, 100.0);
   cvxDispState(1);
   cvxDispRedraw();
   cvxDispZoomAll(1);
+  CreateDirectoryA("c:\\temp", nullptr);
   // A capture that fails must not leave the previous electrode's picture to be taken.
   DeleteFileA(kPicture);
   CaptureView(kPicture, 1280, 1024);
+  return kPicture;
 }
 
-std::vector<std::pair<const char*, std::string>> BlockTexts(const ElecInfo& e) {
-  return {{"%PARTNO", e.name},
-          {"%SIZE", Format("%gx%gx%g", e.stockSize[0], e.stockSize[1], e.stockSize[2])},
-          {"%MAT", e.material},
-          {"%ROUGHGAP", Format("%g", e.roughGap)},
-          {"%FINISHGAP", Format("%g", e.finishGap)},
-          {"%ROUGHNUM", Format("%d", e.roughNum)},
-          {"%FINISHNUM", Format("%d", e.finishNum)},
-          {"%REMARK", e.remark}};
+void AddBlockTexts(SheetPass& pass, const std::vector<std::pair<const char*, std::string>>& texts, bool filled) {
+  for (const auto& [key, text] : texts)
+    pass.push_back({.key = key, .firstOnly = filled, .text = filled ? text : std::string()});
 }
-
-}  // namespace
 
 int CollectVisibleEntities(int shownOnly, int** ids) {
   std::vector<int> all = Listed(cvxPartInqCurves);
@@ -131,28 +137,23 @@ SheetPass PartListPass(const ElecInfo* record) {
   };
   if (record) {
     pass.push_back({.key = "%ISOVIEW", .kind = Placeholder::kPicture, .firstOnly = true, .picture = [e = *record] {
-                      CreateDirectoryA("c:\\temp", nullptr);
-                      CaptureElectrode(e);
-                      return std::string(kPicture);
+                      return CapturePartPicture(e, OppositeElecDir(e.dir));
                     }});
   } else {
     pass.push_back({.key = "%ISOVIEW"});
   }
   // A free block loses its placeholders.
-  for (auto& [key, text] : BlockTexts(record ? *record : ElecInfo{}))
-    pass.push_back({.key = key, .firstOnly = record != nullptr, .text = record ? text : std::string()});
+  AddBlockTexts(pass, BlockTexts(record ? *record : ElecInfo{}), record != nullptr);
   return pass;
 }
 
-int WritePartListBook(std::vector<ElecInfo> records, const char* templatePath, const char* output) {
+int WritePartListPages(const std::vector<ElecInfo>& records, const char* templatePath, const char* output,
+                       const PartListFill& fill) {
   const int n = static_cast<int>(records.size());
   if (n == 0) return 1;
   WorkbookPlan plan{.templatePath = templatePath, .output = output, .inset = {3, 5}};
-  for (int i = 0; i < n; ++i) {
-    if (i % kBlocksPerSheet == 0) plan.sheets.emplace_back();
-    plan.sheets.back().passes.push_back(PartListPass(&records[static_cast<size_t>(i)]));
-  }
-  plan.sheets.back().passes.push_back(PartListPass(nullptr));
+  for (int i = 0; i < n; ++i) fill(plan, &records[static_cast<size_t>(i)], i / kBlocksPerSheet);
+  fill(plan, nullptr, (n - 1) / kBlocksPerSheet);
   int done = 0;
   plan.afterPass = [&done, n](int, int) {
     if (done < n) cvxProgress(10 + 90 * done++ / n);
@@ -166,6 +167,12 @@ int WritePartListBook(std::vector<ElecInfo> records, const char* templatePath, c
   return saved ? 0 : 1;
 }
 
+int WritePartListBook(std::vector<ElecInfo> records, const char* templatePath, const char* output) {
+  return WritePartListPages(records, templatePath, output, [](WorkbookPlan& plan, const ElecInfo* record, int page) {
+    PlanSheet(plan, page).passes.push_back(PartListPass(record));
+  });
+}
+
 int CreatePartList() {
   std::string templatePath, output;
   if (!PrepareListRun("PartTemplate", "ElecPartList.xlsx", "partList", &templatePath, &output)) return 0;
@@ -176,13 +183,10 @@ int CreatePartList() {
   cvxProgress(0);
   std::vector<ElecInfo> list;
   GetElecInfoList(list, shownOnly, false);
-  const bool frameTriad = cvxVisDispStatusGet(VX_TRIAD_FRAME) != 0;
-  const bool compassTriad = cvxVisDispStatusGet(VX_TRIAD_COMPASS) != 0;
-  if (frameTriad) cvxCmdSend("!CdVFrmTriadDisp");
-  if (compassTriad) cvxCmdSend("!CdVCpsTriadDisp");
-  WritePartListBook(list, templatePath.c_str(), output.c_str());
-  if (frameTriad) cvxCmdSend("!CdVFrmTriadDisp");
-  if (compassTriad) cvxCmdSend("!CdVCpsTriadDisp");
+  {
+    const HiddenTriads triads;
+    WritePartListBook(list, templatePath.c_str(), output.c_str());
+  }
   cvxProgress(-1);
   RestoreDisplay(noted);
   timer.Show();

@@ -2,6 +2,9 @@
 // electrode and its jig alone, seen from the side it burns.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "ElecRecord.h"
@@ -24,3 +27,21 @@ OSTREL_API int WritePartListBook(std::vector<ElecInfo> records, const char* temp
 // The placeholders of the next free block of a sheet, filled from the record; without one,
 // those that free blocks of the sheet still hold, cleared.
 SheetPass PartListPass(const ElecInfo* record);
+
+// The electrode and its jig alone, their layer active and shown, seen in the view frame of
+// viewDir, captured into "c:\temp\isoView.bmp". Returns that path.
+std::string CapturePartPicture(const ElecInfo& e, int viewDir);
+
+// Text placeholders of one block: with a record each takes its text in the first cell still
+// holding it; without one, every cell still holding it is emptied.
+void AddBlockTexts(SheetPass& pass, const std::vector<std::pair<const char*, std::string>>& texts, bool filled);
+
+// A part list's sheet filler: the block of the record (none: the free blocks emptied) added to
+// the sheet of the page.
+using PartListFill = std::function<void(WorkbookPlan& plan, const ElecInfo* record, int page)>;
+// The part list of the records, 15 a sheet: fill once per record, then once without one on the
+// last page. Switches the layers other than the active one off (the caller gives them back),
+// shows the progress from 10 on and removes the picture file at the end. Nothing for no
+// records; 0 when written, else 1.
+int WritePartListPages(const std::vector<ElecInfo>& records, const char* templatePath, const char* output,
+                       const PartListFill& fill);

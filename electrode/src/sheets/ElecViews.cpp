@@ -150,6 +150,18 @@ void LayerDisplay::Restore() const {
   cvxViewSet(&view, scale);
 }
 
+HiddenTriads::HiddenTriads()
+    : frame_(cvxVisDispStatusGet(VX_TRIAD_FRAME) != 0), compass_(cvxVisDispStatusGet(VX_TRIAD_COMPASS) != 0) {
+  Toggle();
+}
+
+HiddenTriads::~HiddenTriads() { Toggle(); }
+
+void HiddenTriads::Toggle() const {
+  if (frame_) cvxCmdSend("!CdVFrmTriadDisp");
+  if (compass_) cvxCmdSend("!CdVCpsTriadDisp");
+}
+
 int SaveElecViews(const std::vector<ElecInfo>& electrodes, const ElecInfo& workpiece) {
   svxMatrix view;
   double scale = 0;

@@ -34,6 +34,20 @@ struct LayerDisplay {
   void Restore() const;
 };
 
+// The frame and compass triads kept out of captured pictures: those shown are switched off for
+// the object's life and back on at its end.
+class HiddenTriads {
+ public:
+  HiddenTriads();
+  ~HiddenTriads();
+  HiddenTriads(const HiddenTriads&) = delete;
+  HiddenTriads& operator=(const HiddenTriads&) = delete;
+
+ private:
+  void Toggle() const;
+  bool frame_, compass_;
+};
+
 extern "C" {
 // One isometric view per electrode, named after it, of the workpiece, the electrode and its
 // jigs. Returns 0.

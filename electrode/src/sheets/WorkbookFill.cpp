@@ -1,6 +1,7 @@
 // The workbook driver and filler that every Excel writer of the plug-in uses, and the mold data.
 #include "sheets/WorkbookFill.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -118,15 +119,21 @@ std::string ProductTemplate(const char* fileName) {
   return Format("%sVemra\\db\\%s", install, fileName);
 }
 
-bool PrepareListRun(const char* setting, const char* productFile, const char* suffix, std::string* templatePath,
-                    std::string* output) {
-  if (!ExcelStarts()) return false;
-  *templatePath = RegGetSettingString("elec", setting, ProductTemplate(productFile).c_str());
-  if (!TemplateExists(*templatePath)) return false;
+bool PrepareListFiles(std::string& templatePath, const std::function<std::string(const std::string&)>& outputIn,
+                      InUseReport report, std::string* output) {
+  if (!ExcelStarts() || !TemplateExists(templatePath)) return false;
   std::string folder;
   if (!MakeSheetFolder(&folder)) return false;
-  *output = WorkbookOutputPath(folder, suffix);
-  return ReplaceOutput(*output, InUseReport::kMessage4);
+  *output = outputIn(folder);
+  return ReplaceOutput(*output, report);
+}
+
+bool PrepareListRun(const char* setting, const char* productFile, const char* suffix, std::string* templatePath,
+                    std::string* output) {
+  *templatePath = RegGetSettingString("elec", setting, ProductTemplate(productFile).c_str());
+  return PrepareListFiles(
+      *templatePath, [suffix](const std::string& folder) { return WorkbookOutputPath(folder, suffix); },
+      InUseReport::kMessage4, output);
 }
 
 void ReadTestFlag() {
@@ -304,6 +311,12 @@ void FillPass(CWorksheet& sheet, const SheetPass& pass, PictureInset inset) {
 }
 
 }  // namespace
+
+SheetPlan& PlanSheet(WorkbookPlan& plan, int page) {
+  const size_t at = static_cast<size_t>(std::max(page, 0));
+  if (plan.sheets.size() <= at) plan.sheets.resize(at + 1);
+  return plan.sheets[at];
+}
 
 int WriteWorkbook(const WorkbookPlan& plan) {
   if (plan.sheets.empty()) return 1;

@@ -38,8 +38,12 @@ bool ReplaceOutput(const std::string& output, InUseReport report);
 // changed, when one fails.
 bool PrepareWorkbook(std::string& templatePath, const std::string& output, InUseReport report);
 
-// A list writer's driver: the template in the setting (section "elec", default the product
-// template of that file name), the folder Sheet and the output "<name>_<suffix>.xlsx" in it.
+// A list writer's driver: Excel, the template, the folder Sheet, then the output that outputIn
+// names in that folder, an earlier one replaced (its report when it stays).
+bool PrepareListFiles(std::string& templatePath, const std::function<std::string(const std::string&)>& outputIn,
+                      InUseReport report, std::string* output);
+// The same with the template in the setting (section "elec", default the product template of
+// that file name) and the output "<name>_<suffix>.xlsx".
 bool PrepareListRun(const char* setting, const char* productFile, const char* suffix, std::string* templatePath,
                     std::string* output);
 // The path of a product template in Vemra\db below the install folder.
@@ -114,6 +118,9 @@ struct WorkbookPlan {
   // Called after every pass (progress, pictures of the next block), may be empty.
   std::function<void(int sheet, int pass)> afterPass;
 };
+
+// The plan of sheet page + 1, made with those before it when missing.
+SheetPlan& PlanSheet(WorkbookPlan& plan, int page);
 
 extern "C" {
 // The filler: opens, copies, fills, saves and shows. 0 when the output was written; else 1
