@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../electrode/src/ElecRecord.h"
+#include "elec_bench_support.h"
 #include "ostrel.h"
 #include "ostrel/hostctl.h"
 #include "ostrel/modelctl.h"
@@ -29,37 +29,11 @@ void BM_CreatePlacementSheet(benchmark::State& state) {
     return;
   }
   ostrel::SetWindowSize(640, 400);
-  const int side = 20;
-  ElecInfo work;
-  work.kind = 0;
-  int core = 0;
-  ostrel::MakeBox({-20, -20, -60}, {side * 30.0 + 20, (n / side + 1) * 30.0 + 20, 0}, &core);
-  work.bodyIds = {core};
-  std::vector<ElecInfo> list;
-  for (int i = 0; i < n; ++i) {
-    const double x = 30.0 * (i % side), y = 30.0 * (i / side);
-    ElecInfo e;
-    e.name = "E" + std::to_string(i + 1);
-    e.layer = "0";
-    int id = 0;
-    ostrel::MakeBox({x, y, 0}, {x + 20, y + 20, 10}, &id);
-    e.bodyIds = {id};
-    e.pos[0] = x + 10, e.pos[1] = y + 10, e.pos[2] = 10;
-    list.push_back(e);
-  }
+  const ElecInfo work = bench::GridWorkpiece(n);
+  const std::vector<ElecInfo> list = bench::GridElectrodes(n, false);
   const std::string tpl = (fs::path(OSTREL_INSTALL_DIR) / "Vemra" / "db" / "ElecPlacement.xlsx").string();
   const std::string out = (dir / "work" / "placement.xlsx").string();
-  for (auto _ : state) {
-    place(&work, list, tpl.c_str(), out.c_str());
-    state.PauseTiming();
-    closeAll();
-    ostrel::ClearLog();
-    state.ResumeTiming();
-  }
-  state.counters["per_electrode"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.SetComplexityN(n);
-  ostrel::UnloadAllPlugins();
+  bench::TimePerElectrode(state, n, [&] { place(&work, list, tpl.c_str(), out.c_str()); }, closeAll);
 }
 BENCHMARK(BM_CreatePlacementSheet)->Arg(20)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN)->Iterations(2);

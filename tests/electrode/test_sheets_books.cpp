@@ -40,11 +40,7 @@ class SheetBooksTest : public ExportFixture {
     EXPECT_FALSE(j.contains("error")) << j.dump();
     return j;
   }
-  static std::string Cell(const json& sheet, const std::string& address) {
-    const json& cells = sheet["cells"];
-    if (!cells.contains(address)) return "";
-    return cells[address].is_string() ? cells[address].get<std::string>() : cells[address].dump();
-  }
+  static std::string Cell(const json& sheet, const std::string& address) { return xlsxtest::CellText(sheet, address); }
   // An electrode record over a box on its own layer.
   ElecInfo Elec(const std::string& name, svxPoint lo, svxPoint hi, int dir = 1) {
     ElecInfo e;

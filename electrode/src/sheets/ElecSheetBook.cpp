@@ -26,26 +26,9 @@ namespace {
 
 constexpr char kItemName[] = "sheetDimIds";
 constexpr size_t kTextLimit = 255;
-const char kIso[] = "c:\\temp\\isoView.bmp";
-const char kTop[] = "c:\\temp\\topView.bmp";
-const char kFront[] = "c:\\temp\\frontView.bmp";
-const char kCapture[] = "c:\\temp\\capture.bmp";
-const char kLayout[] = "c:\\temp\\layoutView.bmp";
-const char kLayoutFront[] = "c:\\temp\\layoutFrontView.bmp";
-
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count() / 1000.0;
-}
-
 void Show(const std::string& text) { cvxMsgDisp(text.c_str()); }
-
-void Append(std::vector<int>& to, const std::vector<int>& from) { to.insert(to.end(), from.begin(), from.end()); }
-
-void Blank(int flag, const std::vector<int>& ids) {
-  if (!ids.empty()) cvxEntBlank(flag, static_cast<int>(ids.size()), ids.data());
-}
 
 void Isolate(const std::vector<int>& ids) {
   ShowOnly(ids);
@@ -54,7 +37,7 @@ void Isolate(const std::vector<int>& ids) {
 
 void WriteItem(const std::vector<int>& bodies, const std::vector<int>& plan, const std::vector<int>& front) {
   std::vector<int> ids = plan;
-  Append(ids, front);
+  AppendIds(ids, front);
   svxAtItem item{};
   std::snprintf(item.name, sizeof item.name, "%s", kItemName);
   item.kind = VX_ITEM_TEXT;
@@ -80,18 +63,6 @@ void EraseLastRun(const ElecInfo& workpiece, const std::vector<ElecInfo>& electr
   visit(workpiece.bodyIds);
   for (const ElecInfo& e : electrodes) visit(e.bodyIds);
   if (!doomed.empty()) cvxPartErase(static_cast<int>(doomed.size()), doomed.data());
-}
-
-void Prune(std::vector<int>& ids) {
-  std::erase_if(ids, [](int id) { return !cvxEntExists(id, VX_CLASS_PMI); });
-}
-
-svxMatrix Rotation(double angle, svxPoint axis) {
-  svxMatrix m;
-  cvxMatInit(&m);
-  const svxPoint origin{0, 0, 0};
-  cvxMatRotate(&m, angle, &origin, &axis);
-  return m;
 }
 
 svxMatrix Times(const svxMatrix& a, const svxMatrix& b) {
@@ -160,7 +131,7 @@ void TakePictures(SheetRun& run, const ElecInfo& work, const ElecInfo& e) {
   const std::vector<int>& Dp = e.topViewDimIds;
   const std::vector<int>& Df = e.frontViewDimIds;
   std::vector<int> E = e.bodyIds;
-  Append(E, e.jigIds);
+  AppendIds(E, e.jigIds);
   if (e.layer != run.currentLayer && !e.layer.empty()) {
     cvxLayerActivate(e.layer.c_str());
     cvxLayerStateSet(run.currentLayer.c_str(), 0, -1);
@@ -177,89 +148,83 @@ void TakePictures(SheetRun& run, const ElecInfo& work, const ElecInfo& e) {
   RemapBndBoxByView(box, opposite, V);
   const double X = std::fabs(V[1] - V[0]), Y = std::fabs(V[3] - V[2]), Z = std::fabs(V[5] - V[4]);
   cvxViewOrigin(&Bc);
-  Blank(1, Dp);
+  BlankIds(1, Dp);
 
   svxMatrix T;
   cvxMatInit(&T);
   GetElecDirMatrix(opposite, &T);
   T.identity = 0;
-  if (VgKvElecSheetMode == 0) T = Times(Rotation(180.0, {0, 1, 0}), T);
+  if (VgKvElecSheetMode == 0) T = Times(AxisRotation(180.0, {0, 1, 0}), T);
   ViewWithDims(&T, 0, run.s0);
   double width = 0, height = 0;
   if (VgKvElecSheetMode == 0) {
-    Capture(kTop, run, Ratio(X, Y), Ratio(Y, X), &width, &height);
+    Capture(kSheetTopPicture, run, Ratio(X, Y), Ratio(Y, X), &width, &height);
   } else {
-    Blank(0, e.jigIds);
+    BlankIds(0, e.jigIds);
     RunTransToggle(static_cast<int>(e.bodyIds.size()), e.bodyIds.data());
-    Capture(kTop, run, Ratio(X, Y), Ratio(Y, X), &width, &height);
+    Capture(kSheetTopPicture, run, Ratio(X, Y), Ratio(Y, X), &width, &height);
     RunTransToggle(static_cast<int>(e.bodyIds.size()), e.bodyIds.data());
-    Blank(1, e.jigIds);
+    BlankIds(1, e.jigIds);
   }
 
-  Blank(1, Df);
-  Blank(0, Dp);
-  const svxMatrix F = Times(Rotation(90.0, {1, 0, 0}), T);
+  BlankIds(1, Df);
+  BlankIds(0, Dp);
+  const svxMatrix F = Times(AxisRotation(90.0, {1, 0, 0}), T);
   ViewWithDims(&F, 0, run.s0);
   const double rf = opposite == 5 || opposite == 6 ? Ratio(Y, Z) : Ratio(X, Z);
-  Capture(kFront, run, rf, rf, &width, &height);
+  Capture(kSheetFrontPicture, run, rf, rf, &width, &height);
 
-  Blank(0, Df);
+  BlankIds(0, Df);
   const svxMatrix I = Times(run.S, T);
   double scale = 0;
   cvxViewGet(nullptr, &scale);
   cvxViewSet(&I, scale);
   cvxDispZoomAll(1);
   cvxViewOrigin(&Bc);
-  CaptureView(kIso, width, height);
+  CaptureView(kSheetIsoPicture, width, height);
 
   cvxLayerStateSet(work.layer.c_str(), 1, -1);
   std::vector<int> LF = E;
-  for (const std::vector<int>& g : e.otherGroups) Append(LF, g);
-  Append(LF, work.bodyIds);
+  for (const std::vector<int>& g : e.otherGroups) AppendIds(LF, g);
+  AppendIds(LF, work.bodyIds);
   std::vector<int> L = LF;
-  Append(LF, work.frontViewDimIds);
-  Append(L, work.topViewDimIds);
+  AppendIds(LF, work.frontViewDimIds);
+  AppendIds(L, work.topViewDimIds);
   for (size_t k = 0; k < LF.size(); ++k) Show(Format("[%d] : %d", static_cast<int>(k + 1), LF[k]));
   Isolate(LF);
   const double wX = run.WB.xMax - run.WB.xMin, wY = run.WB.yMax - run.WB.yMin, wZ = run.WB.zMax - run.WB.zMin;
   ViewWithDims(nullptr, VX_VIEW_FRONT, run.s0);
-  Capture(kLayoutFront, run, Ratio(wX, wZ), Ratio(wZ, wX), &width, &height);
+  Capture(kSheetLayoutFrontPicture, run, Ratio(wX, wZ), Ratio(wZ, wX), &width, &height);
 
   Clock::time_point t = Clock::now();
   Isolate(L);
-  Show(Format("배치뷰 셋팅 : %f초", Seconds(t)));
+  Show(Format("배치뷰 셋팅 : %f초", SecondsSince(t)));
 
   // The outlines live in a bundle of their own, so that one step takes exactly them away.
   t = Clock::now();
   cvxUndoBundleStart(0);
   DrawOutlines(e, B, (HasVolume(run.WB) ? run.WB.zMax : B.zMax) + 1.0);
   cvxUndoBundleEnd(0, 1, 0);
-  Show(Format("라인 생성 & 셋팅 : %f초", Seconds(t)));
+  Show(Format("라인 생성 & 셋팅 : %f초", SecondsSince(t)));
 
   t = Clock::now();
   ViewWithDims(nullptr, VX_VIEW_TOP, run.s0);
-  Capture(kLayout, run, Ratio(wX, wY), Ratio(wY, wX), &width, &height);
-  Show(Format("캡쳐 : %f초", Seconds(t)));
+  Capture(kSheetLayoutPicture, run, Ratio(wX, wY), Ratio(wY, wX), &width, &height);
+  Show(Format("캡쳐 : %f초", SecondsSince(t)));
 
   t = Clock::now();
   cvxUndoRedo(2);
-  Show(Format("라인 삭제 : %f초", Seconds(t)));
-  Blank(1, Df);
-  Blank(1, Dp);
+  Show(Format("라인 삭제 : %f초", SecondsSince(t)));
+  BlankIds(1, Df);
+  BlankIds(1, Dp);
 }
 
 SheetPass SheetTexts(const ElecInfo& e, const std::string& date) {
-  auto picture = [](const char* file) { return [file] { return std::string(file); }; };
   auto mold = [](std::string MoldAttributes::*field) {
     return ReadMoldAttributes().*field;
   };
-  return {
-      {.key = "%ISOVIEW", .kind = Placeholder::kPicture, .picture = picture(kIso)},
-      {.key = "%TOPVIEW", .kind = Placeholder::kPicture, .picture = picture(kTop)},
-      {.key = "%FRONTVIEW", .kind = Placeholder::kPicture, .picture = picture(kFront)},
-      {.key = "%CAPTURE", .kind = Placeholder::kPicture, .picture = picture(kCapture)},
-      {.key = "%LAYOUTVIEW", .kind = Placeholder::kPicture, .picture = picture(kLayout)},
-      {.key = "%LAYOUTFRONTVIEW", .kind = Placeholder::kPicture, .picture = picture(kLayoutFront)},
+  SheetPass pass = SheetPictures();
+  pass.insert(pass.end(), {
       {.key = "%MOLDNO", .text = mold(&MoldAttributes::moldNo)},
       {.key = "%COMPANY", .text = mold(&MoldAttributes::company)},
       {.key = "%PARTNO", .text = e.name},
@@ -271,10 +236,38 @@ SheetPass SheetTexts(const ElecInfo& e, const std::string& date) {
       {.key = "%ROUGHNUM", .text = Format("%d", e.roughNum)},
       {.key = "%FINISHNUM", .text = Format("%d", e.finishNum)},
       {.key = "%REMARK", .text = SheetRemark(e)},
-  };
+  });
+  return pass;
 }
 
 }  // namespace
+
+void AppendIds(std::vector<int>& to, const std::vector<int>& from) { to.insert(to.end(), from.begin(), from.end()); }
+
+void BlankIds(int state, const std::vector<int>& ids) {
+  if (!ids.empty()) cvxEntBlank(state, static_cast<int>(ids.size()), ids.data());
+}
+
+void PruneSheetDims(std::vector<int>& ids) {
+  std::erase_if(ids, [](int id) { return !cvxEntExists(id, VX_CLASS_PMI); });
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point since) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since);
+  return static_cast<double>(ms.count()) / 1000.0;
+}
+
+SheetPass SheetPictures() {
+  auto picture = [](const char* file) { return [file] { return std::string(file); }; };
+  return {
+      {.key = "%ISOVIEW", .kind = Placeholder::kPicture, .picture = picture(kSheetIsoPicture)},
+      {.key = "%TOPVIEW", .kind = Placeholder::kPicture, .picture = picture(kSheetTopPicture)},
+      {.key = "%FRONTVIEW", .kind = Placeholder::kPicture, .picture = picture(kSheetFrontPicture)},
+      {.key = "%CAPTURE", .kind = Placeholder::kPicture, .picture = picture(kSheetCapturePicture)},
+      {.key = "%LAYOUTVIEW", .kind = Placeholder::kPicture, .picture = picture(kSheetLayoutPicture)},
+      {.key = "%LAYOUTFRONTVIEW", .kind = Placeholder::kPicture, .picture = picture(kSheetLayoutFrontPicture)},
+  };
+}
 
 const char* SheetDirText(int dir, int sheetMode) {
   static const char* const plain[] = {"-Y", "+Z", "-Z", "+X", "-X", "+Y"};
@@ -310,14 +303,20 @@ std::string SheetRemark(const ElecInfo& e) {
   return text;
 }
 
+std::vector<std::string> SheetNames(const std::vector<std::string>& names) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    int c = 0;
+    for (size_t k = 0; k < i; ++k) c += names[k] == names[i];
+    out.push_back(c > 0 ? Format("%s(%d)", names[i].c_str(), c + 1) : names[i]);
+  }
+  return out;
+}
+
 std::vector<std::string> SheetNames(const std::vector<ElecInfo>& electrodes) {
   std::vector<std::string> names;
-  for (size_t i = 0; i < electrodes.size(); ++i) {
-    int c = 0;
-    for (size_t k = 0; k < i; ++k) c += electrodes[k].name == electrodes[i].name;
-    names.push_back(c > 0 ? Format("%s(%d)", electrodes[i].name.c_str(), c + 1) : electrodes[i].name);
-  }
-  return names;
+  for (const ElecInfo& e : electrodes) names.push_back(e.name);
+  return SheetNames(names);
 }
 
 int FillElecSheet(ElecInfo& workpiece, std::vector<ElecInfo>& electrodes, const char* templatePath,
@@ -331,8 +330,8 @@ int FillElecSheet(ElecInfo& workpiece, std::vector<ElecInfo>& electrodes, const 
   cvxViewStd(VX_VIEW_ISO, 100.0);
   cvxViewGet(&run->S, &run->s0);
   NormalizeMatrixAxes(&run->S);
-  Prune(workpiece.topViewDimIds);
-  Prune(workpiece.frontViewDimIds);
+  PruneSheetDims(workpiece.topViewDimIds);
+  PruneSheetDims(workpiece.frontViewDimIds);
   run->WB = BoxOfIds(workpiece.bodyIds);
   run->currentLayer = ActiveLayerName();
   for (const std::string& layer : LayerNames())
@@ -348,8 +347,8 @@ int FillElecSheet(ElecInfo& workpiece, std::vector<ElecInfo>& electrodes, const 
   std::vector<int> pictured;
   for (int i = 0; i < n; ++i) {
     ElecInfo& e = electrodes[i];
-    Prune(e.topViewDimIds);
-    Prune(e.frontViewDimIds);
+    PruneSheetDims(e.topViewDimIds);
+    PruneSheetDims(e.frontViewDimIds);
     // Without dimensions the sheet stays as the template was, under the copy's own name.
     if (e.topViewDimIds.empty() && e.frontViewDimIds.empty()) {
       plan.sheets.push_back({});
@@ -401,7 +400,7 @@ int CreateElecSheet(ElecInfo& workpiece, std::vector<ElecInfo>& electrodes, cons
   cvxDispState(1, kept);
   cvxUndoBundleEnd(0, 1, 0);
   cvxDispRedraw();
-  Show(Format("[치수 생성] 총 %f초", Seconds(t0)));
+  Show(Format("[치수 생성] 총 %f초", SecondsSince(t0)));
 
   const Clock::time_point t1 = Clock::now();
   cvxProgress(40);
@@ -410,7 +409,7 @@ int CreateElecSheet(ElecInfo& workpiece, std::vector<ElecInfo>& electrodes, cons
   cvxConfigSetColor("O7.DangDimColor", 8);
   FillElecSheet(workpiece, electrodes, tpl.c_str(), out.c_str());
   if (hadColour) cvxConfigSetColor("O7.DangDimColor", colour);
-  Show(Format("[시트 생성] 총 %f초", Seconds(t1)));
+  Show(Format("[시트 생성] 총 %f초", SecondsSince(t1)));
   cvxProgress(100);
   cvxProgress(-1);
   noted.Restore();

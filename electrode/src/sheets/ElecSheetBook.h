@@ -4,11 +4,31 @@
 // items stay in the part; "sheetDimIds" on the bodies names them for the next run to erase.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "../ElecRecord.h"
 #include "ostrel/types.h"
+#include "WorkbookFill.h"
+
+// The files the sheet pictures are captured to and read back from.
+inline constexpr char kSheetIsoPicture[] = "c:\\temp\\isoView.bmp";
+inline constexpr char kSheetTopPicture[] = "c:\\temp\\topView.bmp";
+inline constexpr char kSheetFrontPicture[] = "c:\\temp\\frontView.bmp";
+inline constexpr char kSheetCapturePicture[] = "c:\\temp\\capture.bmp";
+inline constexpr char kSheetLayoutPicture[] = "c:\\temp\\layoutView.bmp";
+inline constexpr char kSheetLayoutFrontPicture[] = "c:\\temp\\layoutFrontView.bmp";
+
+// The picture placeholders of an electrode sheet, each with its file above.
+SheetPass SheetPictures();
+// Drops the ids that are no dimensions (any more); the others keep their order.
+void PruneSheetDims(std::vector<int>& ids);
+// cvxEntBlank of the ids (0 hides, 1 shows); nothing for none.
+void BlankIds(int state, const std::vector<int>& ids);
+void AppendIds(std::vector<int>& to, const std::vector<int>& from);
+// Whole milliseconds since, in seconds.
+double SecondsSince(std::chrono::steady_clock::time_point since);
 
 // "%DIR" of a direction code in the sheet mode.
 const char* SheetDirText(int dir, int sheetMode);
@@ -16,6 +36,7 @@ const char* SheetDirText(int dir, int sheetMode);
 // cut after the last whole line (logged).
 std::string SheetRemark(const ElecInfo& e);
 // The sheet names of the list: the name, and "<name>(c+1)" after c earlier equal names.
+std::vector<std::string> SheetNames(const std::vector<std::string>& names);
 std::vector<std::string> SheetNames(const std::vector<ElecInfo>& electrodes);
 
 extern "C" {

@@ -93,6 +93,14 @@ bool MakeSheetFolder(std::string* folder) {
   return false;
 }
 
+std::string ActivePartTitle() {
+  char name[256] = "";
+  cvxFileInqActive(name);
+  std::string title = name;
+  if (title.size() > 3) title.resize(title.size() - 3);
+  return title;
+}
+
 std::string WorkbookOutputPath(const std::string& folder, const char* suffix) {
   char name[256] = "";
   cvxFileInqActive(name);
@@ -287,6 +295,7 @@ bool PutPicture(CWorksheet& sheet, int row, int col, const std::string& bitmap, 
 
 // One scan: each text cell that equals a placeholder takes its value.
 void FillPass(CWorksheet& sheet, const SheetPass& pass, PictureInset inset) {
+  if (pass.empty()) return;  // a pass that only marks a step reads no cells
   std::vector<bool> done(pass.size(), false);
   for (const SheetCell& cell : TextCells(sheet)) {
     size_t i = 0;

@@ -29,8 +29,11 @@ bool ExcelStarts();
 bool TemplateExists(std::string& path);
 // "%s\Sheet" beside the active file, made when missing; a clear message when it cannot be.
 bool MakeSheetFolder(std::string* folder);
+// The active file's name without its last three characters; a name of three or fewer stays
+// whole.
+std::string ActivePartTitle();
 // "%s\%s_<suffix>.xlsx" of the folder and the active file's name without its last three
-// characters.
+// characters (nothing of a name of three or fewer).
 std::string WorkbookOutputPath(const std::string& folder, const char* suffix);
 // Deletes an earlier output; when it stays (open in Excel) reports it and returns false.
 bool ReplaceOutput(const std::string& output, InUseReport report);
