@@ -12,6 +12,7 @@ mkdir -p output
 ./build/ostrel/ostrel run examples/recognize.job --out output
 ./build/ostrel/ostrel run examples/electrode_docs.job --out output
 ./build/ostrel/ostrel run examples/electrode_sheets.job --out output
+./build/ostrel/ostrel run examples/electrode_lists.job --out output
 ./build/ostrel/ostrel run examples/holeplate.job --out output
 ./build/ostrel/ostrel run examples/bolts.job --out output
 ./build/ostrel/ostrel run examples/checks.job --out output

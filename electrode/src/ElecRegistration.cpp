@@ -27,7 +27,9 @@
 #include "modeling/SupportModel.h"
 #include "sheets/ElecMoldData.h"
 #include "sheets/ElecSheetBatch.h"
+#include "sheets/ElecSheetForm.h"
 #include "sheets/ElecViewDims.h"
+#include "sheets/FixedLists.h"
 #include "sheets/PlaceSheet.h"
 #include "sheets/ElecViews.h"
 
@@ -54,13 +56,19 @@ const std::vector<ElecFamily>& ElecRegistrationTable() {
   // that follows the family.
   static const std::vector<ElecFamily> table = {
       {"ElecDimTest", {{"ElecDimTest", ElecDimTest}}, {}, {}},
-      {"ElecUtilTest", {}, {}, {}},
-      {"ElecPartList", {}, {}, {}},
-      {"ElecOrderList", {}, {}, {}},
+      {"ElecUtilTest", {{"ElecUtilTest", ElecUtilTest}}, {}, {}},
+      {"ElecPartList", {{"ElecPartList", ElecPartList}}, {}, {}},
+      {"ElecOrderList", {{"ElecOrderList", ElecOrderList}}, {}, {}},
       {"ElecSetupByLayer", {{"ElecSetupByLayer", ElecSetupByLayer}}, {}, {}},
       {"KvElecSheet",
-       {{"KvElecSheet", ReturnZero}, {"KvElecSheetEO", ReturnZero}},
-       {{"KvElecSheetCb", ReturnZeroCb}},
+       {{"KvElecSheet", ReturnZero},
+        {"KvElecSheetInit", KvElecSheetInit},
+        {"KvElecSheetInitAft", KvElecSheetInitAft},
+        {"KvElecSheetEO", ReturnZero}},
+       {{"KvElecSheetCb", ReturnZeroCb},
+        {"KvElecSheetCb2", KvElecSheetCb2},
+        {"KvElecSheetCb3", KvElecSheetCb3},
+        {"KvElecSheetStrCb", KvElecSheetStrCb}},
        {}},
       {"KvElecSetup",
        {{"KvElecSetup", KvElecSetup}, {"KvElecSetupInitAft", EmptyInitAft}},

@@ -185,6 +185,34 @@ BOOL EmptyClipboard(void);
 HANDLE SetClipboardData(UINT format, HANDLE data);
 BOOL CloseClipboard(void);
 
+// ---- Folder listings (patterns go through the path gateway) -------------------------------
+#define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
+#define ERROR_NO_MORE_FILES 18L
+
+typedef struct _FILETIME {
+  DWORD dwLowDateTime, dwHighDateTime;
+} FILETIME;
+
+typedef struct _WIN32_FIND_DATAA {
+  DWORD dwFileAttributes;  // FILE_ATTRIBUTE_DIRECTORY for folders, else FILE_ATTRIBUTE_ARCHIVE
+  FILETIME ftCreationTime, ftLastAccessTime, ftLastWriteTime;
+  DWORD nFileSizeHigh, nFileSizeLow;
+  DWORD dwReserved0, dwReserved1;
+  CHAR cFileName[MAX_PATH];  // the entry's name alone
+  CHAR cAlternateFileName[14];
+} WIN32_FIND_DATAA, *LPWIN32_FIND_DATAA;
+
+// The entries of the folder that match the wildcards ('*', '?', without regard to letter case)
+// of the pattern's last part: "." and ".." first, as a listing of a folder below a drive's root
+// gives them, then the matching names in byte order, so that a listing repeats. Names longer
+// than MAX_PATH - 1 bytes are left out. INVALID_HANDLE_VALUE with ERROR_PATH_NOT_FOUND when
+// the pattern cannot be mapped, has no last part or names no folder.
+HANDLE FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData);
+// The next entry; FALSE with ERROR_NO_MORE_FILES after the last, ERROR_INVALID_HANDLE for a
+// handle that FindFirstFileA did not give or that is closed.
+BOOL FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileData);
+BOOL FindClose(HANDLE hFindFile);
+
 // ---- Message boxes ------------------------------------------------------------------------
 #define MB_OK 0x0u
 #define MB_OKCANCEL 0x1u

@@ -521,6 +521,49 @@ TEST_F(CaptureTest, CentreLinesAreDrawnDashDot) {
   EXPECT_GT(runs, 2 * full / 20 - 2);
 }
 
+// The lengths of the drawn runs down the picture's column x, top to bottom.
+std::vector<int> ColumnRuns(const Bitmap& bmp, int x) {
+  std::vector<int> runs;
+  bool prev = false;
+  for (int y = 0; y < bmp.height; ++y) {
+    const bool drawn = !(bmp.At(x, y) == kBackground);
+    if (drawn && !prev) runs.push_back(0);
+    if (drawn) ++runs.back();
+    prev = drawn;
+  }
+  return runs;
+}
+
+TEST_F(CaptureTest, CurvesMadeWhileTheLineFormIsSetAreWiderUntilItIsReset) {
+  TriadsOff();
+  auto line = [](double y) {
+    svxPoint a{-40, y, 0}, b{40, y, 0};
+    int id = 0;
+    EXPECT_EQ(cvxPartLine2pt(&a, &b, &id), 0);
+    return id;
+  };
+  auto send = [](int width, bool apply) {
+    ASSERT_EQ(cvxFormCreate("UiLineAt", 1), 0);
+    ASSERT_EQ(cvxCmdMacro(("[vxSendEvt,\"UiLineAt\",3," + std::to_string(width) + ",2]").c_str(), 0), 0);
+    if (apply) ASSERT_EQ(cvxCmdMacro("[vxSendEvt,\"UiLineAt\",52,1,2]", 0), 0);
+  };
+  const int before = line(30);
+  send(5, false);
+  const int unapplied = line(15);  // field 3 alone changes nothing
+  send(5, true);
+  const int wide = line(0);
+  send(1, true);
+  const int after = line(-15);
+  for (auto [id, width] : {std::pair{before, 0}, std::pair{unapplied, 0}, std::pair{wide, 5}, std::pair{after, 0}}) {
+    svxLineAt at{};
+    ASSERT_EQ(cvxEntLineAtGet(id, &at), 0);
+    EXPECT_EQ(at.width, width) << id;
+    EXPECT_EQ(at.style, 0) << id;
+  }
+  const Bitmap bmp = CaptureAt(VX_VIEW_TOP, 400, 400);
+  EXPECT_EQ(ColumnRuns(bmp, 200), (std::vector<int>{1, 1, 3, 1})) << "top to bottom";
+}
+
 }  // namespace
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "platform/paths.h"
 #include "test_files_env.h"
+#include "win32.h"
 
 namespace {
 
@@ -175,6 +176,57 @@ TEST_F(PathGateway, ListFilesMatchesTheLastPartWithoutRegardToCase) {
   EXPECT_EQ(names, std::vector<std::string>{"ElecSheet.xlsx"});
   EXPECT_TRUE(platform::ListFiles("C:\\nowhere\\*.xlsx").empty());
   EXPECT_TRUE(platform::ListFiles("").empty());
+}
+
+// Every name a listing hands out, in its order, with "/" after folders.
+std::vector<std::string> Listed(const char* pattern, DWORD* error = nullptr) {
+  std::vector<std::string> out;
+  WIN32_FIND_DATAA d;
+  HANDLE h = FindFirstFileA(pattern, &d);
+  if (h == INVALID_HANDLE_VALUE) {
+    if (error) *error = GetLastError();
+    return out;
+  }
+  do out.push_back(std::string(d.cFileName) + ((d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? "/" : ""));
+  while (FindNextFileA(h, &d));
+  if (error) *error = GetLastError();
+  EXPECT_TRUE(FindClose(h));
+  return out;
+}
+
+TEST_F(PathGateway, FolderListingsComeInNameOrderAfterTheirDotEntries) {
+  std::filesystem::create_directories(drive + "/db/sub.xlsx");
+  for (const char* n : {"b.xlsx", "ElecSheet.xlsx", "ElecMaterial.XLSX", "notes.txt", "a.xlsx.bak"})
+    WriteAll(drive + "/db/" + n, "12345");
+  DWORD error = 0;
+  EXPECT_EQ(Listed("C:\\db\\*.xlsx", &error),
+            (std::vector<std::string>{"./", "../", "ElecMaterial.XLSX", "ElecSheet.xlsx", "b.xlsx", "sub.xlsx/"}));
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_NO_MORE_FILES));
+  EXPECT_EQ(Listed("C:\\db\\*.none"), (std::vector<std::string>{"./", "../"})) << "a folder without a match";
+  // ".." cannot climb above the drive's folder.
+  EXPECT_EQ(Listed("C:\\..\\..\\db\\b.*"), (std::vector<std::string>{"./", "../", "b.xlsx"}));
+
+  WIN32_FIND_DATAA d;
+  HANDLE h = FindFirstFileA("C:\\db\\notes.txt", &d);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(FindNextFileA(h, &d));
+  ASSERT_TRUE(FindNextFileA(h, &d));
+  EXPECT_STREQ(d.cFileName, "notes.txt");
+  EXPECT_EQ(d.nFileSizeLow, 5u);
+  EXPECT_EQ(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  ASSERT_TRUE(FindClose(h));
+  EXPECT_FALSE(FindNextFileA(h, &d)) << "a closed listing";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_FALSE(FindClose(h));
+  int stranger = 0;
+  EXPECT_FALSE(FindNextFileA(&stranger, &d)) << "no listing of ours";
+
+  for (const char* bad : {"C:\\nowhere\\*.xlsx", "C:\\db\\", "", "\\\\server\\share\\*.xlsx", "C:\\db\\notes.txt\\*"}) {
+    DWORD e = 0;
+    EXPECT_TRUE(Listed(bad, &e).empty()) << bad;
+    EXPECT_EQ(e, static_cast<DWORD>(ERROR_PATH_NOT_FOUND)) << bad;
+  }
+  EXPECT_EQ(FindFirstFileA(nullptr, &d), INVALID_HANDLE_VALUE);
 }
 
 }  // namespace

@@ -615,6 +615,25 @@ TEST_F(JobTest, SheetsJobWritesTheThreeWorkbooksWithTheirPictures) {
   }
 }
 
+// The pocket electrode works along +Z, which takes no view dimensions: its sheet stays as the
+// template's, the side electrode's carries its five pictures.
+TEST_F(JobTest, ListsJobWritesTheFormSheetThePartListAndThePurchaseOrder) {
+  ASSERT_EQ(RunExample("electrode.job"), 0) << err.str();
+  ASSERT_EQ(RunExample("electrode_lists.job"), 0) << err.str();
+  EXPECT_NE(out.str().find("text 4:4: ElecSheet\n"), std::string::npos) << out.str();
+  const fs::path sheet = tmp / "output" / "Sheet";
+  const struct {
+    const char* file;
+    std::vector<size_t> pictures;  // per sheet
+  } books[] = {{"electrode_ElecSheet.xlsx", {0, 5}}, {"electrode_partList.xlsx", {2}}, {"electrode_purchaseOrder.xlsx", {0}}};
+  for (const auto& b : books) {
+    const nlohmann::json j = xlsxtest::ReadBack(sheet / b.file);
+    ASSERT_FALSE(j.contains("error")) << b.file << j.dump();
+    ASSERT_EQ(j["sheets"].size(), b.pictures.size()) << b.file;
+    for (size_t k = 0; k < b.pictures.size(); ++k) EXPECT_EQ(j["sheets"][k]["pictures"].size(), b.pictures[k]) << b.file << k;
+  }
+}
+
 TEST_F(JobTest, TheDrawingExampleAssignsItsViewsAndLeavesItsPartAndPicture) {
   ostrel::jobs::JobOptions options;
   options.outDir = (tmp / "output").string();

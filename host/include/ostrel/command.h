@@ -47,8 +47,10 @@ OSTREL_API int cvxFormCreate(const char* form, int mode);
 // Interprets a macro; the second argument is 0. [vxSendEvt,"Form",field,value,kind(,text)] sets
 // a field of a host form created with cvxFormCreate; [vxSendEvt,"Form",-1,0,-3] ends the form:
 // its registered function "FormFunc" receives -3, then a running command of that name ends.
-// [vxSendEvtOpt,...] (options of the current input step) is accepted. Returns 0, or 1 when the
-// macro cannot be read.
+// [vxSendEvtOpt,...] (options of the current input step) is accepted. The line attribute form
+// "UiLineAt": an event of field 52 makes the value of its field 3 the width class of the curves
+// made from then on (byte 5 of their line record; 1 gives them none, as at the start). Returns
+// 0, or 1 when the macro cannot be read.
 OSTREL_API int cvxCmdMacro(const char* macro, int flag);
 
 // Dimension attribute record of a label or dimension (class 77): 256 bytes.

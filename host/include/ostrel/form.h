@@ -21,6 +21,8 @@ extern "C" {
 // --- Items, lists and checks (form given by name) --------------------------------------
 // A field holds a list of items: item 1 is the text of a text or number field; a list's
 // entries are items 1..n. Results: 0 done, 1 bad argument (null form, field or item < 1).
+// Once a command's form has closed, until the command starts again, its items read as missing
+// and its lists as without a selection.
 
 // out text[256]: the item's text; empty (and result 1) when the item does not exist.
 OSTREL_API int cvxItemGet(const char* form, int field, int item, char* text);

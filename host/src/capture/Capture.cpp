@@ -76,9 +76,16 @@ Canvas Render(const model::Store& s, const view::View& v, const view::Window& wi
   // Edges lie on their faces: a small depth allowance keeps them in front of them.
   double bias = v.scale * 0.004;
   for (const Polyline& l : scene.lines) {
+    // A wide line is the segment beside itself, shifted across it pixel by pixel.
+    auto segment = [&](const ScreenPt& a, const ScreenPt& b) {
+      const double length = std::hypot(b.x - a.x, b.y - a.y);
+      const double nx = length > 1e-9 ? -(b.y - a.y) / length : 0.0, ny = length > 1e-9 ? (b.x - a.x) / length : 1.0;
+      for (int k = -(l.width / 2); k <= l.width / 2; ++k)
+        canvas.Line(ScreenPt{a.x + nx * k, a.y + ny * k, a.depth}, ScreenPt{b.x + nx * k, b.y + ny * k, b.depth}, l.color,
+                    l.alpha, bias);
+    };
     if (!l.dashDot) {
-      for (size_t i = 1; i < l.pts.size(); ++i)
-        canvas.Line(proj(l.pts[i - 1]), proj(l.pts[i]), l.color, l.alpha, bias);
+      for (size_t i = 1; i < l.pts.size(); ++i) segment(proj(l.pts[i - 1]), proj(l.pts[i]));
       continue;
     }
     // Dash, gap, dot, gap in pixels, carried on along the whole curve.
@@ -92,7 +99,7 @@ Canvas Render(const model::Store& s, const view::View& v, const view::Window& wi
       while (length > 1e-9) {
         const double step = std::min(left, length), t = step / length;
         const ScreenPt m{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.depth + (b.depth - a.depth) * t};
-        if (part % 2 == 0) canvas.Line(a, m, l.color, l.alpha, bias);
+        if (part % 2 == 0) segment(a, m);
         a = m;
         length -= step;
         left -= step;

@@ -30,7 +30,7 @@ Rgb EdgeColor(const model::Store& s, const model::Entity& edge) {
   return Rgb{(unsigned char)(c.r * 0.3), (unsigned char)(c.g * 0.3), (unsigned char)(c.b * 0.3)};
 }
 
-void AddCurve(const TopoDS_Edge& edge, Rgb color, float alpha, Scene& out, bool dashDot = false) {
+void AddCurve(const TopoDS_Edge& edge, Rgb color, float alpha, Scene& out, bool dashDot = false, int width = 1) {
   if (edge.IsNull() || BRep_Tool::Degenerated(edge)) return;
   Standard_Real f, l;
   if (BRep_Tool::Curve(edge, f, l).IsNull()) return;
@@ -40,14 +40,23 @@ void AddCurve(const TopoDS_Edge& edge, Rgb color, float alpha, Scene& out, bool 
   line.color = color;
   line.alpha = alpha;
   line.dashDot = dashDot;
+  line.width = width;
   for (int i = 1; i <= pts.NbPoints(); ++i) line.pts.push_back(pts.Value(i));
   if (line.pts.size() >= 2) out.lines.push_back(std::move(line));
 }
 
+constexpr size_t kLineAtSize = 16;
+
 // Line style 3 of the curve's line attributes (byte 4 of its record).
 bool IsCentreLine(const model::Entity& e) {
-  constexpr size_t kStyleByte = 4, kLineAtSize = 16;
+  constexpr size_t kStyleByte = 4;
   return e.record.size() == kLineAtSize && e.record[kStyleByte] == 3;
+}
+
+// A width class above 1 (byte 5 of the record) is drawn three pixels across.
+int PixelWidth(const model::Entity& e) {
+  constexpr size_t kWidthByte = 5;
+  return e.record.size() == kLineAtSize && e.record[kWidthByte] > 1 ? 3 : 1;
 }
 
 // A seam closes a periodic face onto itself: no border anyone would see.
@@ -112,7 +121,7 @@ Scene BuildScene(const model::Store& s, bool annotations) {
       // Curves toggled transparent around a capture fade like faces do.
       const float alpha = 1.0f - view::Transparency(s, e) / 100.0f;
       if (alpha > 0.0f && !e.shape.IsNull() && e.shape.ShapeType() == TopAbs_EDGE)
-        AddCurve(TopoDS::Edge(e.shape), ColorOf(s, e), alpha, out, IsCentreLine(e));
+        AddCurve(TopoDS::Edge(e.shape), ColorOf(s, e), alpha, out, IsCentreLine(e), PixelWidth(e));
     } else if (e.cls == model::kPoint) {
       if (!e.shape.IsNull() && e.shape.ShapeType() == TopAbs_VERTEX)
         out.markers.push_back(Marker{BRep_Tool::Pnt(TopoDS::Vertex(e.shape)), ColorOf(s, e), false});

@@ -25,6 +25,7 @@ struct Polyline {
   Rgb color;
   float alpha = 1.0f;
   bool dashDot = false;  // a centre line (line style 3)
+  int width = 1;         // pixels across
 };
 
 struct Marker {

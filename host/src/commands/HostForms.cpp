@@ -11,6 +11,7 @@
 #include "ostrel/command.h"
 #include "form/forms.h"
 #include "ostrel/hostctl.h"
+#include "model/Kernel.h"
 #include "session/host_internal.h"
 
 namespace ostrel::commands {
@@ -55,6 +56,17 @@ bool ParseMacro(const std::string& macro, std::vector<std::string>* words) {
 // The event that ends a form: [vxSendEvt,"Form",-1,0,-3].
 const char kCloseEvent[] = "-3";
 
+// The line attribute form: field 3 holds the width class of the curves to come, and an event
+// of field 52 applies it.
+const char kLineForm[] = "UiLineAt";
+constexpr int kLineWidthField = 3, kLineApplyField = 52;
+
+void ApplyLineForm() {
+  const int width = static_cast<int>(FormValue(kLineForm, kLineWidthField, 1.0));
+  model::TheStore().lineWidth = width;
+  ostrelLog("form", (std::string(kLineForm) + ": curves from now on have width " + std::to_string(width)).c_str());
+}
+
 // A form ends: its registered form function hears the closing event first, then a running
 // command of that name ends with every form opened from it.
 void CloseForm(const std::string& form) {
@@ -87,7 +99,10 @@ bool TakeFormEvent(const std::string& form, int field) {
   return f != Forms().end() && f->second.fields.erase(field) > 0;
 }
 
-void ResetHostForms() { Forms().clear(); }
+void ResetHostForms() {
+  Forms().clear();
+  model::TheStore().lineWidth = 0;
+}
 
 }  // namespace ostrel::commands
 
@@ -122,6 +137,7 @@ int cvxCmdMacro(const char* macro, int flag) {
       int field = std::atoi(w[2].c_str());
       std::string value = w.size() >= 6 ? w[5] : w[3];
       Forms()[w[1]].fields[field] = value;
+      if (w[1] == kLineForm && field == kLineApplyField) ApplyLineForm();
       return 0;
     }
     if (w[0] == "vxSendEvtOpt") return 0;  // options of the active input step: nothing to keep

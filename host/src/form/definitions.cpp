@@ -60,12 +60,23 @@ FormDefinition ElecTableForm() {
   return d;
 }
 
+// The texts and the direction list store themselves; button 3 writes the electrode sheet and
+// button 14 the part list and the purchase order. The template list calls the empty
+// KvElecSheetCb.
+FormDefinition ElecSheetForm() {
+  FormDefinition d;
+  Tie(d, {5, 6, 7, 9, 10, 11, 12, 13}, "KvElecSheetStrCb", FieldValueKind::DataRecord);
+  Tie(d, {3}, "KvElecSheetCb2", FieldValueKind::DataRecord);
+  Tie(d, {14}, "KvElecSheetCb3", FieldValueKind::DataRecord);
+  return d;
+}
+
 const std::map<std::string, FormDefinition>& Definitions() {
   static const std::map<std::string, FormDefinition> defs = {
       {"KvHoleCAM", HoleForm()},          {"KvHoleCAMCoord", CoordForm()},
       {"KvHoleCAMSelPt", HolePick()},     {"KvHoleCAMSelCv", HolePick()},
       {"KvHoleCAMOutCv", HolePick()},     {"KvExportElec", ExportForm()},
-      {"KvElecTable", ElecTableForm()},
+      {"KvElecTable", ElecTableForm()},   {"KvElecSheet", ElecSheetForm()},
   };
   return defs;
 }

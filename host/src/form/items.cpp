@@ -164,6 +164,13 @@ static bool BadField(const char* where, const char* form, int field) {
   return true;
 }
 
+// The form of a command that has run and ended: its texts and list entries are the host's again
+// until the command starts anew, so a reader finds none of them (its check states stay).
+static bool EndedCommandForm(const char* form) {
+  const Form* f = FindForm(form);
+  return f && f->dataId != 0 && f->openState == 0;
+}
+
 static void CopyText(char* out, const std::string& text) {
   size_t n = std::min<size_t>(text.size(), 255);
   std::memcpy(out, text.data(), n);
@@ -175,6 +182,7 @@ extern "C" {
 int cvxItemGet(const char* form, int field, int item, char* text) {
   if (text) text[0] = '\0';
   if (BadField("cvxItemGet", form, field) || !text || item < 1) return 1;
+  if (EndedCommandForm(form)) return 1;
   const auto value = ReadItem(form, field, item);
   if (!value) return 1;
   CopyText(text, *value);
@@ -234,7 +242,7 @@ int cvxItemSelectText(const char* form, int field, const char* text) {
 }
 
 int cvxItemSelected(const char* form, int field) {
-  if (BadField("cvxItemSelected", form, field)) return 0;
+  if (BadField("cvxItemSelected", form, field) || EndedCommandForm(form)) return 0;
   return SelectedEntry(form, field);
 }
 

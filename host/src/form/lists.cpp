@@ -25,6 +25,8 @@ const std::map<std::string, Lists>& Definitions() {
         {9, {"Named like the copy", "Active layer", "Named layer", "Layer of the source"}}}},
       // Entry 1 saves without an extension, the others with their text.
       {"KvElecSetup", {{5, {"(none)", "o7", "stp", "igs"}}}},
+      // The electrode directions in the order of their codes 1 to 6.
+      {"KvElecSheet", {{13, {"+Z", "-Z", "+X", "-X", "+Y", "-Y"}}}},
       {"KvSurfaceCopy", {{2, {"Colours as copied", "Marking colour"}}}},
       {"KvFillingHole", {{1, {"Hole of an edge", "Holes of faces", "Open boundary"}}}},
       // Work sequence: the corner the drilling starts at.

@@ -446,6 +446,11 @@ Id Store::AddEntity(Entity e) {
     e.color = dispColor[kind];
     e.hasRgb = false;
   }
+  if (lineWidth > 1 && IsCurveClass(e.cls)) {
+    constexpr size_t kLineAtSize = 16, kWidthByte = 5;
+    if (e.record.size() != kLineAtSize) e.record.assign(kLineAtSize, 0);
+    e.record[kWidthByte] = static_cast<unsigned char>(std::min(lineWidth, 255));
+  }
   Id id = e.id;
   Put(std::move(e));
   return id;

@@ -166,6 +166,9 @@ class Store {
 
   // Display colours of new entities: [1] curves and points, [2] shapes; -1 the class default.
   int dispColor[3] = {-1, -1, -1};
+  // Line width class of new curves (byte 5 of their line record, set through the host's line
+  // attribute form); 1 or less leaves them the host's own.
+  int lineWidth = 0;
 
   // ---- creation (each call must run inside an Op) ----
   // Adds a body; its faces and edges become entities in host order. Returns the shape id.
