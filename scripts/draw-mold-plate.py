@@ -6,7 +6,10 @@ The plate is 250 x 200 x 40 with a shoulder (the upper 30 mm stand back 10 mm at
 four counterbored bolt holes, two guide pin holes and a sprue hole. Third-angle views, layout 0:
 the main view at the origin, the top view above it, the right view to its right. Outlines are
 solid (font 1), centre lines font 4, hidden lines dashed (font 2); each view lies on its own
-level. Faults put in on purpose: the main view's bottom line drawn twice, the top view's far
+level. For the work done by hand after the automatic conversion the main view also shows the
+ejector pin circles (in no other view, so they are not taken for holes), the footprint of a rib
+and of a support pillar that stand on the plate's back face, and beside the views, on a level of
+its own, the half profile of the guide pin with its centre line. Faults put in on purpose: the main view's bottom line drawn twice, the top view's far
 edge in three pieces, an overshooting corner in the top view and a stray line by the right view.
 
 Run:  python3 scripts/draw-mold-plate.py [OUT]
@@ -17,8 +20,8 @@ import sys
 OUT = sys.argv[1] if len(sys.argv) > 1 else "examples/drawings/mold_plate.igs"
 
 SOLID, DASHED, CENTRE = 1, 2, 4
-BLACK, RED, GREEN, BLUE, YELLOW = 1, 2, 3, 4, 5
-MAIN, TOP, RIGHT, NOTES = 1, 2, 3, 9
+BLACK, RED, GREEN, BLUE, YELLOW, MAGENTA, CYAN = 1, 2, 3, 4, 5, 6, 7
+MAIN, TOP, RIGHT, DETAIL, NOTES = 1, 2, 3, 4, 9
 
 W, D, H = 250.0, 200.0, 40.0      # plate size
 SHOULDER, STEP = 10.0, 10.0       # shoulder height, set-back of the upper part
@@ -106,6 +109,28 @@ line(rx0, SHOULDER, rx1, SHOULDER, level=RIGHT)
 for cy in sorted({y for _, y in BOLTS}):
     hidden_hole(rx0 + (cy - y0), BOLT_HOLE / 2, 0, H - CBORE_DEPTH, RIGHT)
 line(rx1 + 8, H + 6, rx1 + 25, H + 18, level=RIGHT)   # stray
+
+# Main view, for the manual work: the ejector pins, a rib and a support pillar. They keep clear of
+# the holes' columns (no curve of the main view across a hole of the top view) so that the hole
+# recognition reads the same lines as before.
+EJECTOR_HOLE = 6.0
+EJECTORS = [(40, 25), (74, 25), (114, 25), (208, 25)]
+for cx, cy in EJECTORS:
+    circle(cx, cy, EJECTOR_HOLE / 2, level=MAIN, colour=MAGENTA)
+RIB = (136, 21, 178, 29)
+rib = [(RIB[0], RIB[1]), (RIB[2], RIB[1]), (RIB[2], RIB[3]), (RIB[0], RIB[3]), (RIB[0], RIB[1])]
+for (xa, ya), (xb, yb) in zip(rib, rib[1:]):
+    line(xa, ya, xb, yb, colour=CYAN)
+PILLAR, PILLAR_DIA = (94, 25), 10.0
+circle(PILLAR[0], PILLAR[1], PILLAR_DIA / 2, level=MAIN, colour=GREEN)
+
+# Detail beside the views: the guide pin's half profile (head 22 x 8, shank 16 up to 66 with a
+# 2 mm chamfer) right of its centre line.
+GP_X = 600.0
+pin = [(GP_X, 0), (GP_X + 11, 0), (GP_X + 11, 8), (GP_X + 8, 8), (GP_X + 8, 64), (GP_X + 6, 66), (GP_X, 66)]
+for (xa, ya), (xb, yb) in zip(pin, pin[1:]):
+    line(xa, ya, xb, yb, level=DETAIL, colour=BLUE)
+line(GP_X, -4, GP_X, 70, CENTRE, DETAIL, RED)
 
 # Dimension notes.
 note(W / 2 - 8, -12, "250")

@@ -83,10 +83,10 @@ TEST_F(DrawingViewTest, TheDrawingComesInWithItsStylesColoursLevelsAndNotes) {
     hidden += l.style == 1;
     solid += l.style == 0;
   }
-  EXPECT_EQ(2 * 7 + 5 + 2, centre) << "crosses of seven holes, axes in the main and right views";
+  EXPECT_EQ(2 * 7 + 5 + 2 + 1, centre) << "crosses of seven holes, axes in the main and right views, the guide pin's";
   EXPECT_GT(hidden, 10);
   EXPECT_GT(solid, 30);
-  EXPECT_EQ((std::set<std::string>{"1", "2", "3"}), layers);
+  EXPECT_EQ((std::set<std::string>{"1", "2", "3", "4"}), layers) << "three views and the detail";
   std::set<std::string> notes;
   for (int id : Texts()) {
     char* text = nullptr;

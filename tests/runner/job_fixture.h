@@ -5,19 +5,14 @@
 #include <string>
 
 #include "HostFixture.h"
+#include "ModelQueries.h"
 #include "jobs.h"
 #include "ostrel/part.h"
 
 class JobTest : public HostFixture {
  protected:
   // How many entities of the class the part holds.
-  static int Count(int cls) {
-    int n = 0;
-    int* ids = nullptr;
-    cvxEntNewList(0, cls, &n, &ids);
-    cvxMemFree(ids);
-    return n;
-  }
+  static int Count(int cls) { return model_query::Count(cls); }
   int Run(const std::string& text) {
     out.str("");
     err.str("");

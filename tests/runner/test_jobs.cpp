@@ -642,7 +642,7 @@ TEST_F(JobTest, TheDrawingExampleAssignsItsViewsAndLeavesItsPartAndPicture) {
   EXPECT_GT(fs::file_size(tmp / "output" / "drawing_top.bmp"), 0u);
   // Each view button's sub-command ran above the open conversion form and went back to it.
   const std::string text = out.str();
-  for (const char* picked : {"picked 33 curves", "picked 30 curves", "picked 12 curves"})
+  for (const char* picked : {"picked 33 curves", "picked 39 curves", "picked 12 curves"})
     EXPECT_NE(std::string::npos, text.find(picked)) << picked;
   int starts = 0;
   // Up to the depth pick (the second part of the job starts the form again).
@@ -665,8 +665,8 @@ TEST_F(JobTest, TheDrawingExampleAssignsItsViewsAndLeavesItsPartAndPicture) {
     centre += at.style == 3;
   }
   cvxMemFree(ids);
-  EXPECT_EQ(75, n) << "the drawing's curves, nothing added";
-  EXPECT_EQ(21, centre) << "line styles are saved with the part";
+  EXPECT_EQ(91, n) << "the drawing's curves, nothing added";
+  EXPECT_EQ(22, centre) << "line styles are saved with the part";
   ASSERT_EQ(0, cvxEntNewList(0, 76, &n, &ids));
   cvxMemFree(ids);
   EXPECT_EQ(5, n) << "its notes as texts";
@@ -692,6 +692,82 @@ TEST_F(JobTest, TheDrawingExampleAssignsItsViewsAndLeavesItsPartAndPicture) {
     ASSERT_EQ(0, cvxPartInqShapeMass(shapes[0], 1.0, &m)) << saved.file;
     EXPECT_NEAR(saved.volume, m.volume, saved.volume * 0.001) << saved.file;
   }
+}
+
+// After the automatic conversion the job goes on by hand on the same plate: a rib on the back
+// face and a support pillar above it and below the front face, united; four ejector pin holes
+// cut through, picked by their size; the guide pin turned about its centre line beside the plate.
+TEST_F(JobTest, TheDrawingExampleFinishesThePlateByHand) {
+  ASSERT_EQ(RunExample("drawing.job"), 0) << err.str();
+  const fs::path output = tmp / "output";
+  EXPECT_GT(fs::file_size(output / "plate_manual.step"), 0u);
+  EXPECT_GT(fs::file_size(output / "plate_manual_iso.bmp"), 1024u * 768u * 3u);
+  auto curves = [] {
+    int count = 0;
+    int* ids = nullptr;
+    cvxPartInqCurves(&count, &ids);
+    cvxMemFree(ids);
+    return count;
+  };
+  std::string e;
+  ASSERT_EQ(ostrel::OpenPart((output / "plate.o7").string(), &e), 0) << e;
+  const int curvesBefore = curves();
+  ASSERT_EQ(ostrel::OpenPart((output / "plate_manual.o7").string(), &e), 0) << e;
+  EXPECT_EQ(curvesBefore, curves()) << "no working curve left";
+  EXPECT_TRUE(model_query::Points().empty());
+  std::vector<int> shapes = model_query::Shapes();
+  ASSERT_EQ(2u, shapes.size()) << "the plate and the guide pin";
+  std::sort(shapes.begin(), shapes.end(),
+            [](int a, int b) { return model_query::Volume(a) > model_query::Volume(b); });
+  const int plate = shapes[0], pin = shapes[1];
+
+  const double pi = 3.14159265358979323846;
+  const double automatic = 250.0 * 200 * 10 + 230.0 * 200 * 30 - 4 * pi * (5.5 * 5.5 * 30 + 8.75 * 8.75 * 10) -
+                           2 * pi * 8 * 8 * 40 - pi * 6 * 6 * 40;
+  const double rib = 42.0 * 8 * 15, pillars = 2 * pi * 5 * 5 * 20, ejectors = 4 * pi * 3 * 3 * 200;
+  EXPECT_NEAR(automatic + rib + pillars - ejectors, model_query::Volume(plate), 1.0);
+  const svxBndBox box = model_query::BoxOf(plate);
+  EXPECT_NEAR(-20.0, box.zMin, 0.01) << "the pillar under the front face";
+  EXPECT_NEAR(220.0, box.zMax, 0.01) << "the pillar on the back face";
+  // Guide pin: head 22 x 8, shank 16 to 66 with a 2 mm chamfer down to 12.
+  EXPECT_NEAR(pi * (11 * 11 * 8 + 8 * 8 * 56 + 2.0 / 3 * (64 + 48 + 36)), model_query::Volume(pin), 1.0);
+  const svxBndBox p = model_query::BoxOf(pin);
+  EXPECT_NEAR(66.0, p.yMax - p.yMin, 0.01);
+  EXPECT_NEAR(600.0, (p.xMin + p.xMax) / 2, 0.01) << "about its centre line";
+
+  int n = 0;
+  int* ids = nullptr;
+  ASSERT_EQ(0, cvxPartInqShapeFaces(plate, &n, &ids));
+  std::vector<svxBndBox> faces;
+  for (int i = 0; i < n; ++i) {
+    svxBndBox b{};
+    cvxEntBndBox(ids[i], &b);
+    faces.push_back(b);
+  }
+  cvxMemFree(ids);
+  auto hasFace = [&](double x0, double x1, double y0, double y1, double z0, double z1) {
+    return std::any_of(faces.begin(), faces.end(), [&](const svxBndBox& b) {
+      return std::fabs(b.xMin - x0) < 0.01 && std::fabs(b.xMax - x1) < 0.01 && std::fabs(b.yMin - y0) < 0.01 &&
+             std::fabs(b.yMax - y1) < 0.01 && std::fabs(b.zMin - z0) < 0.01 && std::fabs(b.zMax - z1) < 0.01;
+    });
+  };
+  // The job clicks one of them in the arc picking, which takes the others of its size.
+  EXPECT_TRUE(LogHas("call: Kv2DTo3DAddArc("));
+  for (double x : {40.0, 74.0, 114.0, 208.0})
+    EXPECT_TRUE(hasFace(x - 3, x + 3, 22, 28, 0, 200)) << "an ejector pin hole through the plate at x " << x;
+  EXPECT_TRUE(hasFace(136, 178, 21, 29, 215, 215)) << "the rib's top, 15 above the back face";
+  EXPECT_TRUE(hasFace(136, 178, 21, 21, 200, 215)) << "the rib's side, standing on the back face";
+
+  // The STEP file carries the same two solids.
+  const double plateVolume = model_query::Volume(plate), pinVolume = model_query::Volume(pin);
+  ostrel::NewPart("StepBack");
+  ASSERT_EQ(0, ostrel::ImportStep((output / "plate_manual.step").string(), &e)) << e;
+  std::vector<double> volumes;
+  for (int s : model_query::Shapes()) volumes.push_back(model_query::Volume(s));
+  std::sort(volumes.begin(), volumes.end());
+  ASSERT_EQ(2u, volumes.size());
+  EXPECT_NEAR(pinVolume, volumes[0], 0.1);
+  EXPECT_NEAR(plateVolume, volumes[1], 0.1);
 }
 
 TEST_F(JobTest, TheBoltExampleSketchesInAPlanAndTrimsTheCorner) {

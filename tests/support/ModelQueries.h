@@ -32,6 +32,14 @@ inline std::vector<int> Shapes() {
   return out;
 }
 
+// How many entities of the class the active part holds.
+inline int Count(int cls) {
+  int n = 0, *ids = nullptr;
+  cvxEntNewList(0, cls, &n, &ids);
+  cvxMemFree(ids);
+  return n;
+}
+
 // Every point entity of the active part.
 inline std::vector<int> Points() {
   int n = 0, *ids = nullptr;

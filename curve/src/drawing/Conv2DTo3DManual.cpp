@@ -244,6 +244,9 @@ int Convert2DTo3DManual(int idData) {
   }
   IdList fullCircle;
   int result = 1;
+  // Only a profile that was tried is handed back as open: a field that cannot be read or a
+  // declined direction ends the run as it is.
+  bool tried = false;
   if (extrusion) {
     result = [&] {
       if (curves.size() == 1) {
@@ -269,7 +272,7 @@ int Convert2DTo3DManual(int idData) {
       if (position == 1) {
         if (cvxDataGetEnt(idData, 32, &face) != 0 || !face) return 1;
         if (!FaceNormal(face, &dir)) {
-          ShowDiag("face normal : none");
+          ShowDiag("The face's normal cannot be taken: nothing is built.");
           return 1;
         }
         if (VgKv2DTo3DExtType == 2 || VgKv2DTo3DExtType == 3) cvxVecReverse(&dir);
@@ -278,13 +281,13 @@ int Convert2DTo3DManual(int idData) {
         if (cvxDataGet(idData, 16, &data) != 0) return 1;
         dir = data.dir;
         if (cvxVecNormalize(&dir) != 0) {
-          ShowDiag("direction : zero");
+          ShowDiag("The picked direction has no length: nothing is built.");
           return 1;
         }
       } else {
         dir = AxisOf(VgKv2DTo3DExtDirIdx2);
       }
-      if (position != 1 && VgKv2DTo3DExtDirIdx2 >= 1 && VgKv2DTo3DExtDirIdx2 <= 5) {
+      if (VgKv2DTo3DExtDirIdx2 >= 1 && VgKv2DTo3DExtDirIdx2 <= 5) {
         svxPoint n = GetCrvsPlaneNormal(curves);
         svxPoint back = n;
         cvxVecReverse(&back);
@@ -296,6 +299,7 @@ int Convert2DTo3DManual(int idData) {
       }
       if (position != 2) {
         if (curves.empty()) return 1;
+        tried = true;
         return MakeSolidInteractive(int(curves.size()), curves.data(), face, through, dir,
                                     points.empty() ? nullptr : &points, !through, keepColors);
       }
@@ -311,6 +315,7 @@ int Convert2DTo3DManual(int idData) {
         ShowDiag("------");
       }
       const int opCount = cvxOpCount();
+      tried = true;
       int r = 1;
       for (int f : hitFaces)
         if (MakeSolidInteractive(int(curves.size()), curves.data(), f, through, dir, nullptr, !through,
@@ -326,7 +331,7 @@ int Convert2DTo3DManual(int idData) {
       }
       return r;
     }();
-    if (result != 0 && !curves.empty()) {
+    if (result != 0 && tried && !curves.empty()) {
       IdList chained = curves;
       if (CheckClosedLoops(int(chained.size()), chained.data(), 0.01, 1) == 0) {
         const std::string a = GetMsg(gMessageTable, kMsgOpenChains), b = GetMsg(gMessageTable, kMsgCheck);
