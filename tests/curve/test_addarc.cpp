@@ -205,13 +205,14 @@ TEST_F(AddArcSettingTest, LengthFilterComesFromItsOwnValueWithItsDefault) {
 
 TEST_F(AddArcSettingTest, ChangingTheFilterKeepsItForTheCallerOnly) {
   Launch(Bolts);
-  Var<int32_t>("VgKv2DTo3DAddArcCheck") = 1;
+  Check(3, 1);
+  EXPECT_EQ(1, Var<int32_t>("VgKv2DTo3DAddArcCheck")) << "the field shows the filter";
   Callback(3);
   EXPECT_EQ("dword:1", Stored("2DTo3DAddArcCheck2"));
   EXPECT_EQ("", Stored("2DTo3DAddArcCheck1"));
   Launch(Conversion);
   EXPECT_EQ(1, Var<int32_t>("VgKv2DTo3DAddArcCheck"));
-  Var<int32_t>("VgKv2DTo3DAddArcCheck") = 0;
+  Check(3, 0);
   Callback(3);
   EXPECT_EQ("dword:0", Stored("2DTo3DAddArcCheck1"));
   EXPECT_EQ("dword:1", Stored("2DTo3DAddArcCheck2"));
@@ -246,6 +247,7 @@ TEST_F(AddArcLaunchTest, FromTheConversionFormTheArcsJoinItsCurvePick) {
   EXPECT_EQ(0, Apply());
   EndCommand();
   EXPECT_EQ(Of({A, B, Edge}), FieldIds(form, 30)) << "the conversion's echo takes them back";
+  EXPECT_TRUE(cvxEntIsBlanked(ids[Hidden])) << "a curve the user hid stays hidden";
   EXPECT_TRUE(BoltPositions().empty());
 }
 
@@ -254,6 +256,7 @@ TEST_F(AddArcLaunchTest, LeavingWithoutApplyingGivesTheConversionItsCurvesBack) 
   Click(ids[A]);
   EndCommand();
   EXPECT_EQ(Of({Edge, Half}), FieldIds(form, 30));
+  EXPECT_TRUE(cvxEntIsBlanked(ids[Hidden]));
 }
 
 TEST_F(AddArcLaunchTest, AfterTheConversionTheModeIsSpentAndALoneRunGivesCentres) {

@@ -206,7 +206,10 @@ extern "C" int Kv2DTo3DAddArc(int idData) {
 }
 
 // Leaving without applying keeps the launch mode, so the bolt hole form knows nothing came back.
+// The sub-curve picking is different: its echo waits while the mode is 2, and would wait for
+// good with the arc picking gone.
 extern "C" int Kv2DTo3DAddArcTerm(int) {
   if (AddArcLaunchMode == kFormMode) gStateChild = 0;
+  if (AddArcLaunchMode == kSubCrvsMode) AddArcLaunchMode = 0;
   return 0;
 }

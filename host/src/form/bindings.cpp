@@ -78,6 +78,9 @@ Definitions HostForms() {
       {"KvSurfaceCopy", {{2, {"VgKvSrfCopyColor", K::List}}}},  // copies as they come, marked
       {"KvFillingHole", {{1, {"VgKvFillingHoleType", K::List}}}},  // by an edge, faces, open boundary
       {"KvCalElecPt", {{1, {"VgKvCalElecPtType", K::List}}}},  // start point or end point
+      {"Kv2DTo3DAddArc",
+       {{3, {"VgKv2DTo3DAddArcCheck", K::Check}},       // full circles only
+        {4, {"VgKv2DTo3DAddArcColCheck", K::Check}}}},  // the picked arc's colour only
       {"KvElecRepos",
        {{3, {"VgElecReposOrderIdx", K::List}},  // volume, height, layer, name, as picked
         {4, {"VgElecReposGapIdx", K::List}},    // gaps between boxes, pitch of references
