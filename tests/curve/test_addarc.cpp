@@ -295,4 +295,51 @@ TEST_F(AddArcLaunchTest, BoltCentresWithinAHundredthAreOnePosition) {
   ExpectPoint({0.011, 0, 0}, got[3], 1e-6);
 }
 
+// The sub-curve picking opens the arc picking from its own form, above the conversion form.
+class AddArcSubCrvsTest : public AddArcLaunchTest {
+ protected:
+  void OpenSubCrvs(const IdList& curves) {
+    Var<int32_t>("VgKvSubCrvShowIdx") = 1;  // every curve shown
+    StartCommand("Kv2DTo3D");
+    PickIdsInto(30, curves);
+    Preview();
+    Callback(10);
+    ASSERT_EQ((std::vector<std::string>{"Kv2DTo3D", "Kv2DTo3DSubCrvs"}), ostrel::ActiveCommands());
+  }
+  void OpenArcs() {
+    Callback(3);
+    ASSERT_EQ((std::vector<std::string>{"Kv2DTo3D", "Kv2DTo3DSubCrvs", kForm}), ostrel::ActiveCommands());
+  }
+  static IdList SubPick() { return FieldIds(ostrel::FormDataId("Kv2DTo3DSubCrvs"), 1); }
+};
+
+TEST_F(AddArcSubCrvsTest, TheArcsJoinTheSubCurvePick) {
+  OpenSubCrvs(Of({Edge, A, B, Small1, Small2}));
+  PickIdsInto(1, Of({Edge}));
+  Preview();
+  OpenArcs();
+  Click(ids[Small1]);
+  EXPECT_EQ(0, Apply());
+  EndCommand();
+  ASSERT_EQ("Kv2DTo3DSubCrvs", ostrel::ActiveCommand()) << "the sub-curve picking stays open";
+  EXPECT_EQ(Of({Small1, Small2, Edge}), SubPick()) << "its echo takes them";
+  EXPECT_EQ((std::vector<std::string>{"D:6x2"}), Balloons());
+  // The arc picking's mode is spent: the sub-curve picking's own echo keeps working.
+  EXPECT_EQ(0, Apply());
+  EndCommand();
+  EXPECT_EQ(Of({A, B}), FieldIds(ostrel::FormDataId("Kv2DTo3D"), 30));
+}
+
+TEST_F(AddArcSubCrvsTest, LeavingWithoutApplyingGivesTheSubCurvePickingItsEchoBack) {
+  OpenSubCrvs(Of({Edge, A, B, Small1, Small2}));
+  PickIdsInto(1, Of({Edge}));
+  Preview();
+  OpenArcs();
+  Click(ids[Small1]);
+  EndCommand();
+  ASSERT_EQ("Kv2DTo3DSubCrvs", ostrel::ActiveCommand());
+  EXPECT_EQ(Of({Edge}), SubPick()) << "nothing came back";
+  EXPECT_EQ((std::vector<std::string>{"D:6x0"}), Balloons()) << "the seed is drawn by the sub-curve echo";
+}
+
 }  // namespace
