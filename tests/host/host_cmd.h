@@ -59,6 +59,10 @@ struct Cmd {
     cvxDataSet(h, field, &d);
     return *this;
   }
+  Cmd& Col(int field, svxColor c) {
+    cvxDataSetColor(h, field, &c);
+    return *this;
+  }
   int Exec() {
     start = cvxOpCount();
     return cvxCmdExec(h);

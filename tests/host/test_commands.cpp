@@ -305,6 +305,19 @@ TEST_F(HostCommands, AnnotationsAreListedWithTheirTextsFontsAndSizes) {
   std::vector<int> balloons = balloon.New(VX_CLASS_BALLOON);
   ASSERT_EQ(balloons.size(), 1u);
   EXPECT_EQ(ostrel::AnnotationText(balloons[0]), "P1");
+  // A balloon takes its own colour (field 13) over its text colour (field 18).
+  for (bool own : {false, true}) {
+    Cmd coloured("CdBalloonFtr");
+    coloured.Pnt(2, {0, 0, 20}).Txt(1, "D:6x2").Num(3, 10.0).Col(18, {0, 0, 0});
+    if (own) coloured.Col(13, {255, 0, 0});
+    ASSERT_EQ(coloured.Exec(), VX_CMD_OK);
+    std::vector<int> made = coloured.New(VX_CLASS_BALLOON);
+    ASSERT_EQ(made.size(), 1u);
+    unsigned char r = 9, g = 9, b = 9;
+    ASSERT_EQ(cvxEntRgbGet(made[0], &r, &g, &b), 0);
+    EXPECT_EQ(r, own ? 255 : 0) << own;
+    EXPECT_EQ(g + b, 0) << own;
+  }
 
   // The part lists its labels and dimensions by names that resolve to them.
   int n = 0;

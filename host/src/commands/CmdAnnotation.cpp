@@ -114,8 +114,10 @@ int RunBalloon(const CmdInput& in) {
   at.textHeight = size;
   at.style[0] = static_cast<int>(in.NumberOr(16, 1.0));  // balloon shape
   Id id = AddAnnotation(model::kBalloon, at, text, gp_Ax3(), Pnt(p), Pnt(p), "BALLOON");
-  if (in.HasColor(18)) {
-    svxColor c = in.Color(18);
+  // Field 13 is the balloon's own colour; without it the balloon takes its text colour.
+  const int colourField = in.HasColor(13) ? 13 : 18;
+  if (in.HasColor(colourField)) {
+    svxColor c = in.Color(colourField);
     TheStore().Update(id, [&](model::Entity& e) {
       e.hasRgb = true;
       e.rgb[0] = c.r, e.rgb[1] = c.g, e.rgb[2] = c.b;
@@ -188,7 +190,8 @@ int RunDimAll(const CmdInput& in) {
 
 const bool kRows = RegisterCommands({
     {"CdBalloonFtr", "annotation", RunBalloon,
-     "2 pnt anchor; 1 txt text; 3 num size; 16 num shape; 18, 14 colour; 5, 6, 8, 15, 17, 20, 21 num"},
+     "2 pnt anchor; 1 txt text; 3 num size; 16 num shape; 13 balloon colour (else 18); 18, 14 colour; 5, 6, 8, 15, 17, "
+     "20, 21 num"},
     {"CdPMILabel", "annotation", RunLabel,
      "1 pnt anchor; 4 pnt text point; 30 txt text; 8 ent plane (datum or planar face); "
      "1116 num; 1284 num; leader form UiPMIDmAtLeader 1108, 1116, 1284"},
