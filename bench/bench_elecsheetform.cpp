@@ -51,18 +51,13 @@ void BM_ElecUtilTest(benchmark::State& state) {
     state.SkipWithError(err.c_str());
     return;
   }
-  for (auto _ : state) {
-    int result = 0;
-    ostrel::RunCommand("ElecUtilTest", &result);
-    state.PauseTiming();
-    closeAll();
-    ostrel::ClearLog();
-    state.ResumeTiming();
-  }
-  state.counters["per_electrode"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.SetComplexityN(n);
-  ostrel::UnloadAllPlugins();
+  bench::TimePerElectrode(
+      state, n,
+      [] {
+        int result = 0;
+        ostrel::RunCommand("ElecUtilTest", &result);
+      },
+      [&] { closeAll(); });
 }
 BENCHMARK(BM_ElecUtilTest)->Arg(15)->Arg(60)->Arg(240)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN)->Iterations(1);

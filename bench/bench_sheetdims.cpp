@@ -49,24 +49,22 @@ void BM_CreateElecSheetDims(benchmark::State& state) {
     return;
   }
   const std::vector<ElecInfo> list = Electrodes(n);
-  for (auto _ : state) {
-    std::vector<int> made;
-    for (const ElecInfo& e : list) {
-      std::vector<int> plan, front;
-      dims(e, plan, front);
-      if (plan.size() != 8 || front.size() != 3) state.SkipWithError("an electrode did not get all its items");
-      made.insert(made.end(), plan.begin(), plan.end());
-      made.insert(made.end(), front.begin(), front.end());
-    }
-    state.PauseTiming();
-    cvxPartErase(static_cast<int>(made.size()), made.data());
-    ostrel::ClearLog();
-    state.ResumeTiming();
-  }
-  state.counters["per_electrode"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.SetComplexityN(n);
-  ostrel::UnloadAllPlugins();
+  std::vector<int> made;
+  bench::TimePerElectrode(
+      state, n,
+      [&] {
+        for (const ElecInfo& e : list) {
+          std::vector<int> plan, front;
+          dims(e, plan, front);
+          if (plan.size() != 8 || front.size() != 3) state.SkipWithError("an electrode did not get all its items");
+          made.insert(made.end(), plan.begin(), plan.end());
+          made.insert(made.end(), front.begin(), front.end());
+        }
+      },
+      [&] {
+        cvxPartErase(static_cast<int>(made.size()), made.data());
+        made.clear();
+      });
 }
 BENCHMARK(BM_CreateElecSheetDims)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN)->Iterations(3);
