@@ -27,8 +27,7 @@ extern "C" OSTREL_API int cvxEntFind(const svxPoint* p, int kind, int* id) {
     for (ostrel::model::Id shape : s.OfClass(ostrel::model::kShape)) {
       ostrel::model::EntPtr e = s.Find(shape);
       if (!e || e->blanked || !e->topo) continue;
-      const Bnd_Box box = ostrel::model::ExactBox(e->shape);
-      Bnd_Box grown = box;
+      Bnd_Box grown = ostrel::model::ExactBox(e->shape);
       grown.Enlarge(kAtFace);
       if (grown.IsOut(q)) continue;
       for (int i = 1; i <= e->topo->faces.Extent(); ++i) {

@@ -94,10 +94,12 @@ OSTREL_API void cvxSurfaceFree(svxSurface* srf) {
 
 OSTREL_API int cvxPartInqFaceFacets(int idFace, int* count, svxFacet** facets) {
   return Guard("cvxPartInqFaceFacets", 1, [&] {
-    const TopoDS_Face f = FaceOf(idFace);
-    if (f.IsNull() || !count || !facets) return Fail("cvxPartInqFaceFacets", Reason::kNotAFace);
+    const ostrel::model::EntPtr fe = ostrel::model::TheStore().Find(ostrel::model::AsFace(idFace), ostrel::model::kFace);
+    if (!fe || fe->shape.IsNull() || fe->shape.ShapeType() != TopAbs_FACE || !count || !facets)
+      return Fail("cvxPartInqFaceFacets", Reason::kNotAFace);
+    const TopoDS_Face f = TopoDS::Face(fe->shape);
     ostrel::model::FaceFacets mesh;
-    if (!ostrel::model::FacetsOf(*ostrel::model::TheStore().Find(ostrel::model::AsFace(idFace)), mesh) || mesh.tris.empty())
+    if (!ostrel::model::FacetsOf(*fe, mesh) || mesh.tris.empty())
       return Fail("cvxPartInqFaceFacets", Reason::kMeshFailed);
     const bool reversed = f.Orientation() == TopAbs_REVERSED;
     const int n = static_cast<int>(mesh.tris.size());

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <sstream>
 
-#include <BRepBndLib.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <Bnd_Box.hxx>
@@ -145,8 +144,7 @@ std::vector<EchoEntity> LastEchoDrawing() {
       d.name = e->name;
       d.text = e->text;
       if (!e->shape.IsNull()) {
-        Bnd_Box b;
-        BRepBndLib::AddOptimal(e->shape, b, false, false);
+        const Bnd_Box b = ExactBox(e->shape);
         if (!b.IsVoid()) {
           double x0, y0, z0, x1, y1, z1;
           b.Get(x0, y0, z0, x1, y1, z1);

@@ -158,8 +158,9 @@ int cvxPartInqShapeEdges(int shape, int* count, int** ids) {
 int cvxPartInqFaceEdges(int face, int* count, int** ids) {
   ClearOut(count, ids);
   return Guard("cvxPartInqFaceEdges", 1, [&] {
-    TopoDS_Face f = NeedFace(face);
-    EntPtr owner = NeedEntity(NeedEntity(AsFace(face))->owner);
+    EntPtr fe = NeedEntity(AsFace(face), kFace);
+    TopoDS_Face f = TopoDS::Face(fe->shape);
+    EntPtr owner = NeedEntity(fe->owner);
     HandOut(FaceEdgeIds(*owner->topo, f), count, ids);
     return 0;
   });
