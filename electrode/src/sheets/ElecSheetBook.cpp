@@ -86,17 +86,9 @@ void ViewWithDims(const svxMatrix* frame, int standard, double s0) {
 std::vector<int> DrawOutlines(const ElecInfo& e, const svxBndBox& B, double z) {
   std::vector<int> lines;
   auto rect = [&](const svxBndBox& b, int colour) {
-    if (!HasVolume(b)) return;
-    svxRectangle rec{};
-    rec.method = 2;
-    rec.p1 = {b.xMin - 1.0, b.yMin - 1.0, z};
-    rec.p2 = {b.xMin - 1.0, b.yMax + 1.0, z};
-    rec.p3 = {b.xMax + 1.0, b.yMax + 1.0, z};
-    int n = 0, *ids = nullptr;
-    cvxPartRectangle(&rec, &n, &ids);
-    if (colour >= 0 && n > 0) cvxEntColorSet(colour, n, ids);
-    lines.insert(lines.end(), ids, ids + n);
-    cvxMemFree(ids);
+    const size_t first = lines.size();
+    const int n = DrawFlatOutline(b, z, 1.0, lines);
+    if (colour >= 0 && n > 0) cvxEntColorSet(colour, n, lines.data() + first);
   };
   rect(B, 2);
   for (int copy : e.moveIds) rect(BoxOfIds({copy}), 8);

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 
 #include "BoxRound.h"
 #include "ElecBlankSize.h"
@@ -28,13 +27,6 @@ const WallRule kSheetWalls[7][4] = {
     {{2, -1}, {2, 1}, {1, -1}, {1, 1}},
     {{0, -1}, {0, 1}, {2, 1}, {2, -1}},
     {{0, -1}, {0, 1}, {2, -1}, {2, 1}},
-};
-
-// The label texts of the view axes.
-const char* const kAxisTexts[7][3] = {
-    {"X<C_X>", "Y<C_Y>", "Z<C_Z>"}, {"X<C_X>", "Y<C_Y>", "Z<C_Z>"}, {"X<C_X>", "Y<C_Y>", "Z<C_Z>"},
-    {"X<C_Z>", "Y<C_Y>", "Z<C_X>"}, {"X<C_Z>", "Y<C_Y>", "Z<C_X>"}, {"X<C_X>", "Y<C_Z>", "Z<C_Y>"},
-    {"X<C_X>", "Y<C_Z>", "Z<C_Y>"},
 };
 
 int Dir(int dir) { return dir >= 1 && dir <= 6 ? dir : 0; }
@@ -77,36 +69,6 @@ svxPoint EndNear(int edge, const ViewSides& v, ViewSide s) {
   const bool later = v.IsMax(s) ? Coord(b, axis) > Coord(a, axis) : Coord(b, axis) < Coord(a, axis);
   return later ? b : a;
 }
-
-// The style record that the first dimension of a call gets, written to the later items.
-class Style {
- public:
-  void Take(int dimension, int dir) {
-    svxDimAt at;
-    if (cvxDwgDimAtGet(dimension, &at) != 0) return;
-    at.style[0] = dir == 3 || dir == 4 ? 1 : 3;
-    at.style[1] = 2;
-    at.style[2] = 7;
-    at.leader = 1;
-    cvxDwgDimAtSet(dimension, &at);
-    record_ = at;
-  }
-  // Without a first dimension there is nothing to copy, and the item keeps the runner's style.
-  void Give(int id, int decimals, bool label, bool reference) {
-    if (!record_) return;
-    svxDimAt own;
-    if (cvxDwgDimAtGet(id, &own) != 0) return;
-    svxDimAt at = *record_;
-    at.decimals = decimals;
-    at.textHeight = own.textHeight;
-    if (label) at.style[2] = 0;
-    if (reference) at.style[1] = 0;
-    cvxDwgDimAtSet(id, &at);
-  }
-
- private:
-  std::optional<svxDimAt> record_;
-};
 
 }  // namespace
 
@@ -183,7 +145,7 @@ int CreateElecSheetDims(ElecInfo e, IdList& planIds, IdList& frontIds) {
   const double g = std::max(Extent(W, ax), Extent(W, ay)) * kTextFactor;
   const double gz = std::max(Extent(W, ax), Extent(W, az)) * kTextFactor;
   const double a = 1.5 * g, b = 1.5 * gz;
-  Style style;
+  DimStyle style;
   bool first = true;
 
   // A dimension between two edges, its text d beyond the side on that side's axis.
@@ -223,7 +185,7 @@ int CreateElecSheetDims(ElecInfo e, IdList& planIds, IdList& frontIds) {
   dimension(t.edge[kLeft], t.edge[kRight], Extent(S, ax), kFront, [](int, double u) { return 2.5 * u; }, g, g,
             planIds);
 
-  const char* const* texts = kAxisTexts[dir];
+  const char* const* texts = kViewAxisTexts[dir];
   double wallValue[4] = {kNoLabel, kNoLabel, kNoLabel, kNoLabel};
   for (int s = 0; s < 4; ++s) {
     if (!found[s]) continue;

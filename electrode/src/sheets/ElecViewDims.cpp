@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <optional>
 
 #include "HostCmd.h"
 #include "design/ElecRecognize.h"
@@ -14,12 +13,6 @@
 namespace {
 
 constexpr double kNoValue = -1000000.0;
-
-const char* const kLabels[7][3] = {
-    {"X<C_X>", "Y<C_Y>", "Z<C_Z>"}, {"X<C_X>", "Y<C_Y>", "Z<C_Z>"}, {"X<C_X>", "Y<C_Y>", "Z<C_Z>"},
-    {"X<C_Z>", "Y<C_Y>", "Z<C_X>"}, {"X<C_Z>", "Y<C_Y>", "Z<C_X>"}, {"X<C_X>", "Y<C_Z>", "Z<C_Y>"},
-    {"X<C_X>", "Y<C_Z>", "Z<C_Y>"},
-};
 
 int Decimals(double x) {
   const double f = std::fabs(x - std::trunc(x));
@@ -33,36 +26,6 @@ svxPoint End(int edge, int axis, bool larger) {
   const double ca = Coord(a, axis), cb = Coord(b, axis);
   return (larger ? cb > ca : cb < ca) ? b : a;
 }
-
-// The record of the first dimension, given to every later item with the item's own decimals
-// and text height.
-class SharedStyle {
- public:
-  void Take(int id, int dir) {
-    svxDimAt at{};
-    if (cvxDwgDimAtGet(id, &at) != 0) return;
-    at.style[0] = dir == 3 || dir == 4 ? 1 : 3;
-    at.style[1] = 2;
-    at.style[2] = 7;
-    at.leader = 1;
-    cvxDwgDimAtSet(id, &at);
-    record_ = at;
-  }
-  void Give(int id) const {
-    svxDimAt own{};
-    if (!record_ || cvxDwgDimAtGet(id, &own) != 0) return;
-    svxDimAt at = *record_;
-    at.decimals = own.decimals;
-    at.textHeight = own.textHeight;
-    cvxDwgDimAtSet(id, &at);
-  }
-  void Set(int field, int value) {
-    if (record_) record_->style[field] = value;
-  }
-
- private:
-  std::optional<svxDimAt> record_;
-};
 
 }  // namespace
 
@@ -83,7 +46,7 @@ int CreateElecViewDims(ElecInfo record, std::vector<int>& planDims, std::vector<
   const double a = 1.5 * u, b = 1.5 * v;
   const double eX = std::fabs(Sv[1] - Sv[0]), eY = std::fabs(Sv[3] - Sv[2]), eZ = std::fabs(Sv[5] - Sv[4]);
   const bool across = dir == 3 || dir == 4;  // the view's X runs along world Z
-  SharedStyle style;
+  DimStyle style;
   bool first = true;
 
   auto dimension = [&](int e1, int e2, double value, double size, double offset0, double offset2, int placing,
@@ -124,7 +87,7 @@ int CreateElecViewDims(ElecInfo record, std::vector<int>& planDims, std::vector<
   dimension(g.topLeftEdge, g.topRightEdge, eX, u, u + a, u + a, 2, planDims);
   style.Set(2, 0);
 
-  const char* const* texts = kLabels[dir];
+  const char* const* texts = kViewAxisTexts[dir];
   double sideValue[4] = {kNoValue, kNoValue, kNoValue, kNoValue};
   for (int s = 0; s < 4; ++s) {
     if (!g.sideFound[s]) continue;

@@ -74,6 +74,34 @@ const WallRule kViewWalls[7][4] = {
 
 }  // namespace
 
+const char* const kViewAxisTexts[7][3] = {
+    {"X<C_X>", "Y<C_Y>", "Z<C_Z>"}, {"X<C_X>", "Y<C_Y>", "Z<C_Z>"}, {"X<C_X>", "Y<C_Y>", "Z<C_Z>"},
+    {"X<C_Z>", "Y<C_Y>", "Z<C_X>"}, {"X<C_Z>", "Y<C_Y>", "Z<C_X>"}, {"X<C_X>", "Y<C_Z>", "Z<C_Y>"},
+    {"X<C_X>", "Y<C_Z>", "Z<C_Y>"},
+};
+
+void DimStyle::Take(int dimension, int dir) {
+  svxDimAt at{};
+  if (cvxDwgDimAtGet(dimension, &at) != 0) return;
+  at.style[0] = dir == 3 || dir == 4 ? 1 : 3;
+  at.style[1] = 2;
+  at.style[2] = 7;
+  at.leader = 1;
+  cvxDwgDimAtSet(dimension, &at);
+  record_ = at;
+}
+
+void DimStyle::Give(int id, int decimals, bool label, bool reference) const {
+  svxDimAt own{};
+  if (!record_ || cvxDwgDimAtGet(id, &own) != 0) return;
+  svxDimAt at = *record_;
+  at.decimals = decimals < 0 ? own.decimals : decimals;
+  at.textHeight = own.textHeight;
+  if (label) at.style[2] = 0;
+  if (reference) at.style[1] = 0;
+  cvxDwgDimAtSet(id, &at);
+}
+
 svxBndBox BoxOfIds(const IdList& ids) {
   svxBndBox b;
   cvxBndBoxInit2(&b);
@@ -82,6 +110,20 @@ svxBndBox BoxOfIds(const IdList& ids) {
 }
 
 bool HasVolume(const svxBndBox& b) { return b.xMax >= b.xMin && b.yMax >= b.yMin && b.zMax >= b.zMin; }
+
+int DrawFlatOutline(const svxBndBox& b, double z, double margin, IdList& lines) {
+  if (!HasVolume(b)) return 0;
+  svxRectangle rec{};
+  rec.method = 2;
+  rec.p1 = {b.xMin - margin, b.yMin - margin, z};
+  rec.p2 = {b.xMin - margin, b.yMax + margin, z};
+  rec.p3 = {b.xMax + margin, b.yMax + margin, z};
+  int n = 0, *ids = nullptr;
+  if (cvxPartRectangle(&rec, &n, &ids) != 0) n = 0;
+  if (ids) lines.insert(lines.end(), ids, ids + n);
+  cvxMemFree(ids);
+  return n;
+}
 
 svxData EdgePick(int edge) {
   svxData d;

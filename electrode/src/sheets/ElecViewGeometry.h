@@ -4,10 +4,11 @@
 // with the electrode sheet dimensions, which read the electrode from the opposite direction.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "../ElecRecord.h"
-#include "ostrel/types.h"
+#include "ostrel/command.h"
 
 using IdList = std::vector<int>;
 
@@ -46,6 +47,9 @@ struct WallSearch {
 svxBndBox BoxOfIds(const IdList& ids);
 // False for an emptied box.
 bool HasVolume(const svxBndBox& b);
+// Four lines round the box's plan, margin out, at height z, appended to lines; how many were
+// drawn (none for an empty box or one the host finds no rectangle in).
+int DrawFlatOutline(const svxBndBox& b, double z, double margin, IdList& lines);
 // A pick record of the edge: the point the host gives for it, the start of its range.
 svxData EdgePick(int edge);
 
@@ -71,6 +75,24 @@ struct TempBox {
 bool BuildTempBox(const svxBndBox& shape, const ViewSides& view, TempBox* box);
 // "xMinEdgeId : %d" and the three others on the message line.
 void ShowSideEdges(const int edge[4]);
+
+// The label texts of the view axes, by direction code (any other code as 0).
+extern const char* const kViewAxisTexts[7][3];
+
+// The style record that the first dimension of a call gets, written to the later items.
+class DimStyle {
+ public:
+  void Take(int dimension, int dir);
+  // Without a first dimension there is nothing to copy, and the item keeps the runner's style.
+  // A negative decimals keeps the item's own; label and reference clear their style fields.
+  void Give(int id, int decimals = -1, bool label = false, bool reference = false) const;
+  void Set(int field, int value) {
+    if (record_) record_->style[field] = value;
+  }
+
+ private:
+  std::optional<svxDimAt> record_;
+};
 
 // What AnalyseElecView hands to the view dimensions.
 struct ElecViewGeometry {

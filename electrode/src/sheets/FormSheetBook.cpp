@@ -58,23 +58,6 @@ struct FormRun {
   svxBndBox W{};
 };
 
-// Four lines round the box a margin out, at the height z; false when nothing is drawn (an
-// empty box, or one the host finds no rectangle in).
-bool DrawOutline(const svxBndBox& b, double z, std::vector<int>& lines) {
-  if (!HasVolume(b)) return false;
-  svxRectangle rec{};
-  rec.method = 2;
-  rec.byCentre = 0;
-  rec.p1 = {b.xMin - kOutlineMargin, b.yMin - kOutlineMargin, z};
-  rec.p2 = {b.xMin - kOutlineMargin, b.yMax + kOutlineMargin, z};
-  rec.p3 = {b.xMax + kOutlineMargin, b.yMax + kOutlineMargin, z};
-  int n = 0, *ids = nullptr;
-  const bool drawn = cvxPartRectangle(&rec, &n, &ids) == 0 && n > 0;
-  if (ids) lines.insert(lines.end(), ids, ids + n);
-  cvxMemFree(ids);
-  return drawn;
-}
-
 // The workpiece with the electrode from the front, and from the top with the outlines of the
 // electrode and of its other groups; the outlines are undone afterwards, one step per call
 // that made one.
@@ -107,8 +90,9 @@ void TakeLayoutPictures(const FormRun& run, const ElecInfo& e, const svxBndBox& 
   t = Clock::now();
   const double z = W.zMax + kOutlineMargin;
   std::vector<int> lines;
-  int steps = DrawOutline(E, z, lines) ? 1 : 0;
-  for (const std::vector<int>& group : e.otherGroups) steps += DrawOutline(BoxOfIds(group), z, lines) ? 1 : 0;
+  int steps = DrawFlatOutline(E, z, kOutlineMargin, lines) > 0 ? 1 : 0;
+  for (const std::vector<int>& group : e.otherGroups)
+    steps += DrawFlatOutline(BoxOfIds(group), z, kOutlineMargin, lines) > 0 ? 1 : 0;
   if (!lines.empty()) {
     const int n = static_cast<int>(lines.size());
     steps += cvxEntColorSet(kOutlineColour, n, lines.data()) == 0 ? 1 : 0;

@@ -67,18 +67,8 @@ void WriteRange(const std::vector<int>& shapes, std::vector<int> items) {
 
 // One outline of a box at height z: four lines of the given kind on the layer.
 std::vector<int> Outline(const svxBndBox& b, double z, int kind, const std::string& layer) {
-  if (!HasVolume(b)) return {};
-  svxRectangle rec{};
-  rec.method = 2;
-  rec.byCentre = 0;
-  rec.p1 = {b.xMin, b.yMin, z};
-  rec.p2 = {b.xMin, b.yMax, z};
-  rec.p3 = {b.xMax, b.yMax, z};
-  int n = 0, *ids = nullptr;
-  cvxPartRectangle(&rec, &n, &ids);
-  std::vector<int> lines(ids, ids + n);
-  cvxMemFree(ids);
-  if (lines.empty()) return lines;
+  std::vector<int> lines;
+  if (DrawFlatOutline(b, z, 0.0, lines) == 0) return lines;
   svxLineAt at{};
   cvxEntLineAtGet(lines[0], &at);
   at.kind = kind;
