@@ -145,26 +145,28 @@ int TrimFacesToCurves(svxData* pick, int count, const int* curves, int retry) {
   if (!open) return 1;
 
   const svxBndBox box = FaceBox(face);
-  HostCmdInput trim("FtTrimFcsToCvs");
-  trim.Entity(1, face);
-  int used = 0;
+  IdList near;
   for (int i = 0; i < count; ++i) {
     svxBndBox cb;
-    if (GetCurveSampleBox(curves[i], &cb) != 0 || !IsBoxOverlap(cb, box, kNearMargin)) continue;
-    trim.Entity(2, curves[i]);
-    ++used;
+    if (GetCurveSampleBox(curves[i], &cb) == 0 && IsBoxOverlap(cb, box, kNearMargin)) near.push_back(curves[i]);
   }
-  trim.Record(3, *pick);
-  trim.Number(14, 1.0);
-  trim.Number(20, 1.0);
-  trim.Number(30, 0.0);
-  trim.Number(12, 1.0);
-  trim.Number(40, retry ? 1.0 : 0.0);
-  trim.Number(10, 0.01);
-  if (used == 0) return 1;
+  if (near.empty()) return 1;
+  const auto run = [&](int looser) {
+    HostCmdInput trim("FtTrimFcsToCvs");
+    trim.Entity(1, face);
+    for (int c : near) trim.Entity(2, c);
+    trim.Record(3, *pick);
+    trim.Number(14, 1.0);
+    trim.Number(20, 1.0);
+    trim.Number(30, 0.0);
+    trim.Number(12, 1.0);
+    trim.Number(40, looser ? 1.0 : 0.0);
+    trim.Number(10, 0.01);
+    return trim.Exec();
+  };
   cvxErrDisable();
-  int rc = trim.Exec();
-  if (rc != 0 && retry == 0) rc = TrimFacesToCurves(pick, count, curves, 1);
+  int rc = run(retry);
+  if (rc != 0 && retry == 0) rc = run(1);
   cvxErrEnable();
   return rc;
 }

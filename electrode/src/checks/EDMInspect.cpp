@@ -15,6 +15,8 @@
 #include "ElecGlobals.h"
 #include "ElecSettings.h"
 #include "StringSort.h"
+#include "VisHistory.h"
+#include "modeling/ModelPicks.h"
 #include "platform/paths.h"
 #include "sheets/WorkbookFill.h"
 #include "win32.h"
@@ -38,16 +40,8 @@ const char kFilter[] = "Excel (*.xlsx)|*.xlsx|텍스트 문서 (*.txt)|*.txt|";
 // The host's error reports, messages and prompts off for the object's life.
 class HostSilent {
  public:
-  HostSilent() {
-    cvxErrDisable();
-    cvxMsgDisable();
-    cvxPromptDisable();
-  }
-  ~HostSilent() {
-    cvxErrEnable();
-    cvxMsgEnable();
-    cvxPromptEnable();
-  }
+  HostSilent() { QuietHostReports(); }
+  ~HostSilent() { EnableHostMessages(); }
   HostSilent(const HostSilent&) = delete;
   HostSilent& operator=(const HostSilent&) = delete;
 };
@@ -171,13 +165,11 @@ bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str(
 // cannot be written leaves no file and says so.
 bool WriteTextFile(const std::string& path, const std::string& text) {
   FILE* f = PlatformFopen(path.c_str(), "wb");
-  if (!f) {
-    MessageBoxA(nullptr, Format("The report %s cannot be written.", path.c_str()).c_str(), nullptr, MB_OK);
-    return false;
+  if (f) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (std::fclose(f) == 0 && written) return true;
+    DeleteFileA(path.c_str());
   }
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (std::fclose(f) == 0 && written) return true;
-  DeleteFileA(path.c_str());
   MessageBoxA(nullptr, Format("The report %s cannot be written.", path.c_str()).c_str(), nullptr, MB_OK);
   return false;
 }

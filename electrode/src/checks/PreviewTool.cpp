@@ -14,6 +14,7 @@
 #include "FaceEdge.h"
 #include "StringSort.h"
 #include "platform/paths.h"
+#include "sheets/WorkbookFill.h"
 #include "win32.h"
 
 namespace {
@@ -33,7 +34,7 @@ std::string InstallFolder() {
   return install;
 }
 
-std::string ToolFilePath() { return InstallFolder() + "Vemra\\db\\ELECTOOL.dat"; }
+std::string ToolFilePath() { return ProductTemplate("ELECTOOL.dat"); }
 
 // Every record line of the tool file as its tab-separated fields; a missing file gives none.
 template <typename Visit>
@@ -63,12 +64,17 @@ void SetNumber(const char* form, int field, double v, const char* format) {
   cvxItemSet(form, field, 1, text);
 }
 
+// The holder value of field 7 for the holder type, from the numbers of a tool record.
+void SetHolderTop(const char* form, const std::vector<double>& n) {
+  SetNumber(form, kHolderTop, VgKvToolHolderIdx == 0 ? n[3] : n[5], "%g");
+}
+
 // Fields 2, 3, 7, 8 and 9 from the numbers of a tool record.
 void FillToolFields(const char* form, const std::vector<double>& n) {
   if (n.size() < 6) return;
   SetNumber(form, kDiameter, n[0], "%g");
   SetNumber(form, kLength, n[1], "%g");
-  SetNumber(form, kHolderTop, VgKvToolHolderIdx == 0 ? n[3] : n[5], "%g");
+  SetHolderTop(form, n);
   SetNumber(form, kHolderBase, n[2], "%g");
   SetNumber(form, kHolderHeight, n[4], "%g");
 }
@@ -242,16 +248,14 @@ void RunHolderCone(svxPoint top, double baseRadius, double topRadius, double hei
 // Writes the holder value of field 7 that fits the holder type.
 void FillHolderTop() {
   std::vector<double> n;
-  if (FindElecTool(SelectedTool(), &n) && n.size() >= 6)
-    SetNumber(kForm, kHolderTop, VgKvToolHolderIdx == 0 ? n[3] : n[5], "%g");
+  if (FindElecTool(SelectedTool(), &n) && n.size() >= 6) SetHolderTop(kForm, n);
 }
 
 void OpenToolFileEditor() {
   char lang[64] = "";
   cvxLangGet(lang);
-  const std::string install = InstallFolder();
-  const std::string line = "\"" + install + "Vemra\\Tabrek.exe\" -db=\"" + install +
-                           "Vemra\\db\\ELECTOOL.dat\" -title=\"DB\" -sort=disable -width=600 -height=800 -lang=" +
+  const std::string line = "\"" + InstallFolder() + "Vemra\\Tabrek.exe\" -db=\"" + ToolFilePath() +
+                           "\" -title=\"DB\" -sort=disable -width=600 -height=800 -lang=" +
                            (std::strcmp(lang, "Korean") == 0 ? "K" : "E") + "\"";
   WinExec(line.c_str(), SW_SHOWNORMAL);
 }

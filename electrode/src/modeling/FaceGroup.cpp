@@ -59,34 +59,54 @@ void Group(int count, const int* ids, EntGroups& groups, Layer layer) {
   }
 }
 
+// A face's shape and box, the cheap half of the link test.
+struct FacePlace {
+  int shape = 0;
+  svxBndBox box{};
+};
+
+FacePlace PlaceOf(int face) {
+  FacePlace p;
+  cvxPartInqFaceShape(face, &p.shape);
+  p.box = WorldBox(face);
+  return p;
+}
+
+bool Linked(int face1, const FacePlace& p1, int face2, const FacePlace& p2) {
+  return p1.shape == p2.shape && Within(p1.box, p2.box, kLinkGap) && SharesEdge(face1, face2);
+}
+
 }  // namespace
 
-bool IsFaceLinked(int face1, int face2) {
-  int s1 = 0, s2 = 0;
-  cvxPartInqFaceShape(face1, &s1);
-  cvxPartInqFaceShape(face2, &s2);
-  if (s1 != s2) return false;
-  if (!Within(WorldBox(face1), WorldBox(face2), kLinkGap)) return false;
-  return SharesEdge(face1, face2);
-}
+bool IsFaceLinked(int face1, int face2) { return Linked(face1, PlaceOf(face1), face2, PlaceOf(face2)); }
 
 void CollectLinkedFaces(const IdList& frontier, const IdList& work, std::vector<bool>& visited, IdList& found) {
   found.clear();
-  for (int f : frontier)
+  // Each open position's shape and box once per layer, not once per frontier entry.
+  std::vector<FacePlace> places(work.size());
+  for (size_t j = 0; j < work.size(); ++j)
+    if (!visited[j]) places[j] = PlaceOf(work[j]);
+  for (int f : frontier) {
+    const FacePlace at = PlaceOf(f);
     for (size_t j = 0; j < work.size(); ++j)
-      if (!visited[j] && IsFaceLinked(f, work[j])) {
+      if (!visited[j] && Linked(f, at, work[j], places[j])) {
         found.push_back(work[j]);
         visited[j] = true;
       }
+  }
 }
 
 void CollectNearbyFaces(const IdList& frontier, const IdList& work, std::vector<bool>& visited, double distance,
                         IdList& found) {
   found.clear();
+  // Each open position's box once per layer, not once per frontier entry.
+  std::vector<svxBndBox> grown(work.size());
+  for (size_t j = 0; j < work.size(); ++j)
+    if (!visited[j]) grown[j] = Grown(WorldBox(work[j]), distance);
   for (int f : frontier) {
     const svxBndBox near = Grown(WorldBox(f), distance);
     for (size_t j = 0; j < work.size(); ++j)
-      if (!visited[j] && Within(near, Grown(WorldBox(work[j]), distance), kNearGap)) {
+      if (!visited[j] && Within(near, grown[j], kNearGap)) {
         found.push_back(work[j]);
         visited[j] = true;
       }
