@@ -54,10 +54,6 @@ void PutSetting(const HoleSetting& s) {
 
 int RowCount() { return cvxTableRowCnt(kHoleForm, kHoleTable); }
 
-void RemoveAllRows() {
-  for (int row = RowCount() - 1; row >= 0; --row) cvxTableRowRemove(kHoleForm, kHoleTable, row);
-}
-
 // The selected rows of the table, each range from its last row to its first.
 IdList SelectedRows(int* ranges = nullptr) {
   int n = 0;
@@ -73,7 +69,8 @@ IdList SelectedRows(int* ranges = nullptr) {
 
 void Renumber() {
   const int p = std::atoi(HoleItemText(11).c_str());
-  for (int row = 0; row < RowCount(); ++row) SetHoleCell(row, 0, std::to_string(p + row));
+  const int rows = RowCount();
+  for (int row = 0; row < rows; ++row) SetHoleCell(row, 0, std::to_string(p + row));
 }
 
 // Fields 37 and 39: the form's depth (and feed and cycle) into the selected rows.
@@ -127,7 +124,7 @@ const FieldEntry kFieldActions[] = {
        HideAndSend("!KvHoleCAMSelCv");
      }},
     {5, [](const char*) { BuildHoleRows(); }},
-    {6, [](const char*) { RemoveAllRows(); }},
+    {6, [](const char*) { RemoveHoleRows(); }},
     {8, [](const char*) { OpenToolFile(); }},
     {12, [](const char*) { Renumber(); }},
     {37, [](const char*) { ApplyToSelected(true); }},
@@ -139,9 +136,9 @@ const FieldEntry kFieldActions[] = {
 
 void SaveRows() {
   gSavedRows.clear();
-  for (int row = 0; row < RowCount(); ++row) {
+  for (int row = 0, rows = RowCount(); row < rows; ++row) {
     HoleDataStruct saved;
-    for (int col = 0; col < 9; ++col) saved.cells[col] = HoleCell(row, col);
+    for (int col = 0; col < kNcColumns; ++col) saved.cells[col] = HoleCell(row, col);
     char combo[256] = {};
     cvxTableComboGet(kHoleForm, kHoleTable, row, 4, combo, &saved.typeOption);
     gSavedRows.push_back(saved);
@@ -152,7 +149,7 @@ void PutRowsBack() {
   for (const HoleDataStruct& saved : gSavedRows) {
     const int row = RowCount();
     cvxTableRowInsert(kHoleForm, kHoleTable, row);
-    for (int col = 0; col < 9; ++col)
+    for (int col = 0; col < kNcColumns; ++col)
       if (col != 4 || saved.typeOption == 0) SetHoleCell(row, col, saved.cells[col]);
     SetHoleCellStates(row);
     if (saved.typeOption > 0) SetHoleTypeCell(row, saved.typeOption);

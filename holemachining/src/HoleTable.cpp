@@ -199,6 +199,11 @@ void SetHoleCellStates(int row) {
   for (int col = 0; col < kColumns; ++col) cvxTableCellEnableSet(kHoleForm, kHoleTable, row, col, col < 3 ? 1 : 2);
 }
 
+void RemoveHoleRows() {
+  for (int row = cvxTableRowCnt(kHoleForm, kHoleTable) - 1; row >= 0; --row)
+    cvxTableRowRemove(kHoleForm, kHoleTable, row);
+}
+
 void SetHoleTypeCell(int row, int option) {
   cvxTableComboSet(kHoleForm, kHoleTable, row, 4, GetMsg(gMessageTable, 62).c_str());
   cvxTableCellEnableSet(kHoleForm, kHoleTable, row, 4, 2);
@@ -286,8 +291,7 @@ int KvHoleCAMSelTerm(int) {
 }
 
 int BuildHoleRows() {
-  for (int row = cvxTableRowCnt(kHoleForm, kHoleTable) - 1; row >= 0; --row)
-    cvxTableRowRemove(kHoleForm, kHoleTable, row);
+  RemoveHoleRows();
   if (gHoleList.empty()) return 1;
   const std::string programText = HoleItemText(11);
   // The option is a check field: its state, not a text, tells whether it is on.

@@ -22,6 +22,7 @@ std::string HoleCell(int row, int col);
 void SetHoleCell(int row, int col, const std::string& text);
 // Columns 0 to 2 derived (state 1), the others editable (state 2).
 void SetHoleCellStates(int row);
+void RemoveHoleRows();
 // Column 4 as the hole type combo (message 62's list), with option chosen when above 0.
 void SetHoleTypeCell(int row, int option);
 

@@ -3,13 +3,14 @@
 #include <cmath>
 #include <functional>
 
+#include "ModelQueries.h"
 #include "nc_support.h"
 #include "ostrel/command.h"
 #include "ostrel/commandctl.h"
 
 namespace {
 
-int Count(int cls) { return static_cast<int>(EntitiesOf(cls).size()); }
+using model_query::Count;
 
 // The line of the program that begins with prefix after the line that begins with after.
 std::string LineAfter(const std::string& program, const std::string& after, const std::string& prefix) {
