@@ -53,8 +53,7 @@ inline svxBndBox BoxOf(int id) {
 inline IdList CurvesInWindow(double x0, double y0, double x1, double y1) {
   IdList out;
   for (int id : PartCurves()) {
-    svxBndBox b{};
-    cvxEntBndBox(id, &b);
+    const svxBndBox b = BoxOf(id);
     if (b.xMin >= x0 && b.xMax <= x1 && b.yMin >= y0 && b.yMax <= y1) out.push_back(id);
   }
   return out;

@@ -43,11 +43,6 @@ class DrawingViewTest : public CurveGeomTest {
     cvxEntLayer(id, layer);
     return {cvxEntColorGet(id, nullptr), at.style, layer};
   }
-  static svxBndBox BoxOf(int id) {
-    svxBndBox b{};
-    cvxEntBndBox(id, &b);
-    return b;
-  }
   static IdList InWindow(double x0, double y0, double x1, double y1) { return CurvesInWindow(x0, y0, x1, y1); }
   static double Length(const IdList& ids) {
     double sum = 0;
