@@ -392,6 +392,51 @@ TEST_F(CurveCmdTest, ToolPathLevelsStepDownFromTheTop) {
   EXPECT_TRUE(NewOfClass(since, 43).empty()) << "the offset face and the planes are erased";
 }
 
+TEST_F(CurveCmdTest, ToolPathBallsTouchACurvedFaceAtBothEnds) {
+  // A quarter cylinder R 20 about the Z axis, 20 high: a notch cut into a block (concave) and a
+  // block rounded to it (convex). Every line end is a tool tip: its ball centre, r above it,
+  // lies r from the face, off the material.
+  struct Case {
+    const char* what;
+    int code;                  // boolean of the block with the cylinder
+    svxPoint blockTo;          // the block runs from the origin to here
+    double centreFromAxis;     // of every ball centre
+  };
+  const double r = 3.0;
+  const Case cases[] = {
+      {"concave notch", 2, {40, 40, 20}, 20 - r},
+      {"convex round", 3, {20, 20, 20}, 20 + r},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int s : PartShapes()) cvxPartErase(1, &s);
+    for (int crv : Curves()) cvxPartErase(1, &crv);
+    const int block = Box({0, 0, 0}, c.blockTo);
+    int cylinder = 0;
+    ASSERT_EQ(0, ostrel::MakeCylinder({0, 0, 0}, {0, 0, 1}, 20, 20, &cylinder));
+    ASSERT_EQ(0, cvxPartBool(c.code, block, 1, &cylinder, 0));
+    const int face = PickAt({20 * M_SQRT1_2, 20 * M_SQRT1_2, 10}, 43);
+    ASSERT_NE(0, face);
+    const int since = cvxOpCount();
+    ToolPath(face, "6", "5");
+    int lines = 0;
+    for (int id : NewOfClass(since, VX_CLASS_ANY)) {
+      if (cvxEntClassNum(id) < 54 || cvxEntClassNum(id) > 63) continue;
+      svxPoint s{}, e{};
+      cvxEntEndPnt(id, &s, &e);
+      if (s.z > 20 - 1e-6) continue;  // the border lines of the planes
+      ++lines;
+      for (const svxPoint& tip : {s, e}) {
+        EXPECT_NEAR(c.centreFromAxis, std::hypot(tip.x, tip.y), 1e-6) << tip.x << "," << tip.y << "," << tip.z;
+        EXPECT_GE(tip.x, -1e-6);
+        EXPECT_GE(tip.y, -1e-6);
+      }
+      EXPECT_GT(std::hypot(s.x - e.x, s.y - e.y), 1.0) << "the line spans the arc";
+    }
+    EXPECT_GT(lines, 0);
+  }
+}
+
 TEST_F(CurveCmdTest, ToolPathStepLimit) {
   const int box = Box({0, 0, 0}, {10, 10, 0.005});
   const int side = FaceAt(box, 0, false);

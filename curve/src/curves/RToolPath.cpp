@@ -50,16 +50,23 @@ bool BackOnFace(int face, int offset, const svxPoint& p, svxPoint* out) {
   return cvxIsectRayFace(face, 1, &ray, out, nullptr) == 0;
 }
 
-void ToolTipLine(int face, int offset, int section, double r) {
-  svxPoint s{}, e{}, s1{}, e1{}, foot{}, at{}, n{};
+// The tool tip over an end on F: out along F's normal there by r, down by r.
+bool TipAt(int face, const svxPoint& onFace, double r, svxPoint* tip) {
   double u = 0, v = 0;
+  svxPoint at{}, n{};
+  if (cvxFacePntProj(face, &onFace, &u, &v) != 0 || cvxFaceEval(face, u, v, &at, &n) != 0) return false;
+  *tip = {onFace.x + r * n.x, onFace.y + r * n.y, onFace.z + r * n.z - r};
+  return true;
+}
+
+void ToolTipLine(int face, int offset, int section, double r) {
+  svxPoint s{}, e{}, s1{}, e1{}, foot{}, a{}, b{};
   if (cvxEntEndPnt(section, &s, &e) != 0) return;
   if (!BackOnFace(face, offset, s, &s1) || !BackOnFace(face, offset, e, &e1)) return;
   if (cvxPntProject(&s1, face, &foot) != 0) return;
-  if (cvxFacePntProj(face, &s1, &u, &v) != 0 || cvxFaceEval(face, u, v, &at, &n) != 0) return;
-  const svxPoint shift{r * n.x, r * n.y, r * n.z - r};
-  const svxPoint a{s1.x + shift.x, s1.y + shift.y, s1.z + shift.z};
-  const svxPoint b{e1.x + shift.x, e1.y + shift.y, e1.z + shift.z};
+  // Each end takes the normal at its own place: on a curved face one shared normal would put
+  // the other end's ball into the face.
+  if (!TipAt(face, s1, r, &a) || !TipAt(face, e1, r, &b)) return;
   cvxPartLine2pt(&a, &b, nullptr);
 }
 
