@@ -147,27 +147,14 @@ bool IsCurveOnCurve(int a, int b, double tol) {
   if (a == 0 || b == 0) return false;
   double t0 = 0, t1 = 0;
   if (cvxCrvParam(a, &t0, &t1) != 0) return false;
-  // An edge is compared with the first face it bounds rather than with b.
-  int face = 0;
-  if (cvxEntClassNum(a) == VX_CLASS_EDGE) {
-    int n = 0;
-    int* faces = nullptr;
-    if (cvxPartInqEdgeFaces(a, &n, &faces) == 0 && n > 0) face = faces[0];
-    cvxMemFree(faces);
-    if (face == 0) return false;
-  }
+  // An edge is compared as the curve it is: against b, never against a face it bounds (which
+  // would make every edge of a face lie on every other one).
   const double step = static_cast<double>(0.0909f);
   for (double s = step; s < 1.0; s += step) {
     const svxPoint p = Eval(a, t0 + s * (t1 - t0));
     svxPoint q;
-    if (face) {
-      double u = 0, v = 0;
-      svxPoint n;
-      if (cvxFacePntProj(face, &p, &u, &v) != 0 || cvxFaceEval(face, u, v, &q, &n) != 0) return false;
-    } else {
-      double param = 0;
-      if (cvxCrvPntProj(b, &p, &param, &q) != 0) return false;
-    }
+    double param = 0;
+    if (cvxCrvPntProj(b, &p, &param, &q) != 0) return false;
     if (cvxPntDist(&p, &q) > tol) return false;
   }
   return true;

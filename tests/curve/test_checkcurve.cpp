@@ -98,6 +98,49 @@ TEST_F(CheckCurveTest, EveryModeAndAction) {
   }
 }
 
+TEST_F(CheckCurveTest, PickedEdgesAreComparedAsCurvesAndStayWithTheirSolid) {
+  // The four edges of a box's top face, with a free line drawn over one of them, or across
+  // the face off its edges (no duplicate, an open chain of its own), or none.
+  struct Case {
+    const char* what;
+    int action;
+    svxPoint from, to;
+    bool twin;
+    std::vector<std::string> boxes;
+  };
+  const Case cases[] = {
+      {"edges alone, blank", 0, {}, {}, false, {kClosed}},
+      {"edges alone, erase", 1, {}, {}, false, {kClosed}},
+      {"a line over an edge, blank", 0, {200, 0, 10}, {210, 0, 10}, true,
+       {"[Vemra] Of 5 curves, 1 duplicate curves were blanked.", kClosed}},
+      {"a line over an edge, erase", 1, {200, 0, 10}, {210, 0, 10}, true,
+       {"[Vemra] Of 5 curves, 1 duplicate curves were erased.", kClosed}},
+      {"a line on the face off its edges", 1, {200, 5, 10}, {206, 5, 10}, false, {kOpen}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int s : PartShapes()) cvxPartErase(1, &s);
+    const int box = Box({200, 0, 0}, {210, 10, 10});
+    int n = 0;
+    int* ids = nullptr;
+    ASSERT_EQ(0, cvxPartInqFaceEdges(PickAt({205, 5, 10}, 43), &n, &ids));
+    picked = Take(n, ids);
+    ASSERT_EQ(4u, picked.size());
+    const bool drawn = c.from.x != c.to.x;
+    const int line = drawn ? Line(c.from, c.to) : 0;
+    if (line) picked.push_back(line);
+    ostrel::ClearLog();
+    Run(0, c.action);
+    EXPECT_EQ(0, cvxEntIsBlanked(box)) << "the solid stays shown";
+    for (int e : IdList(picked.begin(), picked.begin() + 4)) EXPECT_NE(0, cvxEntExists(e, -1));
+    if (c.twin) EXPECT_TRUE(c.action == 0 ? cvxEntIsBlanked(line) != 0 : cvxEntExists(line, -1) == 0);
+    if (drawn && !c.twin) EXPECT_TRUE(cvxEntExists(line, -1) && !cvxEntIsBlanked(line));
+    EXPECT_EQ(c.boxes, Boxes());
+    EXPECT_EQ(drawn && !c.twin ? 2u : 0u, Points().size()) << "only the lone line's ends are open";
+    for (int p : Points()) cvxPartErase(1, &p);
+  }
+}
+
 TEST_F(CheckCurveTest, MarksTheOpenEndsOfThePolyline) {
   Run(0, 0);
   std::vector<svxPoint> at;

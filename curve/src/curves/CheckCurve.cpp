@@ -81,6 +81,11 @@ CheckResult RunChecks(int pickedCount, int* picked, double tol, int mode, int ac
         cvxEntBlank(0, r.duplicates, *dups);
       else
         cvxPartErase(r.duplicates, *dups);
+      // The message tells what was done, not what was asked.
+      int done = 0;
+      for (int i = 0; i < r.duplicates; ++i)
+        done += action == 0 ? cvxEntIsBlanked((*dups)[i]) != 0 : cvxEntExists((*dups)[i], -1) == 0;
+      r.duplicates = done;
     }
   }
   if (mode != kCheckDuplicatesOnly) {

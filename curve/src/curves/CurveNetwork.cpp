@@ -34,7 +34,8 @@ HostIdArray NewHostArray(const IdList& ids) {
 
 // The overlap flags (0 unseen, 1 kept, -1 duplicate) in the order the decision is defined: i,
 // then every j. Pairs whose boxes lie farther apart than tol are skipped, as one curve cannot
-// lie on the other; an edge is tested against every curve, as it is compared with its own face.
+// lie on the other. An edge belongs to its solid and cannot go on its own: it is never a
+// duplicate; a free curve that is the same curve as the edge goes in its place.
 std::vector<int> OverlapFlags(const IdList& c, double tol) {
   const int n = static_cast<int>(c.size());
   std::vector<int> flag(n, 0);
@@ -50,24 +51,21 @@ std::vector<int> OverlapFlags(const IdList& c, double tol) {
     }
     return length[i];
   };
-  std::vector<int> every;
+  std::vector<char> edge(n);
+  for (int i = 0; i < n; ++i) edge[i] = cvxEntClassNum(c[i]) == VX_CLASS_EDGE;
   for (int i = 0; i < n; ++i) {
-    const std::vector<int>* candidates = &near[i];
-    if (cvxEntClassNum(c[i]) == VX_CLASS_EDGE) {
-      if (every.empty())
-        for (int j = 0; j < n; ++j) every.push_back(j);
-      candidates = &every;
-    }
-    for (int j : *candidates) {
+    for (int j : near[i]) {
       if (j == i || flag[j] == -1) continue;
       if (!IsCurveOnCurve(c[i], c[j], tol)) continue;
-      if (lengthOf(i) > lengthOf(j)) {
-        if (flag[i] != -1) flag[i] = 1;
-        flag[j] = -1;
-      } else {
-        flag[i] = -1;
-        flag[j] = 1;
+      int keep = j, drop = i;
+      if (lengthOf(i) > lengthOf(j)) std::swap(keep, drop);
+      if (edge[drop]) {
+        // The edge stays; its free twin goes when it lies on the edge too.
+        if (edge[keep] || !IsCurveOnCurve(c[keep], c[drop], tol)) continue;
+        std::swap(keep, drop);
       }
+      flag[drop] = -1;
+      if (flag[keep] != -1) flag[keep] = 1;
     }
   }
   return flag;
