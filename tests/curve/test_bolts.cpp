@@ -1,5 +1,6 @@
 // Bolt holes through stacked plates, the faces a ray crosses, and the bolt hole form with its
 // bolt table.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -103,6 +104,9 @@ TEST_F(BoltHoleTest, PlatesOfAStackGetTheirPartOfTheBolt) {
       ASSERT_TRUE(cvxEntExists(plates[i], -1)) << c.what << ": the cut plate keeps its id";
       EXPECT_NEAR(c.removed[i], before[i] - model_query::Volume(plates[i]), 0.05) << c.what << " plate " << i;
     }
+    IdList left = model_query::Shapes();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(plates, left) << c.what << ": no hole body stays in the holes";
     EndCommand();
   }
 }

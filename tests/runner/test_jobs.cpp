@@ -778,6 +778,7 @@ TEST_F(JobTest, TheBoltExampleSketchesInAPlanAndTrimsTheCorner) {
   EXPECT_GT(fs::file_size(tmp / "output" / "bolts.bmp"), 0u);
   std::string e;
   ASSERT_EQ(ostrel::OpenPart((tmp / "output" / "bolts.o7").string(), &e), 0) << e;
+  EXPECT_EQ(3u, model_query::Shapes().size()) << "the three plates, no hole bodies";
   int n = 0;
   int* ids = nullptr;
   ASSERT_EQ(0, cvxPartInqCurves(&n, &ids));

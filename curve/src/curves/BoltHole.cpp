@@ -1,5 +1,6 @@
 #include "BoltHole.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -62,6 +63,11 @@ void CutHoles(svxHoleRec& rec, const std::vector<svxPoint>& points, const IdList
   const IdList tools = NewShapesSince(since);
   if (!tools.empty() && !bases.empty())
     BoolRemove(static_cast<int>(bases.size()), bases.data(), static_cast<int>(tools.size()), tools.data());
+  // The cut leaves the hole bodies standing in the holes: they have served.
+  IdList left;
+  for (int t : tools)
+    if (cvxEntExists(t, VX_CLASS_SHAPE) && std::find(bases.begin(), bases.end(), t) == bases.end()) left.push_back(t);
+  if (!left.empty()) cvxPartErase(static_cast<int>(left.size()), left.data());
   cvxMemFree(rec.points);
 }
 
