@@ -340,6 +340,42 @@ TEST_F(CurveCmdTest, ProjectionWithoutATargetLandsOnXY) {
   for (double z : EndHeights({left.back()})) EXPECT_NEAR(0.0, z, 1e-9);
 }
 
+TEST_F(CurveCmdTest, ACurveSeenEdgeOnProjectsToTheSegmentItCovers) {
+  // Circles and arcs R 20 about (50, 30, 40) in planes that hold Z, projected onto XY. An arc
+  // in the XZ plane runs from -X towards +Z: its point at angle a lies at x = 50 - 20 cos a.
+  struct Case {
+    const char* what;
+    svxPoint normal;
+    double a0, a1;
+    svxPoint from, to;  // the segment's ends, either way round
+  };
+  const double h = 20 * M_SQRT1_2;
+  const Case cases[] = {
+      {"circle", {0, 1, 0}, 0, 360, {30, 30, 0}, {70, 30, 0}},
+      {"three-quarter arc", {0, 1, 0}, 0, 270, {30, 30, 0}, {70, 30, 0}},
+      {"quarter arc", {0, 1, 0}, 0, 90, {30, 30, 0}, {50, 30, 0}},
+      {"quarter arc on the far side", {0, 1, 0}, 90, 180, {50, 30, 0}, {70, 30, 0}},
+      {"circle in a slanted plane", {1, 1, 0}, 0, 360, {50 - h, 30 + h, 0}, {50 + h, 30 - h, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int crv : Curves()) cvxPartErase(1, &crv);
+    int arc = 0;
+    ASSERT_EQ(0, ostrel::MakeArc({50, 30, 40}, c.normal, 20, c.a0, c.a1, &arc));
+    Project({arc}, {}, 0);
+    const IdList left = Curves();
+    ASSERT_EQ(1u, left.size());
+    double length = 0;
+    cvxCrvLen(left[0], &length);
+    EXPECT_NEAR(cvxPntDist(&c.from, &c.to), length, 1e-6);
+    svxPoint s{}, e{};
+    cvxEntEndPnt(left[0], &s, &e);
+    if (cvxPntDist(&s, &c.from) > cvxPntDist(&s, &c.to)) std::swap(s, e);
+    ExpectPoint(c.from, s, 1e-6, "start");
+    ExpectPoint(c.to, e, 1e-6, "end");
+  }
+}
+
 TEST_F(CurveCmdTest, ProjectionOntoAFaceUsesADatumThatIsGoneAfterwards) {
   const int box = Box({0, 0, 0}, {10, 10, 20});
   const int top = FaceAt(box, 2, true);

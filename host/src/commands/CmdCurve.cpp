@@ -2,10 +2,12 @@
 // curves projected onto a face or a datum plane.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepLib_FindSurface.hxx>
 #include <BRepOffsetAPI_NormalProjection.hxx>
 #include <BRepProj_Projection.hxx>
 #include <BRepTools_WireExplorer.hxx>
@@ -230,10 +232,67 @@ bool IsPlanar(const TopoDS_Face& f) {
   return !Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(f)).IsNull();
 }
 
+// A curve lying in a plane that holds dir is seen edge-on: every point of it lands on the line
+// where its plane meets the target plane. Its projection is the segment it covers there; the
+// kernel's would run there and back (a circle as a flat loop twice its length). True when the
+// curve is seen so, with the segment in out (null when it collapses to a point).
+bool EdgeOnSegment(const Handle(Geom_TrimmedCurve)& t, const TopoDS_Edge& e, const gp_Ax2& plane,
+                   const gp_Dir& dir, TopoDS_Edge* out) {
+  if (BRepAdaptor_Curve(e).GetType() == GeomAbs_Line) return false;
+  BRepLib_FindSurface find(e, 1e-7, true);
+  if (!find.Found()) return false;
+  Handle(Geom_Plane) own = Handle(Geom_Plane)::DownCast(find.Surface());
+  if (own.IsNull()) return false;
+  const gp_Dir nq = own->Position().Direction().Transformed(find.Location().Transformation());
+  const gp_Vec np(plane.Direction());
+  const double across = gp_Vec(dir).Dot(np);
+  if (std::fabs(gp_Vec(nq).Dot(gp_Vec(dir))) > 1e-9 || std::fabs(across) < 1e-9) return false;
+  const gp_Vec line = gp_Vec(nq).Crossed(np);
+  if (line.Magnitude() < 1e-9) return false;
+  const gp_Vec u = line.Normalized();
+  const gp_Pnt o = plane.Location();
+  auto onPlane = [&](const gp_Pnt& p) {
+    return p.Translated(gp_Vec(dir) * (-gp_Vec(o, p).Dot(np) / across));
+  };
+  // The place along the line of a curve point's projection.
+  auto along = [&](double par) { return gp_Vec(onPlane(t->Value(par)).XYZ()).Dot(u); };
+  const double f = t->FirstParameter(), l = t->LastParameter();
+  constexpr int kSamples = 256;
+  int lo = 0, hi = 0;
+  std::vector<double> v(kSamples + 1);
+  for (int i = 0; i <= kSamples; ++i) {
+    v[i] = along(f + (l - f) * i / kSamples);
+    if (v[i] < v[lo]) lo = i;
+    if (v[i] > v[hi]) hi = i;
+  }
+  // Each extreme refined within its neighbours' span by golden-section search.
+  auto refine = [&](int i, double sign) {
+    double a = f + (l - f) * std::max(0, i - 1) / kSamples, b = f + (l - f) * std::min(kSamples, i + 1) / kSamples;
+    const double g = (std::sqrt(5.0) - 1) / 2;
+    for (int k = 0; k < 200 && b - a > 1e-15 * (1 + std::fabs(a)); ++k) {
+      const double c = b - g * (b - a), d = a + g * (b - a);
+      if (sign * along(c) > sign * along(d))
+        b = d;
+      else
+        a = c;
+    }
+    const double m = (a + b) / 2;
+    const double best = sign * along(m) > sign * v[i] ? m : f + (l - f) * i / kSamples;
+    return onPlane(t->Value(best));
+  };
+  gp_Pnt a = refine(lo, -1), b = refine(hi, 1);
+  // The segment runs from the end the curve starts nearer.
+  if (std::fabs(v[0] - v[hi]) < std::fabs(v[0] - v[lo])) std::swap(a, b);
+  *out = a.Distance(b) < kShortest ? TopoDS_Edge() : BRepBuilderAPI_MakeEdge(a, b).Edge();
+  return true;
+}
+
 // The curve projected onto the plane along dir; null when it collapses there (a line along dir),
 // so that one such curve does not spoil the others of the run.
 TopoDS_Edge OntoPlane(const TopoDS_Edge& e, const gp_Ax2& plane, const gp_Dir& dir) {
   Handle(Geom_TrimmedCurve) t = OrientedCurve(e);
+  TopoDS_Edge segment;
+  if (EdgeOnSegment(t, e, plane, dir, &segment)) return segment;
   Handle(Geom_Curve) p;
   try {
     p = GeomProjLib::ProjectOnPlane(t, new Geom_Plane(gp_Ax3(plane)), dir, true);
