@@ -137,6 +137,99 @@ void BM_KvCheckCurve(benchmark::State& state) {
 BENCHMARK(BM_KvCheckCurve)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 
+// Dense drawings, every curve within 1 mm of others: a grid of short lines 0.2 apart end to
+// end and 0.5 apart side by side (each line a chain of its own), and cells 10 wide, 0.5 apart,
+// each a closed square hatched at 45 degrees every 0.7 (each stroke a chain of its own, its
+// ends on the square's sides). About n curves.
+std::vector<int> MakeGrid(int n) {
+  std::vector<int> ids;
+  for (int k = 0; k < n; ++k) {
+    const double x = (k % 100) * 1.0, y = (k / 100) * 0.5;
+    ids.push_back(Line({x, y, 0}, {x + 0.8, y, 0}));
+  }
+  return ids;
+}
+
+std::vector<int> MakeHatch(int n) {
+  std::vector<int> ids;
+  for (int cell = 0; static_cast<int>(ids.size()) < n; ++cell) {
+    const double x0 = (cell % 40) * 10.5, y0 = (cell / 40) * 10.5;
+    for (int id : std::vector<int>{Line({x0, y0, 0}, {x0 + 10, y0, 0}), Line({x0 + 10, y0, 0}, {x0 + 10, y0 + 10, 0}),
+                                   Line({x0 + 10, y0 + 10, 0}, {x0, y0 + 10, 0}), Line({x0, y0 + 10, 0}, {x0, y0, 0})})
+      ids.push_back(id);
+    // The strokes y - x = c, clipped to the square.
+    for (double c = -10 + 0.35; c < 10 && static_cast<int>(ids.size()) < n; c += 0.7) {
+      const double xa = std::max(0.0, -c), xb = std::min(10.0, 10 - c);
+      ids.push_back(Line({x0 + xa, y0 + xa + c, 0}, {x0 + xb, y0 + xb + c, 0}));
+    }
+  }
+  std::mt19937 rng(3);
+  std::shuffle(ids.begin(), ids.end(), rng);
+  return ids;
+}
+
+using DenseDrawing = std::vector<int> (*)(int);
+
+// The floor for the same drawing: every end point read once, sorted by x and swept for the
+// pairs of ends within the tolerance.
+void BM_SweepBaseline(benchmark::State& state, DenseDrawing make) {
+  FreshHost();
+  const std::vector<int> ids = make(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::vector<svxPoint> ends;
+    ends.reserve(2 * ids.size());
+    for (int id : ids) {
+      svxPoint s{}, e{};
+      cvxEntEndPnt(id, &s, &e);
+      ends.push_back(s);
+      ends.push_back(e);
+    }
+    std::sort(ends.begin(), ends.end(), [](const svxPoint& a, const svxPoint& b) { return a.x < b.x; });
+    long pairs = 0;
+    for (size_t i = 0; i < ends.size(); ++i)
+      for (size_t j = i + 1; j < ends.size() && ends[j].x - ends[i].x <= 0.01; ++j)
+        pairs += cvxPntDist(&ends[i], &ends[j]) <= 0.01;
+    benchmark::DoNotOptimize(pairs);
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_CheckClosedLoopsDense(benchmark::State& state, DenseDrawing make) {
+  FreshHost();
+  const std::vector<int> ids = make(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::vector<int> work = ids;
+    if (CheckClosedLoops(static_cast<int>(work.size()), work.data(), 0.01, 0) != 0)
+      state.SkipWithError("the strokes are open");
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_FindOverlapCrvsDense(benchmark::State& state, DenseDrawing make) {
+  FreshHost();
+  const std::vector<int> ids = make(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    int keptCount = 0, dupCount = 0;
+    HostIdArray kept = nullptr, dups = nullptr;
+    FindOverlapCrvs(static_cast<int>(ids.size()), ids.data(), &keptCount, &kept, &dupCount, &dups, 0.01);
+    if (dupCount != 0) state.SkipWithError("no curve lies on another");
+    cvxMemFree(kept);
+    cvxMemFree(dups);
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+#define DENSE_BENCH(fn, drawing)                                                                     \
+  BENCHMARK_CAPTURE(fn, drawing, Make##drawing)                                                      \
+      ->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond)                 \
+      ->Complexity(benchmark::oNLogN)
+DENSE_BENCH(BM_SweepBaseline, Grid);
+DENSE_BENCH(BM_SweepBaseline, Hatch);
+DENSE_BENCH(BM_CheckClosedLoopsDense, Grid);
+DENSE_BENCH(BM_CheckClosedLoopsDense, Hatch);
+DENSE_BENCH(BM_FindOverlapCrvsDense, Grid);
+DENSE_BENCH(BM_FindOverlapCrvsDense, Hatch);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -13,7 +13,7 @@ bool ChainCurvesByEnds(IdList ids, std::vector<int>& used, IdList& chain, double
 // receives each chain's size. True when at least one chain was made.
 bool BuildCurveChains(std::vector<int>& sizes, int count, int* ids, double tol);
 // The ids of chain k of a chain set; 1 (out untouched) when there is no chain k.
-int GetChainIds(int k, IdList& out, std::vector<int> sizes, const int* ids);
+int GetChainIds(int k, IdList& out, const std::vector<int>& sizes, const int* ids);
 // True when the chain closes within tol; for an open chain start and end receive its free ends.
 bool IsChainClosed(IdList chain, svxPoint* start, svxPoint* end, double tol);
 // True unless a chain built from the first curve of ids is open.

@@ -33,6 +33,16 @@ class ChainSet {
   }
 
   bool Taken(int i) const { return taken_[i] != 0; }
+  void SetTaken(int i, bool taken) { taken_[i] = taken ? 1 : 0; }
+  // Calls f(j) for every curve left over with an end that may lie within tol of an end of i.
+  template <class F>
+  void NearEnds(int i, F&& f) {
+    const double reach = std::min(tol_, kFarthestJoint);
+    for (const svxPoint& p : {start_[i], end_[i]})
+      grid_.Visit(p, reach, [&](int j) {
+        if (!taken_[j]) f(j);
+      });
+  }
   int Size() const { return static_cast<int>(ids_.size()); }
   int Id(int i) const { return ids_[i]; }
 
@@ -88,46 +98,58 @@ bool Chain(const IdList& ids, std::vector<int>& used, IdList& chain, double tol)
 }
 
 // Chains with a plug-in's rule: repeatedly from the first curve left over, as the rule is
-// defined. Each round hands the rule only the curves left over that are linked to the seed by
-// boxes within the margin (through other such curves): the rule takes no curve outside that
-// set, so the chains are the same, and a drawing of many small loops is not read once per loop.
+// defined, without handing it every curve left over each time (a drawing of many short chains
+// would then cost the square of its size). The common rule foresees the chain; the plug-in's
+// rule gets that chain and every curve left over with an end near one of its ends, in their
+// order. A step of the rule only looks at curves with an end near the free end, so while every
+// curve it takes was foreseen it chooses as it would among all the curves left: its chain is
+// the same. Should it take one that was not, the foreseen set grows by its chain and it runs
+// again.
 bool BuildChainsWithPluginRule(std::vector<int>& sizes, int count, int* ids, double tol) {
-  std::vector<svxBndBox> boxes(count);
-  for (int i = 0; i < count; ++i)
-    if (cvxEntBndBox(ids[i], &boxes[i]) != 0) cvxBndBoxInit2(&boxes[i]);
-  // The host's boxes hold the whole curve, so they hold the sampled ones the rule measures.
-  const std::vector<std::vector<int>> near = OverlapNeighbours(boxes, kBoxMargin + 1e-6);
-  std::vector<int> group(count, -1);
-  std::vector<std::vector<int>> members;
-  for (int i = 0; i < count; ++i) {
-    if (group[i] >= 0) continue;
-    const int g = static_cast<int>(members.size());
-    members.push_back({i});
-    group[i] = g;
-    for (size_t k = 0; k < members[g].size(); ++k)
-      for (int j : near[members[g][k]])
-        if (group[j] < 0) {
-          group[j] = g;
-          members[g].push_back(j);
-        }
-    std::sort(members[g].begin(), members[g].end());
-  }
+  ChainSet set(ids, count, tol);
   const IdList input(ids, ids + count);
-  std::vector<char> taken(count, 0);
+  std::vector<char> taken(count, 0), inSub(count, 0), foreseen(count, 0);
   int written = 0;
   for (int seed = 0; seed < count; ++seed) {
     if (taken[seed]) continue;
-    std::vector<int> left;
-    for (int m : members[group[seed]])
-      if (!taken[m]) left.push_back(m);
-    IdList sub;
-    for (int m : left) sub.push_back(input[m]);
-    std::vector<int> used;
+    std::vector<int> ahead = set.Grow(seed);
+    for (int i : ahead) set.SetTaken(i, false);
     IdList chain;
-    Chain(sub, used, chain, tol);
+    std::vector<int> used, sub;
+    for (;;) {
+      for (int i : ahead) foreseen[i] = 1;
+      sub.clear();
+      auto join = [&](int i) {
+        if (!inSub[i]) {
+          inSub[i] = 1;
+          sub.push_back(i);
+        }
+      };
+      for (int i : ahead) {
+        join(i);
+        set.NearEnds(i, join);
+      }
+      std::sort(sub.begin(), sub.end());
+      IdList subIds;
+      for (int i : sub) subIds.push_back(input[i]);
+      used.clear();
+      chain.clear();
+      Chain(subIds, used, chain, tol);
+      std::vector<int> outside;
+      for (size_t k = 0; k < sub.size() && k < used.size(); ++k)
+        if (used[k] && !foreseen[sub[k]]) outside.push_back(sub[k]);
+      for (int i : sub) inSub[i] = 0;
+      if (outside.empty()) break;
+      ahead.insert(ahead.end(), outside.begin(), outside.end());
+    }
+    for (int i : ahead) foreseen[i] = 0;
     taken[seed] = 1;
-    for (size_t k = 0; k < left.size() && k < used.size(); ++k)
-      if (used[k]) taken[left[k]] = 1;
+    set.SetTaken(seed, true);
+    for (size_t k = 0; k < sub.size() && k < used.size(); ++k)
+      if (used[k]) {
+        taken[sub[k]] = 1;
+        set.SetTaken(sub[k], true);
+      }
     if (chain.empty()) chain.push_back(input[seed]);
     int size = 0;
     for (int id : chain)
@@ -172,7 +194,7 @@ bool BuildCurveChains(std::vector<int>& sizes, int count, int* ids, double tol) 
   return !sizes.empty();
 }
 
-int GetChainIds(int k, IdList& out, std::vector<int> sizes, const int* ids) {
+int GetChainIds(int k, IdList& out, const std::vector<int>& sizes, const int* ids) {
   if (k < 0 || k >= static_cast<int>(sizes.size())) return 1;
   int offset = 0;
   for (int i = 0; i < k; ++i) offset += sizes[i];

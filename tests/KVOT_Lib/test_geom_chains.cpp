@@ -1,4 +1,7 @@
 // Chains of host curves and closed loops.
+#include <algorithm>
+#include <random>
+
 #include "CurveChain.h"
 #include "test_geom_support.h"
 
@@ -203,4 +206,90 @@ TEST_F(PluginRuleTest, ChainFunctionsFollowThePluginRuleWithTheSameChains) {
   svxPoint s, e;
   EXPECT_TRUE(IsChainClosed(chain, &s, &e, 0.01));
   EXPECT_EQ(1u, gRuleCalls.size()) << "IsChainClosed orders the chain by the plug-in's rule";
+}
+
+namespace {
+// The rule with ties going to the curve listed last: its chains differ from the common rule's
+// where several curves meet at one point.
+bool LastOfEqualRule(IdList ids, std::vector<int>& used, IdList& chain, double tol) {
+  gRuleCalls.push_back(ids.size());
+  if (ids.empty()) return false;
+  IdList turned{ids[0]};
+  turned.insert(turned.end(), ids.rbegin(), ids.rend() - 1);
+  std::vector<int> turnedUsed;
+  const bool made = ChainCurvesByEnds(turned, turnedUsed, chain, tol);
+  used.assign(ids.size(), 0);
+  for (size_t i = 0; i < ids.size(); ++i) used[i] = turnedUsed[i == 0 ? 0 : ids.size() - i];
+  return made;
+}
+
+// The chains as the rule defines them: again and again from the first curve left over, the
+// rule handed every curve left over.
+IdList ChainsByDefinition(ChainCurvesFunc rule, IdList left, std::vector<int>& sizes, double tol) {
+  IdList out;
+  sizes.clear();
+  while (!left.empty()) {
+    std::vector<int> used;
+    IdList chain;
+    rule(left, used, chain, tol);
+    used[0] = 1;
+    out.insert(out.end(), chain.begin(), chain.end());
+    sizes.push_back(static_cast<int>(chain.size()));
+    IdList rest;
+    for (size_t i = 0; i < left.size(); ++i)
+      if (!used[i]) rest.push_back(left[i]);
+    left = rest;
+  }
+  return out;
+}
+}  // namespace
+
+TEST_F(PluginRuleTest, DenseDrawingsChainAsTheRuleDefinesThem) {
+  // A mesh of unit lines meeting four at a node, a grid of short lines with gaps, and hatched
+  // squares whose strokes end on the sides, each listed in a fixed shuffle.
+  IdList mesh, grid, hatch;
+  for (int i = 0; i <= 6; ++i)
+    for (int j = 0; j < 6; ++j) {
+      mesh.push_back(Line({double(j), double(i), 0}, {j + 1.0, double(i), 0}));
+      mesh.push_back(Line({double(i), double(j), 0}, {double(i), j + 1.0, 0}));
+    }
+  for (int k = 0; k < 120; ++k) grid.push_back(Line({100 + (k % 12) * 1.0, (k / 12) * 0.5, 0}, {100.8 + (k % 12), (k / 12) * 0.5, 0}));
+  for (int cell = 0; cell < 4; ++cell) {
+    const double x0 = 200 + cell * 10.5;
+    const IdList sq = Square(x0, 0, x0 + 10, 10);
+    hatch.insert(hatch.end(), sq.begin(), sq.end());
+    for (double c = -9.65; c < 10; c += 0.7) {
+      const double xa = std::max(0.0, -c), xb = std::min(10.0, 10 - c);
+      hatch.push_back(Line({x0 + xa, xa + c, 0}, {x0 + xb, xb + c, 0}));
+    }
+  }
+  struct Case {
+    const char* what;
+    IdList* ids;
+    ChainCurvesFunc rule;
+  };
+  const Case cases[] = {
+      {"mesh", &mesh, ChainCurvesByEnds},          {"mesh, last of equal", &mesh, LastOfEqualRule},
+      {"grid", &grid, ChainCurvesByEnds},          {"grid, last of equal", &grid, LastOfEqualRule},
+      {"hatch", &hatch, ChainCurvesByEnds},        {"hatch, last of equal", &hatch, LastOfEqualRule},
+  };
+  std::mt19937 rng(7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IdList all = *c.ids;
+    std::shuffle(all.begin(), all.end(), rng);
+    std::vector<int> wantSizes;
+    const IdList want = ChainsByDefinition(c.rule, all, wantSizes, 0.01);
+    SetChainCurvesFunc(c.rule);
+    IdList got = all;
+    std::vector<int> sizes;
+    gRuleCalls.clear();
+    ASSERT_TRUE(BuildCurveChains(sizes, static_cast<int>(got.size()), got.data(), 0.01));
+    SetChainCurvesFunc(nullptr);
+    EXPECT_EQ(wantSizes, sizes);
+    EXPECT_EQ(want, got);
+    size_t handed = 0;
+    for (size_t n : gRuleCalls) handed += n;
+    EXPECT_LT(handed, 8 * all.size()) << "the rule is not handed the whole drawing per chain";
+  }
 }

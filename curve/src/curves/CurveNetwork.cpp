@@ -181,9 +181,11 @@ int CheckClosedLoops(int count, int* ids, double tol, char mark) {
   std::copy(curves.begin(), curves.end(), ids);
   std::copy(others.begin(), others.end(), ids + curves.size());
   int result = 1;
-  for (int k = 0; k < static_cast<int>(sizes.size()); ++k) {
-    IdList chain;
-    if (GetChainIds(k, chain, sizes, curves.data()) != 0) continue;
+  size_t offset = 0;
+  for (int size : sizes) {
+    // The chains lie one after the other: each is read where the last one ended.
+    const IdList chain(curves.begin() + offset, curves.begin() + offset + size);
+    offset += size;
     svxPoint s{0, 0, 0}, e{0, 0, 0};
     if (IsChainClosed(chain, &s, &e, tol)) continue;
     result = 0;
