@@ -59,6 +59,33 @@ void BM_TrimCurvesAtIntersections(benchmark::State& state) {
 BENCHMARK(BM_TrimCurvesAtIntersections)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 
+// k long lines across and k down, 1 apart: k * k crossings, each line crossed k times. Every
+// line's box spans the whole grid along its own axis, so an index of the crossings by x alone
+// walks all of them for each line across.
+void BM_TrimLongLineGrid(benchmark::State& state) {
+  const int k = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    FreshHost();
+    std::vector<int> ids;
+    for (int i = 0; i < k; ++i) {
+      ids.push_back(Line({-1, double(i), 0}, {double(k), double(i), 0}));
+      ids.push_back(Line({double(i), -1, 0}, {double(i), double(k), 0}));
+    }
+    state.ResumeTiming();
+    TrimCurvesAtIntersections(static_cast<int>(ids.size()), ids.data(), false);
+    state.PauseTiming();
+    if (CountOfClass(VX_CLASS_ANY) != 2 * k * (k + 1)) {
+      state.SkipWithError("wrong pieces");
+      break;
+    }
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(k * k);
+}
+BENCHMARK(BM_TrimLongLineGrid)->Arg(20)->Arg(40)->Arg(80)->Arg(160)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
 bool LoadCurvePlugin(benchmark::State& state) {
   std::string err;
   if (ostrel::LoadPlugin(std::string(OSTREL_INSTALL_DIR) + "/KV_CurveUtil.so", &err) == 0) return true;

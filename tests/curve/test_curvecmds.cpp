@@ -205,6 +205,19 @@ TEST_F(CurveCmdTest, TrimCutsAtCrossingsOnly) {
          return IdList{Line({-5, 0, 0}, {5, 0, 0}), Line({0, -5, 0}, {0, 5, 0}), Line({-5, -5, 0}, {5, 5, 0})};
        },
        6, 1},
+      // Five lines across, five down and a diagonal between the nodes: each straight line is cut
+      // six times, the diagonal ten.
+      {"grid of long lines with a diagonal",
+       [] {
+         IdList ids;
+         for (int i = 0; i < 5; ++i) {
+           ids.push_back(Line({-1, double(i), 0}, {5, double(i), 0}));
+           ids.push_back(Line({double(i), -1, 0}, {double(i), 5, 0}));
+         }
+         ids.push_back(Line({-0.5, -1, 0}, {5, 4.5, 0}));
+         return ids;
+       },
+       81, 35},
   };
   for (const Case& c : cases) {
     const IdList old = Curves();

@@ -75,16 +75,62 @@ std::vector<svxPoint> Crossings(const IdList& ids, const std::vector<svxBndBox>&
   return out;
 }
 
-// The crossings inside the curve's grown box, in list order (points sorted by x beforehand).
-std::vector<int> CandidatesInBox(const std::vector<std::pair<double, int>>& byX, const std::vector<svxPoint>& pts,
-                                 const svxBndBox& box) {
-  std::vector<int> out;
-  auto it = std::lower_bound(byX.begin(), byX.end(), std::make_pair(box.xMin - kTol, -1));
-  for (; it != byX.end() && it->first <= box.xMax + kTol; ++it)
-    if (InBox(box, pts[it->second], kTol)) out.push_back(it->second);
-  std::sort(out.begin(), out.end());
-  return out;
-}
+// The crossings filed in a grid of cells over x and y, about one crossing a cell, so that a
+// curve's box reaches only the cells it covers: a long straight curve meets the crossings along
+// it, not every crossing of its x or y range.
+class CrossingIndex {
+ public:
+  explicit CrossingIndex(const std::vector<svxPoint>& pts) : pts_(pts) {
+    if (pts.empty()) return;
+    x0_ = x1_ = pts[0].x, y0_ = y1_ = pts[0].y;
+    for (const svxPoint& p : pts) {
+      x0_ = std::min(x0_, p.x), x1_ = std::max(x1_, p.x);
+      y0_ = std::min(y0_, p.y), y1_ = std::max(y1_, p.y);
+    }
+    const double n = static_cast<double>(pts.size());
+    const double wx = x1_ - x0_, wy = y1_ - y0_;
+    cell_ = std::max({std::sqrt(wx * wy / n), std::max(wx, wy) / n, kTol});
+    nx_ = static_cast<int>(wx / cell_) + 1;
+    ny_ = static_cast<int>(wy / cell_) + 1;
+    start_.assign(static_cast<size_t>(nx_) * ny_ + 1, 0);
+    for (const svxPoint& p : pts) ++start_[CellOf(p) + 1];
+    for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+    std::vector<int> fill(start_.begin(), start_.end() - 1);
+    members_.resize(pts.size());
+    for (size_t k = 0; k < pts.size(); ++k) members_[fill[CellOf(pts[k])]++] = static_cast<int>(k);
+  }
+
+  // The crossings inside the box grown by kTol, in list order.
+  std::vector<int> InBoxOf(const svxBndBox& box) const {
+    std::vector<int> out;
+    if (pts_.empty()) return out;
+    const int cx0 = Clamp((box.xMin - kTol - x0_) / cell_, nx_), cx1 = Clamp((box.xMax + kTol - x0_) / cell_, nx_);
+    const int cy0 = Clamp((box.yMin - kTol - y0_) / cell_, ny_), cy1 = Clamp((box.yMax + kTol - y0_) / cell_, ny_);
+    if (box.xMax + kTol < x0_ || box.xMin - kTol > x1_ || box.yMax + kTol < y0_ || box.yMin - kTol > y1_) return out;
+    for (int cy = cy0; cy <= cy1; ++cy)
+      for (int cx = cx0; cx <= cx1; ++cx) {
+        const size_t c = static_cast<size_t>(cy) * nx_ + cx;
+        for (int i = start_[c]; i < start_[c + 1]; ++i)
+          if (InBox(box, pts_[members_[i]], kTol)) out.push_back(members_[i]);
+      }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+ private:
+  static int Clamp(double v, int n) {
+    if (!(v > 0)) return 0;
+    return v >= n - 1 ? n - 1 : static_cast<int>(v);
+  }
+  size_t CellOf(const svxPoint& p) const {
+    return static_cast<size_t>(Clamp((p.y - y0_) / cell_, ny_)) * nx_ + Clamp((p.x - x0_) / cell_, nx_);
+  }
+
+  const std::vector<svxPoint>& pts_;
+  double x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0, cell_ = 1;
+  int nx_ = 1, ny_ = 1;
+  std::vector<int> start_, members_;
+};
 
 }  // namespace
 
@@ -94,9 +140,7 @@ int TrimCurvesAtIntersections(int count, const int* ids, bool makePoints) {
   boxes.reserve(work.size());
   for (int id : work) boxes.push_back(BoxOf(id));
   const std::vector<svxPoint> crossings = Crossings(work, boxes);
-  std::vector<std::pair<double, int>> byX;
-  for (size_t k = 0; k < crossings.size(); ++k) byX.push_back({crossings[k].x, static_cast<int>(k)});
-  std::sort(byX.begin(), byX.end());
+  const CrossingIndex index(crossings);
   std::vector<char> marked(crossings.size(), 0);
   std::vector<int> markers;
   for (size_t i = 0; i < work.size(); ++i) {
@@ -106,7 +150,7 @@ int TrimCurvesAtIntersections(int count, const int* ids, bool makePoints) {
     // A closed curve has no ends: a crossing at its seam cuts it like any other.
     svxPoint s0{}, e0{};
     const bool closed = cvxEntEndPnt(c, &s0, &e0) == 0 && Near(s0, e0);
-    for (int k : CandidatesInBox(byX, crossings, boxes[i])) {
+    for (int k : index.InBoxOf(boxes[i])) {
       const double u = PlaceOnCurve(c, boxes[i], crossings[k]);
       if ((u > 0.0 && u < 1.0) || (closed && u >= 0.0)) {
         split.push_back(crossings[k]);
