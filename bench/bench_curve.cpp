@@ -170,25 +170,30 @@ std::vector<int> MakeHatch(int n) {
 
 using DenseDrawing = std::vector<int> (*)(int);
 
-// The floor for the same drawing: every end point read once, sorted by x and swept for the
-// pairs of ends within the tolerance.
+// The floor for the same drawing: every end point read once, sorted by its column of the
+// tolerance's width and by y, and each end paired with the ends within the tolerance found by
+// binary search in its own column and the next.
 void BM_SweepBaseline(benchmark::State& state, DenseDrawing make) {
   FreshHost();
   const std::vector<int> ids = make(static_cast<int>(state.range(0)));
+  const double tol = 0.01;
   for (auto _ : state) {
-    std::vector<svxPoint> ends;
+    std::vector<std::pair<std::pair<long, double>, svxPoint>> ends;
     ends.reserve(2 * ids.size());
     for (int id : ids) {
       svxPoint s{}, e{};
       cvxEntEndPnt(id, &s, &e);
-      ends.push_back(s);
-      ends.push_back(e);
+      for (const svxPoint& p : {s, e}) ends.push_back({{std::lround(std::floor(p.x / tol)), p.y}, p});
     }
-    std::sort(ends.begin(), ends.end(), [](const svxPoint& a, const svxPoint& b) { return a.x < b.x; });
+    std::sort(ends.begin(), ends.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     long pairs = 0;
     for (size_t i = 0; i < ends.size(); ++i)
-      for (size_t j = i + 1; j < ends.size() && ends[j].x - ends[i].x <= 0.01; ++j)
-        pairs += cvxPntDist(&ends[i], &ends[j]) <= 0.01;
+      for (long column : {ends[i].first.first, ends[i].first.first + 1}) {
+        auto it = std::lower_bound(ends.begin(), ends.end(), std::make_pair(column, ends[i].second.y - tol),
+                                   [](const auto& a, const auto& key) { return a.first < key; });
+        for (; it != ends.end() && it->first.first == column && it->first.second <= ends[i].second.y + tol; ++it)
+          pairs += &*it != &ends[i] && cvxPntDist(&it->second, &ends[i].second) <= tol;
+      }
     benchmark::DoNotOptimize(pairs);
   }
   state.SetComplexityN(state.range(0));
@@ -229,6 +234,32 @@ DENSE_BENCH(BM_CheckClosedLoopsDense, Grid);
 DENSE_BENCH(BM_CheckClosedLoopsDense, Hatch);
 DENSE_BENCH(BM_FindOverlapCrvsDense, Grid);
 DENSE_BENCH(BM_FindOverlapCrvsDense, Hatch);
+
+// The whole command on the hatch, as a user applies it: every stroke's ends marked.
+void BM_KvCheckCurveHatch(benchmark::State& state) {
+  FreshHost();
+  const std::vector<int> ids = MakeHatch(static_cast<int>(state.range(0)));
+  std::string err;
+  if (ostrel::LoadPlugin(std::string(OSTREL_INSTALL_DIR) + "/KV_CurveUtil.so", &err) != 0) {
+    state.SkipWithError(err.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    ostrel::StartCommand("KvCheckCurve");
+    ostrel::SetFieldEntities(1, ids);
+    int result = -1;
+    ostrel::Apply(&result);
+    state.PauseTiming();
+    cvxUndoRedo(1);
+    ostrel::EndAllCommands();
+    ostrel::ClearLog();
+    state.ResumeTiming();
+  }
+  ostrel::UnloadAllPlugins();
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_KvCheckCurveHatch)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
 
 }  // namespace
 
