@@ -382,8 +382,10 @@ NcProgram ComposeHoleNcProgram(const std::vector<NcRowCells>& rows, const NcSett
     const std::string* outer = nullptr;
     int typeRow = r;
     // A later row of the same number is this one's outer diameter: one call for both.
+    // (A copy of this row's holes under its number, for a second tool, adds nothing to say.)
     for (int q = r + 1; q < n && !outer; ++q)
-      if (written(q) && number(q) == number(r)) outer = &rows[q].cell[1], typeRow = q;
+      if (written(q) && number(q) == number(r) && rows[q].cell[1] != first.cell[1])
+        outer = &rows[q].cell[1], typeRow = q;
     const std::string call = first.cell[0] + Heading(GetHoleTypeName(rows[typeRow].cell[4]), first, outer);
     t.Block(++block, "M98 P" + call);
     out.summary += "O" + call + "\n";

@@ -46,8 +46,8 @@ TEST_F(HoleNcTest, ProgramsMatchTheirReferences) {
          PickHoles({Circle(10, 20, 0, 5), Circle(30, 20, 0, 5)});
        },
        false},
-      // Row 1 copied, made a reamer and given row 1's number: one call with the copy's diameter
-      // as OutD, one subprogram for both, and both tools call it.
+      // Row 1 copied, made a reamer and given row 1's number: one call (the same holes have no
+      // outer diameter to name), one subprogram for both, and both tools call it.
       {"paired_rows",
        [&] {
          PickHoles({Circle(10, 20, 0, 5), Circle(30, 20, 0, 5), Circle(50, 40, 0, 8)});
