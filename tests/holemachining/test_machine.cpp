@@ -63,6 +63,15 @@ TEST_F(HoleMachineTest, AHoleIsAPositionWhateverHeightItsCirclesWerePickedAt) {
   const std::vector<Case> cases = {
       {"a through hole picked at both rims",
        [] { return std::vector<int>{Circle(20, 20, 30, 8), Circle(20, 20, 0, 8)}; }, {"8 / 1"}, {{20, 20}}},
+      {"a through hole of a solid plate picked at its top and bottom edges",
+       [this] {
+         const int plate = Box({0, 0, 0}, {60, 40, 30});
+         int cyl = 0;
+         EXPECT_EQ(0, ostrel::MakeCylinder({30, 20, -1}, {0, 0, 1}, 5, 32, &cyl));
+         EXPECT_EQ(0, cvxPartBool(2, plate, 1, &cyl, 0));
+         return std::vector<int>{PickAt({30, 25, 30}, VX_CLASS_EDGE), PickAt({30, 25, 0}, VX_CLASS_EDGE)};
+       },
+       {"10 / 1"}, {{30, 20}}},
       {"a bore split into faces, its circles at four heights",
        [] {
          return std::vector<int>{Circle(40, 30, 0, 22), Circle(40, 30, 7.5, 22), Circle(40, 30, 15, 22.02),
