@@ -296,25 +296,27 @@ std::string HoleNcRefusal(const std::vector<NcRowCells>& rows, const NcSettings&
     for (const std::string& w : UnfitWords(line)) unfit.push_back(w);
   };
   check("X" + s.startX + " Y" + s.startY + " Z" + s.startZ + " Z" + s.safety);
+  const RecordsByDiameter records;
   std::string noTool;
   for (int r = 0; r < n; ++r) {
     if (!written(r)) continue;
     const NcRowCells& row = rows[r];
     check(CycleLine(row) + " S" + Speed(row));
     if (r > 0 && !IsNumber(row.cell[0], true)) unfit.push_back("O" + row.cell[0]);
+    if (r > 0)
+      for (const svxPoint& p : records.Holes(row.cell[1]))
+        if (!NcValueFits(p.x) || !NcValueFits(p.y)) {
+          std::string x, y;
+          FormatNcValue(&x, p.x);
+          FormatNcValue(&y, p.y);
+          unfit.push_back("X" + x + " Y" + y);
+          break;
+        }
     std::string tool = row.cell[3];
     tool.erase(std::remove(tool.begin(), tool.end(), ' '), tool.end());
     if (tool.empty() || tool == "T0" || !(std::atof(row.cell[6].c_str()) > 0) || !(std::atof(row.cell[7].c_str()) > 0))
       noTool += (noTool.empty() ? " " : ", ") + row.cell[1];
   }
-  for (const HoleStruct& h : gHoleRecords)
-    if (!NcValueFits(h.x) || !NcValueFits(h.y)) {
-      std::string x, y;
-      FormatNcValue(&x, h.x);
-      FormatNcValue(&y, h.y);
-      unfit.push_back("X" + x + " Y" + y);
-      break;
-    }
   if (!unfit.empty()) {
     std::string words;
     for (const std::string& w : unfit) words += " " + w;
@@ -324,7 +326,6 @@ std::string HoleNcRefusal(const std::vector<NcRowCells>& rows, const NcSettings&
 
   // One O number, one program: rows of one number share its subprogram, so their holes must be
   // the same; the main and the tool-connect program have numbers of their own.
-  const RecordsByDiameter records;
   struct Owner {
     int number;
     int row;  // -1 the main program, -2 the tool-connect program
