@@ -255,7 +255,7 @@ TEST_F(HoleMachineTest, OneONumberIsOneProgram) {
        },
        ""},
       {"rows renumbered out of order keep the tool-connect number free", [] {
-         SetCell(1, 0, "1003");
+         SetCell(1, 0, "1002");
          SetCell(2, 0, "1001");
        },
        ""},
