@@ -1,5 +1,7 @@
 #include "HoleNcProgram.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,12 @@ constexpr double kSameDia = 0.00001;
 constexpr double kLabelHeight = 5.0;
 constexpr int kMsgNotWritten = 180;
 constexpr int kMsgNoNumber = 181;
+constexpr int kMsgUnfitNumber = 182;
+constexpr int kMsgNumberTwice = 183;
+constexpr int kMsgRowName = 184;
+constexpr int kMsgMainName = 185;
+constexpr int kMsgConnectName = 186;
+constexpr int kMsgNoToolWritten = 188;
 
 // Every line of the file ends in CR LF; the texts are copied, never used as formats.
 class NcText {
@@ -60,45 +68,59 @@ std::string CommentSafe(std::string path) {
   return path;
 }
 
-// The depth word goes in front of the Q word, and the row's feed replaces the cycle's F word
-// (one at the very end of the text stays the form's).
+bool IsGWord(const std::string& word) {
+  return word.size() > 1 && word[0] == 'G' && std::isdigit(static_cast<unsigned char>(word[1]));
+}
+
+// The depth word goes in front of the Q word; a cycle without Q gets it after its G words, as a
+// cycle without a depth drills nowhere. Every F word becomes the row's feed (a cycle without one
+// gets it). A cycle without a K word gets K0., so that the cycle line itself drills nothing at
+// the start position.
 std::string CycleLine(const NcRowCells& row) {
   double d = std::atof(row.cell[5].c_str());
   if (d > 0) d = -d;
   std::string depth;
   FormatNcValue(&depth, d);
-  std::string cycle = ReplaceAll(row.cell[8], "Q", "Z" + depth + " Q");
-  const size_t f = cycle.find('F');
-  if (f != std::string::npos && f != 0) {
-    const size_t blank = cycle.find(' ', f);
-    if (blank != std::string::npos && blank != f) cycle = ReplaceAll(cycle, cycle.substr(f, blank - f), "F" + row.cell[6]);
+  std::string cycle = row.cell[8];
+  const bool hasQ = cycle.find('Q') != std::string::npos;
+  if (hasQ) cycle = ReplaceAll(cycle, "Q", "Z" + depth + " Q");
+  std::vector<std::string> words = SplitString(cycle, " ");
+  bool hasF = false, hasK = false;
+  for (std::string& w : words) {
+    if (w.size() > 1 && w[0] == 'F' && (std::isdigit(static_cast<unsigned char>(w[1])) || w[1] == '.' || w[1] == '-'))
+      w = "F" + row.cell[6], hasF = true;
+    hasK = hasK || (w.size() > 1 && w[0] == 'K');
   }
-  return cycle;
+  if (!hasQ) {
+    size_t at = 0;
+    while (at < words.size() && IsGWord(words[at])) ++at;
+    words.insert(words.begin() + static_cast<long>(at), "Z" + depth);
+  }
+  if (!hasF) {
+    auto k = std::find_if(words.begin(), words.end(), [](const std::string& w) { return w.size() > 1 && w[0] == 'K'; });
+    words.insert(k, "F" + row.cell[6]);
+  }
+  if (!hasK) words.push_back("K0.");
+  std::string out;
+  for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
+  return out;
 }
 
 std::string Speed(const NcRowCells& row) { return FormatNcValueText(std::atof(row.cell[7].c_str()), false); }
 
-// The sum of the diameters of a diameter text: "6.6, OutD 11" and "6.6,11" both give 17.6.
-double DiameterSum(std::string text) {
-  text = ReplaceAll(text, " OutD ", "");
-  double sum = 0;
-  for (const std::string& part : SplitString(text, ",")) sum += std::atof(part.c_str());
-  return sum;
-}
-
-// The hole records by diameter (in the thousandths they are rounded to) and by the sum of their
-// diameter texts, grouped once for all rows.
+// The hole records by diameter (in the thousandths they are rounded to) and by the fold of
+// their diameter texts, grouped once for all rows.
 class RecordsByDiameter {
  public:
   RecordsByDiameter() {
     for (size_t i = 0; i < gHoleRecords.size() && i < gHoleTexts.size(); ++i)
-      groups_[{Thousandths(gHoleRecords[i].dia), DiameterSum(gHoleTexts[i])}].push_back(i);
+      groups_[{Thousandths(gHoleRecords[i].dia), FoldDiameters(gHoleTexts[i])}].push_back(i);
   }
-  // The relative positions of the records of the row's first diameter and diameter sum.
+  // The relative positions of the records of the row's first diameter and diameter fold.
   std::vector<svxPoint> Holes(const std::string& diaText) const {
     std::vector<svxPoint> out;
     const double d1 = std::atof(diaText.c_str());
-    auto it = groups_.find({Thousandths(d1), DiameterSum(diaText)});
+    auto it = groups_.find({Thousandths(d1), FoldDiameters(diaText)});
     if (it == groups_.end()) return out;
     for (size_t i : it->second)
       if (std::fabs(gHoleRecords[i].dia - d1) <= kSameDia) out.push_back({gHoleRecords[i].x, gHoleRecords[i].y, 0});
@@ -109,6 +131,14 @@ class RecordsByDiameter {
   static long long Thousandths(double d) { return std::llround(d * 1000.0); }
   std::map<std::pair<long long, double>, std::vector<size_t>> groups_;
 };
+
+// The positions of a row as a set, for rows that share one subprogram.
+std::vector<std::pair<double, double>> PositionSet(const std::vector<svxPoint>& holes) {
+  std::vector<std::pair<double, double>> set;
+  for (const svxPoint& p : holes) set.emplace_back(p.x, p.y);
+  std::sort(set.begin(), set.end());
+  return set;
+}
 
 // A number (a whole one when asked), blanks after it allowed.
 bool IsNumber(const std::string& text, bool whole) {
@@ -121,6 +151,37 @@ bool IsNumber(const std::string& text, bool whole) {
   if (end == p) return false;
   while (*end == ' ' || *end == '\t') ++end;
   return *end == '\0';
+}
+
+// The number after the last row's, and after every other number of the table: rows renumbered
+// out of order must not give the tool-connect program a row's number.
+int ConnectNumber(const std::vector<NcRowCells>& rows, const NcSettings& s) {
+  int top = s.program;
+  for (size_t r = 1; r < rows.size(); ++r) top = std::max(top, std::atoi(rows[r].cell[0].c_str()));
+  return top + 1;
+}
+
+// The words of an NC line whose number no control reads: not finite, in exponent form, or
+// beyond the largest NC value. Comments and words that are no letter with a number pass.
+std::vector<std::string> UnfitWords(const std::string& line) {
+  std::vector<std::string> out;
+  std::string bare;
+  int depth = 0;
+  for (char c : line) {
+    if (c == '(') ++depth;
+    if (depth == 0) bare += c;
+    if (c == ')' && depth > 0) --depth;
+  }
+  for (const std::string& w : SplitString(bare, " \t")) {
+    if (w.size() < 2 || !std::isupper(static_cast<unsigned char>(w[0]))) continue;
+    const char* p = w.c_str() + 1;
+    char* end = nullptr;
+    const double v = std::strtod(p, &end);
+    if (end == p || *end != '\0') continue;
+    const bool plain = w.find_first_not_of("+-.0123456789", 1) == std::string::npos;
+    if (!plain || !NcValueFits(v)) out.push_back(w.size() > 24 ? w.substr(0, 20) + "..." : w);
+  }
+  return out;
 }
 
 bool RowWithoutNumbers(const NcRowCells& row) {
@@ -181,7 +242,9 @@ void PlaceSummary(const std::string& summary) {
   int datum = 0;
   cvxPartDatum(&frame, &datum);
   int label = 0;
-  RunPMILabel({box.xMax + 5, box.yMin - 10, 0}, {box.xMax + 10, box.yMin - 10, 0}, datum, summary.c_str(),
+  // At the origin's height, beside the holes where the user sees them.
+  const double z = gWorkOrigin.z;
+  RunPMILabel({box.xMax + 5, box.yMin - 10, z}, {box.xMax + 10, box.yMin - 10, z}, datum, summary.c_str(),
               kLabelHeight, &label);
   if (datum) cvxPartErase(1, &datum);
   cvxDispState(1, kept);
@@ -191,8 +254,8 @@ void PlaceSummary(const std::string& summary) {
 void DrawPaths(const std::vector<std::vector<svxPoint>>& paths) {
   for (const auto& path : paths)
     for (size_t i = 0; i + 1 < path.size(); ++i) {
-      const svxPoint a{path[i].x + gWorkOrigin.x, path[i].y + gWorkOrigin.y, 0};
-      const svxPoint b{path[i + 1].x + gWorkOrigin.x, path[i + 1].y + gWorkOrigin.y, 0};
+      const svxPoint a{path[i].x + gWorkOrigin.x, path[i].y + gWorkOrigin.y, gWorkOrigin.z};
+      const svxPoint b{path[i + 1].x + gWorkOrigin.x, path[i + 1].y + gWorkOrigin.y, gWorkOrigin.z};
       int id = 0;
       cvxPartLine2pt(&a, &b, &id);
     }
@@ -224,15 +287,89 @@ std::string GetHoleTypeName(const std::string& comboText) {
   return name;
 }
 
+std::string HoleNcRefusal(const std::vector<NcRowCells>& rows, const NcSettings& s, int mode, int currentRow) {
+  const int n = static_cast<int>(rows.size());
+  if (n == 0) return "";
+  auto written = [&](int r) { return r == 0 || mode != 1 || r == currentRow; };
+  std::vector<std::string> unfit;
+  auto check = [&](const std::string& line) {
+    for (const std::string& w : UnfitWords(line)) unfit.push_back(w);
+  };
+  check("X" + s.startX + " Y" + s.startY + " Z" + s.startZ + " Z" + s.safety);
+  const RecordsByDiameter records;
+  std::string noTool;
+  for (int r = 0; r < n; ++r) {
+    if (!written(r)) continue;
+    const NcRowCells& row = rows[r];
+    check(CycleLine(row) + " S" + Speed(row));
+    if (r > 0 && !IsNumber(row.cell[0], true)) unfit.push_back("O" + row.cell[0]);
+    if (r > 0)
+      for (const svxPoint& p : records.Holes(row.cell[1]))
+        if (!NcValueFits(p.x) || !NcValueFits(p.y)) {
+          std::string x, y;
+          FormatNcValue(&x, p.x);
+          FormatNcValue(&y, p.y);
+          unfit.push_back("X" + x + " Y" + y);
+          break;
+        }
+    std::string tool = row.cell[3];
+    tool.erase(std::remove(tool.begin(), tool.end(), ' '), tool.end());
+    if (tool.empty() || tool == "T0" || !(std::atof(row.cell[6].c_str()) > 0) || !(std::atof(row.cell[7].c_str()) > 0))
+      noTool += (noTool.empty() ? " " : ", ") + row.cell[1];
+  }
+  if (!unfit.empty()) {
+    std::string words;
+    for (const std::string& w : unfit) words += " " + w;
+    return GetMsg(gMessageTable, kMsgUnfitNumber) + words;
+  }
+  if (!noTool.empty()) return GetMsg(gMessageTable, kMsgNoToolWritten) + noTool;
+
+  // One O number, one program: rows of one number share its subprogram, so their holes must be
+  // the same; the main and the tool-connect program have numbers of their own.
+  struct Owner {
+    int number;
+    int row;  // -1 the main program, -2 the tool-connect program
+  };
+  std::vector<Owner> owners{{s.program, -1}};
+  bool anyRow = false;
+  for (int r = 1; r < n; ++r)
+    if (written(r)) owners.push_back({std::atoi(rows[r].cell[0].c_str()), r}), anyRow = true;
+  if (anyRow) owners.push_back({ConnectNumber(rows, s), -2});
+  auto name = [&](int row) {
+    if (row == -1) return GetMsg(gMessageTable, kMsgMainName);
+    if (row == -2) return GetMsg(gMessageTable, kMsgConnectName);
+    return WithTexts(GetMsg(gMessageTable, kMsgRowName), {std::to_string(row)});
+  };
+  for (size_t i = 0; i < owners.size(); ++i)
+    for (size_t j = i + 1; j < owners.size(); ++j) {
+      if (owners[i].number != owners[j].number) continue;
+      const int a = owners[i].row, b = owners[j].row;
+      if (a > 0 && b > 0 &&
+          PositionSet(records.Holes(rows[a].cell[1])) == PositionSet(records.Holes(rows[b].cell[1])))
+        continue;
+      return WithTexts(GetMsg(gMessageTable, kMsgNumberTwice), {std::to_string(owners[i].number), name(a), name(b)});
+    }
+  return "";
+}
+
 NcProgram ComposeHoleNcProgram(const std::vector<NcRowCells>& rows, const NcSettings& s, int mode, int currentRow,
                                const std::string& path) {
   NcProgram out;
   const int n = static_cast<int>(rows.size());
   if (n == 0) return out;
+  out.refused = HoleNcRefusal(rows, s, mode, currentRow);
+  if (!out.refused.empty()) return out;
   auto written = [&](int r) { return mode != 1 || r == currentRow; };
   for (int r = 0; r < n; ++r)
     if ((r == 0 || written(r)) && RowWithoutNumbers(rows[r])) out.rowsWithoutNumbers.push_back(r);
   NcText t(s.blockNumbers);
+  // Rows of one number share one subprogram: it is called and written once.
+  auto number = [&](int r) { return std::atoi(rows[r].cell[0].c_str()); };
+  auto firstOfNumber = [&](int r) {
+    for (int q = 1; q < r; ++q)
+      if (written(q) && number(q) == number(r)) return false;
+    return true;
+  };
 
   const std::string heading = "O" + std::to_string(s.program) + " (";
   t.Line("%");
@@ -241,12 +378,16 @@ NcProgram ComposeHoleNcProgram(const std::vector<NcRowCells>& rows, const NcSett
   WriteStart(t, s, rows[0]);
   int block = 4;
   for (int r = 1; r < n; ++r) {
-    if (!written(r)) continue;
+    if (!written(r) || !firstOfNumber(r)) continue;
     const NcRowCells& first = rows[r];
     const std::string* outer = nullptr;
-    // A next row whose number lies in this one's is its outer diameter: one call for both.
-    if (r < n - 1 && first.cell[0].find(rows[r + 1].cell[0]) != std::string::npos) outer = &rows[++r].cell[1];
-    const std::string call = first.cell[0] + Heading(GetHoleTypeName(rows[r].cell[4]), first, outer);
+    int typeRow = r;
+    // A later row of the same number is this one's outer diameter: one call for both.
+    // (A copy of this row's holes under its number, for a second tool, adds nothing to say.)
+    for (int q = r + 1; q < n && !outer; ++q)
+      if (written(q) && number(q) == number(r) && rows[q].cell[1] != first.cell[1])
+        outer = &rows[q].cell[1], typeRow = q;
+    const std::string call = first.cell[0] + Heading(GetHoleTypeName(rows[typeRow].cell[4]), first, outer);
     t.Block(++block, "M98 P" + call);
     out.summary += "O" + call + "\n";
   }
@@ -258,7 +399,7 @@ NcProgram ComposeHoleNcProgram(const std::vector<NcRowCells>& rows, const NcSett
   const RecordsByDiameter records;
   int subprograms = 0;
   for (int r = 1; r < n; ++r) {
-    if (!written(r)) continue;
+    if (!written(r) || !firstOfNumber(r)) continue;
     const NcRowCells& row = rows[r];
     t.Line("O" + row.cell[0] + Heading(GetHoleTypeName(row.cell[4]), row, nullptr));
     std::vector<svxPoint> holes = records.Holes(row.cell[1]);
@@ -283,7 +424,7 @@ NcProgram ComposeHoleNcProgram(const std::vector<NcRowCells>& rows, const NcSett
     if (!written(r)) continue;
     const NcRowCells& row = rows[r];
     if (!connected)
-      t.Line("O" + std::to_string(std::atoi(rows[n - 1].cell[0].c_str()) + 1) + "(TOOL CONNECT)");
+      t.Line("O" + std::to_string(ConnectNumber(rows, s)) + "(TOOL CONNECT)");
     else
       t.Empty();
     connected = true;
@@ -300,12 +441,24 @@ NcProgram ComposeHoleNcProgram(const std::vector<NcRowCells>& rows, const NcSett
 void WriteHoleNcProgram(int mode) {
   const int n = cvxTableRowCnt(kHoleForm, kHoleTable);
   if (n <= 0) return;
+  const std::vector<NcRowCells> rows = ReadRows(n);
+  const NcSettings settings = ReadSettings();
+  // Told before the file is asked for: nothing is written.
+  const std::string refused = HoleNcRefusal(rows, settings, mode, gCurrentRow);
+  if (!refused.empty()) {
+    cvxMsgDisp(refused.c_str());
+    return;
+  }
   char folder[256] = {};
   cvxFileDirectory(folder);
   char path[256] = {};
   if (cvxGetFile(0, "Save File", folder, "File Name (*.nc)|*.nc|", path) != 0 || !path[0]) return;
 
-  const NcProgram program = ComposeHoleNcProgram(ReadRows(n), ReadSettings(), mode, gCurrentRow, path);
+  const NcProgram program = ComposeHoleNcProgram(rows, settings, mode, gCurrentRow, path);
+  if (!program.refused.empty()) {
+    cvxMsgDisp(program.refused.c_str());
+    return;
+  }
   std::string why;
   if (!SaveProgram(path, program.text, &why)) {
     cvxMsgDisp((GetMsg(gMessageTable, kMsgNotWritten) + " " + path + ": " + why).c_str());

@@ -31,7 +31,12 @@ struct NcProgram {
   // The drilling order of each subprogram written, relative to the work origin.
   std::vector<std::vector<svxPoint>> paths;
   std::vector<int> rowsWithoutNumbers;  // rows whose depth, feed, speed or program cell is no number
+  std::string refused;                  // why nothing was composed, "" when the text is there
 };
+
+// Why the table cannot make a program a machine runs ("" when it can): a number no control
+// reads, a row without tool, feed or speed, or one O number for two programs.
+std::string HoleNcRefusal(const std::vector<NcRowCells>& rows, const NcSettings& settings, int mode, int currentRow);
 
 // Mode 0: every hole row; mode 1: only currentRow. The holes come from the hole records.
 NcProgram ComposeHoleNcProgram(const std::vector<NcRowCells>& rows, const NcSettings& settings, int mode,

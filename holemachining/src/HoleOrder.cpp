@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <unordered_map>
 
 #include "BoxRound.h"
 #include "FaceEdge.h"
 #include "MessageTable.h"
 #include "HoleCamGlobals.h"
+#include "HoleTable.h"
 #include "StringSort.h"
 #include "win32.h"
 
@@ -55,68 +55,106 @@ void Reorder(std::vector<svxPoint>& points, const std::vector<size_t>& order) {
   points.swap(out);
 }
 
-// Remaining points in square cells; a search widens ring by ring from the last point and
-// stops once no point of a further ring can cost less than the best found.
-class OrderGrid {
+// The remaining points in a k-d tree. The cheapest next point is found by descending the
+// tree nearest side first and skipping every subtree whose box cannot hold a point cheaper
+// than the best found: along the line the bound is the distance along it, across lines the
+// weighted distance. Removed points leave their boxes as they were, which keeps the bounds low.
+class OrderTree {
  public:
-  OrderGrid(const std::vector<LinePoint>& pts) : pts_(pts) {
-    double aMin = 0, aMax = 0, cMin = 0, cMax = 0;
-    for (size_t i = 0; i < pts.size(); ++i) {
-      if (i == 0 || pts[i].a < aMin) aMin = pts[i].a;
-      if (i == 0 || pts[i].a > aMax) aMax = pts[i].a;
-      if (i == 0 || pts[i].c < cMin) cMin = pts[i].c;
-      if (i == 0 || pts[i].c > cMax) cMax = pts[i].c;
-    }
-    const double area = std::max(aMax - aMin, 1.0) * std::max(cMax - cMin, 1.0);
-    cell_ = std::max(std::sqrt(area / static_cast<double>(pts.size())), 1.0);
-    a0_ = aMin;
-    c0_ = cMin;
-    na_ = static_cast<long long>((aMax - aMin) / cell_) + 1;
-    nc_ = static_cast<long long>((cMax - cMin) / cell_) + 1;
-    for (size_t i = 0; i < pts.size(); ++i) cells_[Id(Ia(pts[i].a), Ic(pts[i].c))].push_back(i);
+  explicit OrderTree(const std::vector<LinePoint>& pts) : pts_(pts), index_(pts.size()), gone_(pts.size(), false) {
+    for (size_t i = 0; i < pts.size(); ++i) index_[i] = i;
+    nodes_.reserve(2 * pts.size() / kLeaf + 2);
+    slot_.resize(pts.size());
+    Build(0, pts.size());
   }
 
   void Remove(size_t i) {
-    auto& v = cells_[Id(Ia(pts_[i].a), Ic(pts_[i].c))];
-    v.erase(std::find(v.begin(), v.end(), i));
+    for (size_t node = slot_[i]; node != kNone; node = nodes_[node].parent) --nodes_[node].alive;
+    gone_[i] = true;
   }
 
-  size_t Next(const LinePoint& last) const {
-    const long long ia = Ia(last.a), ic = Ic(last.c);
-    const long long rings = std::max({ia, na_ - 1 - ia, ic, nc_ - 1 - ic}) + 1;
-    double best = std::numeric_limits<double>::infinity();
-    size_t bestIndex = std::numeric_limits<size_t>::max();
-    for (long long k = 0; k <= rings; ++k) {
-      // Every point of ring k lies more than (k - 1) cells from the last point on one axis,
-      // and its cost is at least that distance; one ring more keeps rounding on the safe side.
-      if (static_cast<double>(k - 2) * cell_ > best) break;
-      for (long long a = ia - k; a <= ia + k; ++a)
-        for (long long c = ic - k; c <= ic + k; ++c) {
-          if (std::max(std::llabs(a - ia), std::llabs(c - ic)) != k) continue;
-          if (a < 0 || c < 0 || a >= na_ || c >= nc_) continue;
-          auto it = cells_.find(Id(a, c));
-          if (it == cells_.end()) continue;
-          for (size_t j : it->second) {
-            const double cost = Cost(last, pts_[j]);
-            if (cost < best || (cost == best && j < bestIndex)) {
-              best = cost;
-              bestIndex = j;
-            }
-          }
-        }
-    }
-    return bestIndex;
+  // The cheapest remaining point from last; ties go to the lowest index.
+  size_t Next(const LinePoint& last) {
+    best_ = std::numeric_limits<double>::infinity();
+    bestIndex_ = std::numeric_limits<size_t>::max();
+    Search(0, last);
+    return bestIndex_;
   }
 
  private:
-  long long Ia(double a) const { return std::clamp(static_cast<long long>((a - a0_) / cell_), 0LL, na_ - 1); }
-  long long Ic(double c) const { return std::clamp(static_cast<long long>((c - c0_) / cell_), 0LL, nc_ - 1); }
-  long long Id(long long a, long long c) const { return a * nc_ + c; }
+  static constexpr size_t kLeaf = 8;
+  static constexpr size_t kNone = std::numeric_limits<size_t>::max();
+  struct Node {
+    double aMin, aMax, cMin, cMax;
+    size_t begin, end;           // the node's points in index_
+    size_t low = kNone, high = kNone, parent = kNone;
+    size_t alive;
+  };
+
+  size_t Build(size_t begin, size_t end, size_t parent = kNone) {
+    Node n{0, 0, 0, 0, begin, end, kNone, kNone, parent, end - begin};
+    n.aMin = n.cMin = std::numeric_limits<double>::infinity();
+    n.aMax = n.cMax = -std::numeric_limits<double>::infinity();
+    for (size_t k = begin; k < end; ++k) {
+      const LinePoint& p = pts_[index_[k]];
+      n.aMin = std::min(n.aMin, p.a), n.aMax = std::max(n.aMax, p.a);
+      n.cMin = std::min(n.cMin, p.c), n.cMax = std::max(n.cMax, p.c);
+    }
+    const size_t id = nodes_.size();
+    nodes_.push_back(n);
+    if (end - begin <= kLeaf) {
+      for (size_t k = begin; k < end; ++k) slot_[index_[k]] = id;
+      return id;
+    }
+    // Across lines a unit costs a thousand along them: split where the cost spreads most.
+    const bool alongA = n.aMax - n.aMin >= kCrossWeight * (n.cMax - n.cMin);
+    const size_t mid = begin + (end - begin) / 2;
+    std::nth_element(index_.begin() + begin, index_.begin() + mid, index_.begin() + end, [&](size_t x, size_t y) {
+      return alongA ? pts_[x].a < pts_[y].a : pts_[x].c < pts_[y].c;
+    });
+    const size_t low = Build(begin, mid, id);
+    const size_t high = Build(mid, end, id);
+    nodes_[id].low = low;
+    nodes_[id].high = high;
+    return id;
+  }
+
+  // No point of the node's box costs less than this from last (rounding only lowers it).
+  static double Bound(const Node& n, const LinePoint& last) {
+    const double da = last.a < n.aMin ? n.aMin - last.a : last.a > n.aMax ? last.a - n.aMax : 0.0;
+    const double dc = last.c < n.cMin ? n.cMin - last.c : last.c > n.cMax ? last.c - n.cMax : 0.0;
+    return dc < kSameLine ? da : da + kCrossWeight * dc;
+  }
+
+  void Search(size_t id, const LinePoint& last) {
+    const Node& n = nodes_[id];
+    if (n.alive == 0 || Bound(n, last) > best_) return;
+    if (n.low == kNone) {
+      for (size_t k = n.begin; k < n.end; ++k) {
+        const size_t j = index_[k];
+        if (gone_[j]) continue;
+        const double cost = Cost(last, pts_[j]);
+        if (cost < best_ || (cost == best_ && j < bestIndex_)) best_ = cost, bestIndex_ = j;
+      }
+      return;
+    }
+    const double bl = Bound(nodes_[n.low], last), bh = Bound(nodes_[n.high], last);
+    if (bl <= bh) {
+      Search(n.low, last);
+      Search(n.high, last);
+    } else {
+      Search(n.high, last);
+      Search(n.low, last);
+    }
+  }
 
   const std::vector<LinePoint>& pts_;
-  double cell_ = 1, a0_ = 0, c0_ = 0;
-  long long na_ = 1, nc_ = 1;
-  std::unordered_map<long long, std::vector<size_t>> cells_;
+  std::vector<size_t> index_;
+  std::vector<bool> gone_;
+  std::vector<size_t> slot_;  // the leaf of each point
+  std::vector<Node> nodes_;
+  double best_ = 0;
+  size_t bestIndex_ = 0;
 };
 
 std::vector<LinePoint> LinePoints(const std::vector<svxPoint>& points, int c) {
@@ -129,24 +167,16 @@ std::vector<LinePoint> LinePoints(const std::vector<svxPoint>& points, int c) {
 // The list's position is the work sequence: 1 to 4 the start corners, 0 none (as 1).
 int SelectedWorkSequence() { return cvxItemSelected(kHoleForm, 9); }
 
-// The number folded from a diameter combination: k = k * 1000 + each part.
-double FoldDias(const std::string& text) {
-  double k = 0;
-  for (const std::string& part : SplitString(text, ",")) k = k * 1000 + std::atof(part.c_str());
-  return k;
-}
 
 // The holes of table row `row`, relative to the work origin.
 std::vector<svxPoint> RowHoles(int row) {
   char text[256] = {};
   cvxTableCellTextGet(kHoleForm, kHoleTable, row, 1, text, sizeof text);
-  std::string dias = text;
-  const double d1 = std::atof(dias.c_str());
-  for (size_t at; (at = dias.find(" OutD ")) != std::string::npos;) dias.erase(at, 6);
-  const double fold = FoldDias(dias);
+  const double d1 = std::atof(text);
+  const double fold = FoldDiameters(text);
   std::vector<svxPoint> out;
-  for (size_t i = 0; i < gHoleRecords.size(); ++i)
-    if (std::fabs(gHoleRecords[i].dia - d1) <= kSameDia && FoldDias(gHoleTexts[i]) == fold)
+  for (size_t i = 0; i < gHoleRecords.size() && i < gHoleTexts.size(); ++i)
+    if (std::fabs(gHoleRecords[i].dia - d1) <= kSameDia && FoldDiameters(gHoleTexts[i]) == fold)
       out.push_back({gHoleRecords[i].x, gHoleRecords[i].y, 0});
   return out;
 }
@@ -206,13 +236,6 @@ std::vector<std::pair<double, double>> CoordinateList() {
   return rows;
 }
 
-// Message 59 comes from a file: only its first "%d" takes the count, nothing else is a format.
-std::string WithCount(std::string text, int count) {
-  const size_t at = text.find("%d");
-  if (at != std::string::npos) text.replace(at, 2, std::to_string(count));
-  return text;
-}
-
 std::string G(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%g", v);
@@ -220,6 +243,13 @@ std::string G(double v) {
 }
 
 }  // namespace
+
+double FoldDiameters(std::string diaText) {
+  for (size_t at; (at = diaText.find(" OutD ")) != std::string::npos;) diaText.erase(at, 6);
+  double k = 0;
+  for (const std::string& part : SplitString(diaText, ",")) k = k * 1000 + std::atof(part.c_str());
+  return k;
+}
 
 void OrderHolesScan(std::vector<svxPoint>& points, int s, int c) {
   if (points.empty()) return;
@@ -248,12 +278,12 @@ void OrderHolesScan(std::vector<svxPoint>& points, int s, int c) {
 void OrderHolesBy(std::vector<svxPoint>& points, int s, int c) {
   if (points.empty()) return;
   const std::vector<LinePoint> pts = LinePoints(points, c);
-  OrderGrid grid(pts);
+  OrderTree tree(pts);
   std::vector<size_t> order{StartIndex(points, s, c)};
-  grid.Remove(order[0]);
+  tree.Remove(order[0]);
   while (order.size() < pts.size()) {
-    const size_t next = grid.Next(pts[order.back()]);
-    grid.Remove(next);
+    const size_t next = tree.Next(pts[order.back()]);
+    tree.Remove(next);
     order.push_back(next);
   }
   Reorder(points, order);
@@ -266,7 +296,8 @@ void OrderHoles(std::vector<svxPoint>& points) {
 int KvHoleCAMTS(int) {
   if (cvxTableRowCnt(kHoleForm, kHoleTable) < 1) return 0;
   std::vector<svxPoint> pts = RowHoles(gCurrentRow);
-  for (svxPoint& p : pts) p = {p.x + gWorkOrigin.x, p.y + gWorkOrigin.y, 0};
+  // Drawn at the origin's height, where the user sees the holes (the plate's top).
+  for (svxPoint& p : pts) p = {p.x + gWorkOrigin.x, p.y + gWorkOrigin.y, gWorkOrigin.z};
   cvxUndoBundleStart();
   int kept = 0;
   cvxDispState(0, &kept);
@@ -335,7 +366,7 @@ int KvHoleCAMVerify(int idData) {
     cvxMessageBox(2, 1, kTitle, GetMsg(gMessageTable, 60).c_str());
   } else {
     const int pairs = static_cast<int>(mismatched.size() / 2);
-    cvxMessageBox(5, 1, kTitle, WithCount(GetMsg(gMessageTable, 59), pairs).c_str());
+    cvxMessageBox(5, 1, kTitle, WithTexts(GetMsg(gMessageTable, 59), {std::to_string(pairs)}).c_str());
     SetFacesColor(mismatched, kMismatchColor);
   }
   cvxMemFree(ids);

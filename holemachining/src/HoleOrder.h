@@ -1,6 +1,7 @@
 // The drilling order of a row's holes, its preview as lines and the coordinate list.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "ostrel.h"
@@ -14,6 +15,10 @@ void OrderHolesBy(std::vector<svxPoint>& points, int s, int c);
 void OrderHolesScan(std::vector<svxPoint>& points, int s, int c);
 // OrderHolesBy with s and c read from fields 9 and 10 of the hole form.
 void OrderHoles(std::vector<svxPoint>& points);
+
+// The number folded from a diameter text ("6.6, OutD 11" or "6.6,11"): k = k * 1000 + each
+// diameter in order. A row's holes are the records of its first diameter with the same fold.
+double FoldDiameters(std::string diaText);
 
 int KvHoleCAMTS(int);
 int KvHoleCAMS(int);

@@ -47,8 +47,9 @@ svxData LinePick(int line) {
   return d;
 }
 
+// Marks and their helper lines lie at the origin's height, where the user sees the holes.
 int Line(double x1, double y1, double x2, double y2) {
-  const svxPoint a{x1, y1, 0}, b{x2, y2, 0};
+  const svxPoint a{x1, y1, gWorkOrigin.z}, b{x2, y2, gWorkOrigin.z};
   int id = 0;
   cvxPartLine2pt(&a, &b, &id);
   return id;
@@ -69,7 +70,7 @@ void MarkOutline(const svxBndBox& box, int datum, std::vector<int>& temporary) {
   const double s = std::max(box.xMax - box.xMin, box.yMax - box.yMin) / kMarkRatio;
   std::vector<int> marks;
   auto label = [&](double x1, double y1, double x2, double y2, double value) {
-    const svxPoint p1{x1, y1, 0}, p2{x2, y2, 0};
+    const svxPoint p1{x1, y1, gWorkOrigin.z}, p2{x2, y2, gWorkOrigin.z};
     int id = 0;
     RunHolePMICoord(&p1, &p2, Number(std::fabs(value)).c_str(), s, datum, &id);
     if (id) marks.push_back(id);
@@ -90,9 +91,9 @@ void MarkOutline(const svxBndBox& box, int datum, std::vector<int>& temporary) {
     if (id) temporary.push_back(id);
   const double w = box.xMax - box.xMin, h = box.yMax - box.yMin;
   int width = 0, height = 0;
-  RunPMIDimAll(LinePick(left), LinePick(right), {(box.xMin + box.xMax) / 2, box.yMin - kDimTextOffset * s, 0}, s,
+  RunPMIDimAll(LinePick(left), LinePick(right), {(box.xMin + box.xMax) / 2, box.yMin - kDimTextOffset * s, gWorkOrigin.z}, s,
                Precision(w), &width);
-  RunPMIDimAll(LinePick(bottom), LinePick(top), {box.xMin - kDimTextOffset * s, (box.yMin + box.yMax) / 2, 0}, s,
+  RunPMIDimAll(LinePick(bottom), LinePick(top), {box.xMin - kDimTextOffset * s, (box.yMin + box.yMax) / 2, gWorkOrigin.z}, s,
                Precision(h), &height);
   for (int id : {width, height})
     if (id) marks.push_back(id);

@@ -25,7 +25,6 @@ constexpr double kLeastRadius = 0.01;
 constexpr double kTwoPi = 6.28318530718;
 constexpr double kSameCentre = 0.05;
 constexpr double kSameDia = 0.05;
-constexpr double kSameKey = 0.001;
 constexpr int kColumns = 9;
 constexpr char kReturnMacro[] = "[vxSendEvtOpt,0,0,1,2]";
 constexpr char kReturnCmd[] = "~KvHoleCAM";
@@ -38,12 +37,99 @@ std::string Format(const char* fmt, double v) {
 
 std::string FormatInt(long long v) { return std::to_string(v); }
 
-// Tool, feed and speed of a key; the file's absence is told once per table by the caller.
-std::vector<std::string> ToolTexts(const std::string& key, bool fileThere) {
+constexpr int kMsgNoTool = 187;
+constexpr int kMsgSkipped = 189;
+constexpr double kSameArc = 0.01;
+
+// An arc of a picked circle that a writer split: its circle and the turn it covers about the
+// circle's axis, as angles in [0, 2 pi) from a reference direction of that axis.
+struct ArcPiece {
+  int id;
+  svxPoint centre, axis;
+  double radius, from, span;
+  bool used = false;
+};
+
+svxPoint Cross(const svxPoint& a, const svxPoint& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Dot(const svxPoint& a, const svxPoint& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// The angle of p about the axis through c, from a reference direction fixed by the axis alone
+// (so that pieces of one circle share it).
+double AngleAbout(const svxPoint& c, const svxPoint& axis, const svxPoint& p) {
+  const svxPoint seed = std::fabs(axis.x) < 0.9 ? svxPoint{1, 0, 0} : svxPoint{0, 1, 0};
+  const svxPoint u = Cross(axis, Cross(seed, axis)), v = Cross(axis, u);
+  const svxPoint d{p.x - c.x, p.y - c.y, p.z - c.z};
+  double a = std::atan2(Dot(d, v) / std::sqrt(Dot(v, v)), Dot(d, u) / std::sqrt(Dot(u, u)));
+  if (a < 0) a += kTwoPi;
+  return a;
+}
+
+bool ReadArcPiece(int id, const svxPoint& centre, double r, double len, ArcPiece* piece) {
+  svxCurve crv;
+  if (cvxPartInqCurve(id, 0, &crv) != 0) return false;
+  const bool arc = crv.type == VX_CRV_ARC || crv.type == VX_CRV_CIRCLE;
+  svxPoint axis = crv.axis;
+  const svxPoint start = crv.start, end = crv.end;
+  cvxCurveFree(&crv);
+  const double norm = std::sqrt(Dot(axis, axis));
+  if (!arc || norm < 1e-9) return false;
+  axis = {axis.x / norm, axis.y / norm, axis.z / norm};
+  // One direction for every piece of a circle: the axis that points to +Z (or +Y, +X).
+  const bool flip = axis.z < -1e-9 || (std::fabs(axis.z) <= 1e-9 && (axis.y < -1e-9 || (std::fabs(axis.y) <= 1e-9 && axis.x < 0)));
+  if (flip) axis = {-axis.x, -axis.y, -axis.z};
+  *piece = {id, centre, axis, r, AngleAbout(centre, axis, flip ? end : start), len / r};
+  return true;
+}
+
+// Pieces of one circle (same centre, radius and plane) that together cover a full turn without
+// gaps or overlaps give one hole circle, the first piece standing for it. Returns the number of
+// pieces left over.
+int JoinArcPieces(std::vector<ArcPiece>& pieces, IdList& holes) {
+  int left = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (pieces[i].used) continue;
+    std::vector<ArcPiece*> circle;
+    for (size_t j = i; j < pieces.size(); ++j) {
+      ArcPiece& p = pieces[j];
+      const ArcPiece& q = pieces[i];
+      const svxPoint d{p.centre.x - q.centre.x, p.centre.y - q.centre.y, p.centre.z - q.centre.z};
+      if (!p.used && std::sqrt(Dot(d, d)) <= kSameArc && std::fabs(p.radius - q.radius) <= kSameArc &&
+          Dot(p.axis, q.axis) > 1 - 1e-6)
+        circle.push_back(&p);
+    }
+    std::sort(circle.begin(), circle.end(), [](const ArcPiece* a, const ArcPiece* b) { return a->from < b->from; });
+    const double gap = 0.1 / pieces[i].radius;  // the full-circle test's 0.1 mm, as an angle
+    double covered = 0;
+    bool closes = circle.size() > 1;
+    for (size_t k = 0; k < circle.size() && closes; ++k) {
+      const ArcPiece& a = *circle[k];
+      const ArcPiece& b = *circle[(k + 1) % circle.size()];
+      double step = b.from - (a.from + a.span);
+      if (k + 1 == circle.size()) step += kTwoPi;
+      closes = std::fabs(step) <= gap;
+      covered += a.span;
+    }
+    closes = closes && std::fabs(covered - kTwoPi) <= gap;
+    if (closes) {
+      for (ArcPiece* p : circle) p->used = true;
+      holes.push_back(pieces[i].id);
+    } else {
+      pieces[i].used = true;
+      ++left;
+    }
+  }
+  return left;
+}
+
+// Tool, feed and speed of a key; the file's absence is told once per table by the caller. A key
+// the section does not list leaves the three cells empty: "T0", "F0" and "S0" would run.
+std::vector<std::string> ToolTexts(const std::string& key, bool fileThere, std::string* missing) {
   std::vector<std::string> t;
-  if (fileThere) LookupToolData(key, t);
-  if (t.size() < 3) t = {"T0", "0", "0"};
-  return t;
+  if (fileThere && LookupToolData(key, t) == 1 && t.size() >= 3) return t;
+  if (missing) *missing += (missing->empty() ? " " : ", ") + key;
+  return {"", "", ""};
 }
 
 // An accepted hole while the table is built.
@@ -70,7 +156,7 @@ struct Regions {
 class CentreGrid {
  public:
   void Add(int index, const Candidate& c) { cells_[Key(c.region, c.x, c.y)].push_back(index); }
-  // Indexes of holes of the region within the centre tolerance on X, Y and Z, ascending.
+  // Indexes of holes of the region within the centre tolerance on X and Y, ascending.
   std::vector<int> Near(const std::vector<Candidate>& holes, const Candidate& c) const {
     std::vector<int> out;
     const auto [r, cx, cy] = Key(c.region, c.x, c.y);
@@ -80,9 +166,8 @@ class CentreGrid {
         if (it == cells_.end()) continue;
         for (int i : it->second) {
           const Candidate& a = holes[i];
-          if (std::fabs(c.x - a.x) <= kSameCentre && std::fabs(c.y - a.y) <= kSameCentre &&
-              std::fabs(c.z - a.z) <= kSameCentre)
-            out.push_back(i);
+          // Not Z: the rims of one hole and the circles of one counterbore lie at other heights.
+          if (std::fabs(c.x - a.x) <= kSameCentre && std::fabs(c.y - a.y) <= kSameCentre) out.push_back(i);
         }
       }
     std::sort(out.begin(), out.end());
@@ -171,6 +256,18 @@ void ReturnToForm() {
 
 }  // namespace
 
+std::string WithTexts(std::string text, const std::vector<std::string>& args) {
+  size_t at = 0;
+  for (const std::string& a : args) {
+    const size_t s = text.find("%s", at), d = text.find("%d", at);
+    const size_t mark = std::min(s, d);
+    if (mark == std::string::npos) break;
+    text.replace(mark, 2, a);
+    at = mark + a.size();
+  }
+  return text;
+}
+
 std::string HoleItemText(int field, int item) {
   char text[256] = {};
   cvxItemGet(kHoleForm, field, item, text);
@@ -223,13 +320,22 @@ double RoundThousandth(double v) {
 }
 
 std::string FormatNcValueText(double v, bool point) {
-  const double r = RoundThousandth(v);
+  if (!std::isfinite(v)) return Format("%g", v);
+  double r = RoundThousandth(v);
+  if (r == 0) r = 0;  // no "-0."
+  if (!(std::fabs(r) < 1e15)) return Format("%.0f", r) + (point ? "." : "");
   if (std::fabs(std::fmod(r, 1.0)) < 0.0001) {
     std::string text = FormatInt(static_cast<long long>(std::llround(r)));
     return point ? text + "." : text;
   }
-  return Format("%g", v);
+  // Always to the thousandth with its point: a control without decimal input reads
+  // "X1100" as 1.1 mm, and "%g" would cut 1234.567 to 1234.57.
+  std::string text = Format("%.3f", r);
+  while (text.back() == '0') text.pop_back();
+  return text;
 }
+
+bool NcValueFits(double v) { return std::isfinite(v) && std::fabs(RoundThousandth(v)) <= kLargestNcValue; }
 
 void FormatNcNumber(int field, std::string* out) {
   *out = FormatNcValueText(std::atof(HoleItemText(field).c_str()), true);
@@ -268,18 +374,32 @@ int KvHoleCAMSelPt(int idData) {
 int KvHoleCAMSelCv(int idData) {
   int n = 0;
   int* ids = nullptr;
+  int skipped = 0;
   if (cvxDataGetEnts(idData, 1, &n, &ids) == 0) {
+    std::vector<ArcPiece> pieces;
     for (int i = 0; i < n; ++i) {
       svxPoint c;
       const double r = GetCrvArcRadius(ids[i], &c, kFitTol);
-      if (r < kLeastRadius) continue;
+      if (r < kLeastRadius) {
+        ++skipped;
+        continue;
+      }
       double len = 0;
       cvxCrvLen(ids[i], &len);
-      if (r * kTwoPi > len + 0.1) continue;
+      if (r * kTwoPi > len + 0.1) {
+        ArcPiece piece;
+        if (ReadArcPiece(ids[i], c, r, len, &piece))
+          pieces.push_back(piece);
+        else
+          ++skipped;
+        continue;
+      }
       gHoleList.push_back(ids[i]);
     }
+    skipped += JoinArcPieces(pieces, gHoleList);
   }
   cvxMemFree(ids);
+  if (skipped > 0) cvxMsgDisp(WithTexts(GetMsg(gMessageTable, kMsgSkipped), {std::to_string(skipped)}).c_str());
   ReturnToForm();
   BuildHoleRows();
   return 0;
@@ -319,7 +439,8 @@ int BuildHoleRows() {
   // Row 0: the centre drill of every position.
   const int program = std::atoi(programText.c_str());
   cvxTableRowInsert(kHoleForm, kHoleTable, 0);
-  const std::vector<std::string> centreTool = ToolTexts("0.1", fileThere);
+  std::string missing;
+  const std::vector<std::string> centreTool = ToolTexts("0.1", fileThere, &missing);
   const std::string row0[kColumns] = {FormatInt(program), "0.1", FormatInt(positions), centreTool[0], GetMsg(gMessageTable, 72),
                                       "1.5", centreTool[1], centreTool[2], cycle};
   for (int col = 0; col < kColumns; ++col) SetHoleCell(0, col, row0[col]);
@@ -335,8 +456,8 @@ int BuildHoleRows() {
       cvxMsgDisp("splitStr.size() == 0");
       continue;
     }
-    const auto lo = std::lower_bound(keys.begin(), keys.end(), k - kSameKey);
-    const auto hi = std::upper_bound(keys.begin(), keys.end(), k + kSameKey);
+    // The row's own holes only: a key a thousandth away is another row with its own count.
+    const auto [lo, hi] = std::equal_range(keys.begin(), keys.end(), k);
     const long long count = (hi - lo) / static_cast<long long>(parts.size());
     std::string diaText = parts[0];
     if (parts.size() > 1) {
@@ -345,7 +466,7 @@ int BuildHoleRows() {
     }
     const int row = cvxTableRowCnt(kHoleForm, kHoleTable);
     cvxTableRowInsert(kHoleForm, kHoleTable, row);
-    const std::vector<std::string> tool = ToolTexts(parts[0], fileThere);
+    const std::vector<std::string> tool = ToolTexts(parts[0], fileThere, &missing);
     const std::string depth =
         byThickness ? Format("%g", DrillDepth(thickness, std::atof(parts[0].c_str()))) : depthText;
     const std::string cells[kColumns] = {FormatInt(p), diaText, FormatInt(count), tool[0], "", depth,
@@ -354,6 +475,10 @@ int BuildHoleRows() {
       if (col != 4) SetHoleCell(row, col, cells[col]);
     SetHoleCellStates(row);
     SetHoleTypeCell(row, 0);
+  }
+  // A missing file was told by its message box already.
+  if (fileThere && !missing.empty()) {
+    cvxMsgDisp((WithTexts(GetMsg(gMessageTable, kMsgNoTool), {HoleSelectedText(7)}) + missing).c_str());
   }
   cvxFileInqActive(gLastActiveFile);
   return 1;

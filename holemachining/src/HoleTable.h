@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // v rounded to 0.001, halves away from zero on the fourth decimal (64-bit intermediates, so
 // large values round too).
@@ -13,6 +14,14 @@ std::string FormatNcValueText(double v, bool point);
 void FormatNcNumber(int field, std::string* out);   // item 1 of a field of the hole form
 void FormatNcCellNumber(int row, std::string* out);  // column 7 of a table row, no point
 void FormatNcValue(std::string* out, double value);
+// The largest number a control reads to the thousandth: eight digits, five before the point.
+inline constexpr double kLargestNcValue = 99999.999;
+// Whether v can be written as an NC number (finite, at most kLargestNcValue at 0.001).
+bool NcValueFits(double v);
+
+// A message of the message file with its "%s" and "%d" marks filled in order; nothing else in
+// it is read as a format.
+std::string WithTexts(std::string text, const std::vector<std::string>& args);
 
 // Texts, checks and cells of the hole form.
 std::string HoleItemText(int field, int item = 1);

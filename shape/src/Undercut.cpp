@@ -27,6 +27,10 @@ constexpr int kMaxFacets = 200;
 constexpr double kRayTop = 1000000.0;
 // A ray is tried on a face whose box, widened by this, holds it in x and y.
 constexpr double kRayBoxMargin = 0.01;
+// A ray looks for a face's next crossing this far below its last one.
+constexpr double kCrossingStep = 1e-4;
+// No face of a product is crossed more often by one vertical ray.
+constexpr int kMaxCrossings = 16;
 // The box of a key face starts as its first hit point grown by this on every axis.
 constexpr double kHitGrow = 0.1;
 // A key face whose own rays found it at least this often takes its whole face box.
@@ -60,7 +64,32 @@ bool SampleAngle(const svxSurface& s, double u, double v, double* value) {
 struct Candidate {
   int face;
   svxBndBox box;
+  bool curved = false;  // may be crossed more than once by one ray
 };
+
+// Every crossing of a vertical ray with a face, from the top down. A plane is crossed once; a
+// curved face, such as the wall of a round hole through a side wall, may be crossed twice.
+std::vector<svxPoint> Crossings(const Candidate& cand, const svxRay& ray) {
+  std::vector<svxPoint> out;
+  svxRay r = ray;
+  for (int i = 0; i < kMaxCrossings; ++i) {
+    svxPoint p;
+    if (cvxIsectRayFace(cand.face, 1, &r, &p, 0) != 0) break;
+    if (!out.empty() && !(p.z < out.back().z)) break;
+    out.push_back(p);
+    if (!cand.curved) break;
+    r.origin = {p.x, p.y, p.z - kCrossingStep};
+  }
+  return out;
+}
+
+bool IsCurved(int face) {
+  svxSurface srf;
+  if (cvxPartInqFaceSrf(face, &srf) != 0) return true;
+  const bool plane = srf.type == VX_SRF_PLANE;
+  cvxSurfaceFree(&srf);
+  return !plane;
+}
 
 // One face hit second from the top by rays that crossed four or more faces.
 struct UndercutFace {
@@ -270,7 +299,7 @@ extern "C" int FindUndercutFaces(int faceCount, const int* faces, double tol, in
   std::vector<Candidate> cands;
   for (int i = 0; i < faceCount; ++i) {
     if (!(std::fabs(EvalFaceSurface(faces[i], 0.01)) >= tol)) continue;
-    Candidate c{faces[i], {}};
+    Candidate c{faces[i], {}, IsCurved(faces[i])};
     GetEntsBndBox(1, &faces[i], &c.box, nullptr);
     cands.push_back(c);
   }
@@ -312,14 +341,14 @@ extern "C" int FindUndercutFaces(int faceCount, const int* faces, double tol, in
         if (c.x < cand.box.xMin - kRayBoxMargin || c.x > cand.box.xMax + kRayBoxMargin ||
             c.y < cand.box.yMin - kRayBoxMargin || c.y > cand.box.yMax + kRayBoxMargin)
           continue;
-        svxPoint p;
-        if (cvxIsectRayFace(cand.face, 1, &ray, &p, 0) != 0) continue;
-        auto known = edgesOf.find(cand.face);
-        if (known == edgesOf.end()) known = edgesOf.emplace(cand.face, FaceEdges(cand.face)).first;
-        const IdList& edges = known->second;
-        if (std::any_of(edges.begin(), edges.end(), [&](int edge) { return cvxPntIsOn(&p, edge) != 0; }))
-          continue;
-        hits.push_back({cand.face, p});
+        for (const svxPoint& p : Crossings(cand, ray)) {
+          auto known = edgesOf.find(cand.face);
+          if (known == edgesOf.end()) known = edgesOf.emplace(cand.face, FaceEdges(cand.face)).first;
+          const IdList& edges = known->second;
+          if (std::any_of(edges.begin(), edges.end(), [&](int edge) { return cvxPntIsOn(&p, edge) != 0; }))
+            continue;
+          hits.push_back({cand.face, p});
+        }
       }
       const int h = static_cast<int>(hits.size());
       if (h < 4) continue;

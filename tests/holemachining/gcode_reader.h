@@ -1,6 +1,7 @@
 // A small reader and runner of drilling programs, the tests' own: it checks the form of a tape
-// (line ends, words, comments, block numbers, subprogram calls) and runs its main and
-// tool-connect programs on a machine that knows modal canned cycles.
+// (line ends, words, comments, block numbers, one program per O number, subprogram calls,
+// drilling cycles with their depth) and runs its main and tool-connect programs on a machine
+// that knows modal canned cycles.
 #pragma once
 
 #include <cctype>
@@ -51,11 +52,13 @@ struct Tape {
   }
 };
 
-// One hole drilled: the tool in the spindle, the cycle, the position and the cycle's depth.
+// One hole drilled: the tool in the spindle, the cycle, the position, the cycle's depth and
+// its feed.
 struct Drill {
   std::string tool;
   int cycle;
   double x, y, z;
+  double f = 0;
 };
 
 namespace detail {
@@ -139,6 +142,8 @@ inline Tape Read(const std::string& text) {
     }
     if (!words.empty() && words[0].letter == 'O') {
       if (words.size() != 1) detail::Error(t, line, "an O line holds more words: " + s);
+      if (t.Find(static_cast<int>(words[0].value)))
+        detail::Error(t, line, "a second program O" + words[0].number + ": a call could run either");
       t.programs.push_back({static_cast<int>(words[0].value), comment, {}});
       current = &t.programs.back();
       lastN = 0;
@@ -161,6 +166,9 @@ inline Tape Read(const std::string& text) {
       lastN = *b.n;
     }
     b.words.assign(words.begin() + first, words.end());
+    for (const Word& w : b.words)
+      if (w.letter == 'G' && w.value >= 81 && w.value <= 89 && !b.Find('Z'))
+        detail::Error(t, line, "a drilling cycle without its depth Z: " + s);
     current->blocks.push_back(b);
   }
   for (const Program& p : t.programs) {
@@ -208,16 +216,17 @@ class Machine {
       bool moved = false;
       if (const Word* w = b.Find('X')) x_ = w->value, moved = true;
       if (const Word* w = b.Find('Y')) y_ = w->value, moved = true;
+      if (const Word* f = b.Find('F')) f_ = f->value;
       if (cycleNow) {
         cycle_ = cycleNow;
         const Word* z = b.Find('Z');
         cycleZ_ = z ? z->value : cycleZ_;
         const Word* k = b.Find('K');
         const int times = k ? static_cast<int>(k->value) : 1;
-        for (int i = 0; i < times; ++i) drills_.push_back({tool_, cycle_, x_, y_, cycleZ_});
+        for (int i = 0; i < times; ++i) drills_.push_back({tool_, cycle_, x_, y_, cycleZ_, f_});
         continue;
       }
-      if (cycle_ && moved) drills_.push_back({tool_, cycle_, x_, y_, cycleZ_});
+      if (cycle_ && moved) drills_.push_back({tool_, cycle_, x_, y_, cycleZ_, f_});
       if (b.Has('M', 98)) {
         const Word* target = b.Find('P');
         Run(target ? tape_.Find(static_cast<int>(target->value)) : nullptr, depth + 1);
@@ -229,7 +238,7 @@ class Machine {
   const Tape& tape_;
   std::string tool_;
   int cycle_ = 0;
-  double x_ = 0, y_ = 0, cycleZ_ = 0;
+  double x_ = 0, y_ = 0, cycleZ_ = 0, f_ = 0;
   std::vector<Drill> drills_;
 };
 

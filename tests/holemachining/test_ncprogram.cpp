@@ -46,11 +46,18 @@ TEST_F(HoleNcTest, ProgramsMatchTheirReferences) {
          PickHoles({Circle(10, 20, 0, 5), Circle(30, 20, 0, 5)});
        },
        false},
-      // Row 2 renumbered to row 1's number: one call with row 2's diameter as OutD.
+      // Row 1 copied, made a reamer and given row 1's number: one call (the same holes have no
+      // outer diameter to name), one subprogram for both, and both tools call it.
       {"paired_rows",
        [&] {
          PickHoles({Circle(10, 20, 0, 5), Circle(30, 20, 0, 5), Circle(50, 40, 0, 8)});
-         SetCell(2, 0, "1001");
+         Select({{1, 1}});
+         Event(4, 1);
+         std::string err;
+         ASSERT_EQ(0, ostrel::PickPopupEntry("KvHoleCAMAdd", &err)) << err;
+         ASSERT_EQ(4, Rows());
+         ASSERT_EQ(0, cvxTableComboSetOption(kForm, 22, 3, 4, 8));
+         SetCell(3, 0, "1001");
        },
        false},
       {"current_row",
@@ -86,7 +93,7 @@ TEST_F(HoleNcTest, ProgramsMatchTheirReferences) {
     } else {
       program = Write(path);
     }
-    ASSERT_FALSE(program.empty());
+    ASSERT_FALSE(program.empty()) << ostrel::MessageLine();
     ReadClean(program);
     ExpectGolden(c.name, program, path);
   }
@@ -103,9 +110,12 @@ TEST_F(HoleNcTest, CycleLineTakesTheDepthBeforeQAndTheRowsFeedForTheFWord) {
       {"15", "90", "G98 G83 Q1.5 R1. F150. K0.", "G98 G83 Z-15. Q1.5 R1. F90 K0."},
       {"-15", "90", "G98 G83 Q1.5 R1. F150. K0.", "G98 G83 Z-15. Q1.5 R1. F90 K0."},
       {"12.5", "90", "G98 G83 Q1.5 R1. F150. K0.", "G98 G83 Z-12.5 Q1.5 R1. F90 K0."},
-      {"15", "90", "G98 G81 R1. F150. K0.", "G98 G81 R1. F90 K0."},     // no Q, no depth word
-      {"15", "90", "G98 G81 R1. F150.", "G98 G81 R1. F150."},           // an F word at the end stays
-      {"15", "90", "F150. G81 Q1.", "F150. G81 Z-15. Q1."},             // so does one at the start
+      // Without Q the depth follows the G words; the row's feed replaces every F word; without
+      // a K word the cycle line gets K0., so that it drills nothing at the start position.
+      {"15", "90", "G98 G81 R1. F150. K0.", "G98 G81 Z-15. R1. F90 K0."},
+      {"15", "90", "G98 G81 R1. F150.", "G98 G81 Z-15. R1. F90 K0."},
+      {"15", "90", "F150. G81 Q1.", "F90 G81 Z-15. Q1. K0."},
+      {"15", "90", "G98 G81 R1. K2.", "G98 G81 Z-15. R1. F90 K2."},
       {"15", "90", "G98 G83 Q1. Q2. F150. K0.", "G98 G83 Z-15. Q1. Z-15. Q2. F90 K0."},
       {"15", "90%", "G98 G81 %Q1 F150. K0.", "G98 G81 %Z-15. Q1 F90% K0."},  // written as it stands
       {"deep", "90", "G98 G83 Q1. F150. K0.", "G98 G83 Z0. Q1. F90 K0."},
@@ -257,10 +267,9 @@ TEST_F(HoleNcTest, NothingIsWrittenForAnEmptyTableACancelledDialogOrAPathThatCan
 TEST_F(HoleNcTest, CellsWithoutNumbersAreWrittenAsTheyReadAndTheirRowsNamed) {
   PickHoles({Circle(10, 20, 0, 5), Circle(50, 40, 0, 8), Circle(70, 40, 0, 10)});
   SetCell(1, 5, "deep");
-  SetCell(3, 7, "fast");
+  SetCell(3, 6, "90 mm");
   const std::string program = Write();
   EXPECT_NE(std::string::npos, program.find("Z0. Q1.5")) << "atof of the depth";
-  EXPECT_NE(std::string::npos, program.find(" S0 M3")) << "atoi of the speed";
   EXPECT_NE(std::string::npos, ostrel::MessageLine().find("is no number: 1, 3")) << ostrel::MessageLine();
 }
 

@@ -113,7 +113,7 @@ TEST_F(HoleFormTest, CopiedAndRemovedRows) {
 TEST_F(HoleFormTest, MissingToolFileSaysSoOncePerLoadAndTableAndRowsGetNoTool) {
   std::filesystem::remove(installDir / "Vemra" / "db" / "kv_holecamToolInfo.dat");
   PickHoles({Circle(10, 10, 0, 5)});
-  EXPECT_EQ("T0", Cell(1, 3));
+  EXPECT_EQ("", Cell(1, 3)) << "no made-up T0";
   int boxes = 0;
   for (const std::string& l : Log()) boxes += l.find("msgbox: [Vemra] The hole tool file") != std::string::npos;
   EXPECT_EQ(2, boxes) << "once as the pick brings the form back, once for the table";
@@ -153,10 +153,13 @@ TEST(HoleNumbers, ThousandthRoundingAndNcTexts) {
     const char* point;
     const char* plain;
   } cases[] = {
-      {1.2345, 1.235, "1.2345", "1.2345"}, {-1.2345, -1.235, "-1.2345", "-1.2345"},
+      {1.2345, 1.235, "1.235", "1.235"}, {-1.2345, -1.235, "-1.235", "-1.235"},
       {150, 150, "150.", "150"},           {-20, -20, "-20.", "-20"},
       {35.5, 35.5, "35.5", "35.5"},        {149.9996, 150, "150.", "150"},
-      {300000.25, 300000.25, "300000", "300000"},
+      // Every digit to the thousandth and the point, whatever the size.
+      {1100.004, 1100.004, "1100.004", "1100.004"}, {1234.567, 1234.567, "1234.567", "1234.567"},
+      {1100, 1100, "1100.", "1100"},       {-0.0004, 0, "0.", "0"},
+      {300000.25, 300000.25, "300000.25", "300000.25"},
       {1e9, 1e9, "1000000000.", "1000000000"},
   };
   for (const Case& c : cases) {
@@ -164,6 +167,9 @@ TEST(HoleNumbers, ThousandthRoundingAndNcTexts) {
     EXPECT_EQ(c.point, FormatNcValueText(c.v, true)) << c.v;
     EXPECT_EQ(c.plain, FormatNcValueText(c.v, false)) << c.v;
   }
+  // What no control reads is never called fit to write.
+  for (double v : {99999.999, -99999.999, 12.5}) EXPECT_TRUE(NcValueFits(v)) << v;
+  for (double v : {100000.0, -1e300, std::nan(""), HUGE_VAL, -HUGE_VAL}) EXPECT_FALSE(NcValueFits(v)) << v;
 }
 
 TEST_F(HoleFormTest, HolesAcrossARegionBoundaryAreNeverCompared) {

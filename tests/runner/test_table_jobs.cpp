@@ -136,25 +136,24 @@ TEST_F(TableJobTest, HolePlateExampleFillsTheTableOrdersAndChecksTheMarks) {
 
 TEST_F(TableJobTest, HolePlateProgramsDrillEveryHoleOfThePlateWithItsRowsTool) {
   ASSERT_EQ(0, RunExample("holeplate.job")) << err.str();
+  using Points = std::vector<std::pair<double, double>>;
+  const Points five = {{75, 75}, {125, 75}},
+               taps = {{60, 20}, {140, 20}, {60, 130}, {140, 130}, {20, 75}, {180, 75}},
+               eight = {{50, 50}, {100, 50}, {150, 50}, {50, 100}, {100, 100}, {150, 100}},
+               blind = {{40, 75}, {160, 75}, {100, 20}, {100, 130}},
+               bores = {{20, 20}, {180, 20}, {20, 130}, {180, 130}};
+  // Each tool in the order the tool-connect program changes to it, with the depth it drills to
+  // from the plate's top: through the 30 mm plate, to the tap drill's 12, the thread's 10, the
+  // counterbore's 6.5.
   struct Row {
     const char* tool;
     int cycle;
-    std::vector<std::pair<double, double>> at;
+    double z;
+    const Points* at;
   };
   const std::vector<Row> rows = {
-      {"T2", 83, {{75, 75}, {125, 75}}},
-      {"T3", 84, {{60, 20}, {140, 20}, {60, 130}, {140, 130}, {20, 75}, {180, 75}}},
-      {"T5", 83, {{50, 50}, {100, 50}, {150, 50}, {50, 100}, {100, 100}, {150, 100}}},
-      {"T6", 83, {{40, 75}, {160, 75}, {100, 20}, {100, 130}}},
-      {"T4", 83, {{20, 20}, {180, 20}, {20, 130}, {180, 130}}},
-  };
-  auto drilledOnce = [](const std::vector<gcode::Drill>& drills, const Row& row, const std::string& tool, int cycle) {
-    for (const auto& [x, y] : row.at) {
-      int hits = 0;
-      for (const gcode::Drill& d : drills)
-        if (d.tool == tool && d.cycle == cycle && std::fabs(d.x - x) < 0.001 && std::fabs(d.y - y) < 0.001) ++hits;
-      EXPECT_EQ(1, hits) << tool << " G" << cycle << " at " << x << ", " << y;
-    }
+      {"T2", 83, -33.5, &five}, {"T2", 83, -12, &taps},  {"T5", 83, -34.5, &eight}, {"T6", 83, -15, &blind},
+      {"T4", 83, -34, &bores},  {"T8", 84, -10, &taps},  {"T7", 81, -6.5, &bores},
   };
   for (const char* name : {"holeplate.nc", "holeplate_m6.nc"}) {
     SCOPED_TRACE(name);
@@ -168,19 +167,43 @@ TEST_F(TableJobTest, HolePlateProgramsDrillEveryHoleOfThePlateWithItsRowsTool) {
     byRows.erase(byRows.begin(), byRows.begin() + static_cast<long>(centre.size()));
     EXPECT_EQ(std::vector<std::string>{}, machine.errors);
     const bool whole = std::string(name) == "holeplate.nc";
-    size_t holes = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      if (!whole && i != 1) continue;
-      drilledOnce(centre, rows[i], "T1", 83);
-      drilledOnce(byRows, rows[i], rows[i].tool, rows[i].cycle);
-      holes += rows[i].at.size();
+    // Every position centre-drilled once, then every row's holes once, row after row.
+    Points positions;
+    for (const Points* p : {&five, &taps, &eight, &blind, &bores})
+      if (whole || p == &taps) positions.insert(positions.end(), p->begin(), p->end());
+    ASSERT_EQ(positions.size(), centre.size());
+    for (const auto& [x, y] : positions) {
+      int hits = 0;
+      for (const gcode::Drill& d : centre) hits += d.tool == "T1" && std::fabs(d.x - x) < 0.001 && std::fabs(d.y - y) < 0.001;
+      EXPECT_EQ(1, hits) << "centre drill at " << x << ", " << y;
     }
-    EXPECT_EQ(holes, centre.size()) << "one centre drill per position";
-    EXPECT_EQ(holes, byRows.size());
+    size_t next = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (!whole && i != 5) continue;
+      const Row& row = rows[i];
+      ASSERT_LE(next + row.at->size(), byRows.size()) << row.tool;
+      const std::vector<gcode::Drill> mine(byRows.begin() + static_cast<long>(next),
+                                           byRows.begin() + static_cast<long>(next + row.at->size()));
+      next += row.at->size();
+      for (const auto& [x, y] : *row.at) {
+        int hits = 0;
+        for (const gcode::Drill& d : mine)
+          if (std::fabs(d.x - x) < 0.001 && std::fabs(d.y - y) < 0.001) {
+            ++hits;
+            EXPECT_EQ(row.tool, d.tool);
+            EXPECT_EQ(row.cycle, d.cycle) << row.tool;
+            EXPECT_EQ(row.z, d.z) << row.tool;
+          }
+        EXPECT_EQ(1, hits) << row.tool << " G" << row.cycle << " at " << x << ", " << y;
+      }
+    }
+    EXPECT_EQ(next, byRows.size()) << "nothing drilled besides the rows' holes";
   }
   EXPECT_TRUE(fs::file_size(tmp / "output" / "holeplate.step") > 0);
   for (const char* bmp : {"holeplate_iso.bmp", "holeplate_top.bmp"}) EXPECT_TRUE(fs::file_size(tmp / "output" / bmp) > 0);
   const std::string tools = Slurp(tmp / "output" / "holeplate_tools.txt");
-  EXPECT_NE(std::string::npos, tools.find("1002\t6\t6\tT3\tMetric tap\t10.\t1300.\t1300\tG98 G84")) << tools;
+  EXPECT_NE(std::string::npos, tools.find("1002\t6\t6\tT2\tDrill\t12.\t130\t1600\t")) << tools;
+  EXPECT_NE(std::string::npos, tools.find("1002\t6\t6\tT8\tMetric tap\t10.\t300.\t300\tG98 G84 R1. F300. K0.")) << tools;
+  EXPECT_NE(std::string::npos, tools.find("1005\t6.6, OutD 11\t4\tT7\tCounterbore top\t6.5\t")) << tools;
   EXPECT_NE(std::string::npos, tools.find("1004\t10\t4\tT6\tDrill\t15.\t")) << tools;
 }

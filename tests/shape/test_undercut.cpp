@@ -146,6 +146,36 @@ TEST_F(UndercutTest, CoverGetsOneBlockPerUndercut) {
   for (int face : faces) EXPECT_EQ(Mark(face), 75) << "every input face, vertical ones too";
 }
 
+TEST_F(UndercutTest, RoundHolesThroughASideWallAreUndercutsLikeTheSquareWindow) {
+  // A round hole through the back wall and one through the left wall, each crossed twice by
+  // the rays that come down through it.
+  struct Case {
+    svxPoint base, axis;
+    svxBndBox block;
+  } holes[] = {
+      {{30, 76, 20}, {0, 1, 0}, {25, 35, 77, 80, 15, 25}},
+      {{-1, 40, 18}, {1, 0, 0}, {0, 3, 36, 44, 14, 22}},
+  };
+  const int cover = Cover();
+  const double radii[] = {5, 4};
+  for (int i = 0; i < 2; ++i) {
+    int cyl = 0;
+    ASSERT_EQ(ostrel::MakeCylinder(holes[i].base, holes[i].axis, radii[i], 5, &cyl), 0);
+    Combine(2, cover, cyl);
+  }
+  const Found f = Find(Faces(cover));
+  ASSERT_EQ(f.count, 4) << "the window, the hook and both round holes";
+  std::vector<svxBndBox> boxes;
+  for (int b : f.blocks) boxes.push_back(BoxOf(b));
+  for (const Case& c : holes) {
+    const auto it = std::find_if(boxes.begin(), boxes.end(), [&](const svxBndBox& b) {
+      return std::fabs(b.xMin - c.block.xMin) < 0.05 && std::fabs(b.yMin - c.block.yMin) < 0.05;
+    });
+    ASSERT_NE(it, boxes.end()) << "no block at " << c.block.xMin << ", " << c.block.yMin;
+    ExpectBox(*it, c.block, 0.05);
+  }
+}
+
 TEST_F(UndercutTest, BlockNumbersStartAgainInEveryCall) {
   const int first = Cover();
   const int second = Cover(200, 0);
