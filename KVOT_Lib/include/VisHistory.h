@@ -19,3 +19,13 @@ int GetVisibleShapes(int* count, HostIdArray* ids, bool unblankedOnly);
 // The layers holding shapes, in the host's layer order, with each layer's shapes.
 void GroupShapesByLayer(bool unblankedOnly, std::vector<std::string>* layerNames,
                         std::vector<IdList>* groups);
+
+// One undo step that adds no history operation: for work that changes no geometry (attributes,
+// colours) or makes only entities it erases again. Opened on construction, closed on scope exit.
+class SilentUndoStep {
+ public:
+  SilentUndoStep();
+  ~SilentUndoStep();
+  SilentUndoStep(const SilentUndoStep&) = delete;
+  SilentUndoStep& operator=(const SilentUndoStep&) = delete;
+};

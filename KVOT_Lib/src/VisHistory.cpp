@@ -115,3 +115,14 @@ void GroupShapesByLayer(bool unblankedOnly, std::vector<std::string>* layerNames
   cvxMemFree(shapes);
   cvxMemFree(slots);
 }
+
+// History recording is off when the bundle closes, so the step names no history operation.
+SilentUndoStep::SilentUndoStep() {
+  cvxHistDisable();
+  cvxUndoBundleStart(0);
+}
+
+SilentUndoStep::~SilentUndoStep() {
+  cvxUndoBundleEnd(0);
+  cvxHistEnable();
+}
