@@ -9,6 +9,9 @@
 // Names the newest history operation of the active part text1, text2, ... (the first name the
 // host accepts, at most 31 characters); nothing while a regeneration runs or outside a part.
 void RenameLastHistory(const char* text);
+// The newest history operation of the active part, 0 when there is none: taken before a run,
+// it tells whether the run made an operation of its own to name (ids only grow).
+int NewestHistoryOp();
 // Host error reports, messages and prompts back on.
 void EnableHostMessages();
 // True when the entity is not blanked and its layer is shown.

@@ -45,6 +45,14 @@ void RenameLastHistory(const char* text) {
   cvxErrEnable();
 }
 
+int NewestHistoryOp() {
+  int n = 0;
+  int* ops = nullptr;
+  const int newest = cvxPartHistList(0, &n, &ops) == 0 && n > 0 && ops ? ops[n - 1] : 0;
+  cvxMemFree(ops);
+  return newest;
+}
+
 void EnableHostMessages() {
   cvxErrEnable();
   cvxMsgEnable();
