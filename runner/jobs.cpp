@@ -583,6 +583,16 @@ class Runner {
   }
   void Print(const Line&) { out_ << "message: " << ostrel::MessageLine() << "\n"; }
   void Echo(const Line& l) { out_ << l.Rest(1) << "\n"; }
+  // "undo [N]": takes back the newest N steps (1 by default), as the user's undo does.
+  void Undo(const Line& l) {
+    const int n = l.Count() > 1 ? Integer(l.words[1]) : 1;
+    if (n < 1) Bad("undo takes back at least 1 step");
+    for (int i = 0; i < n; ++i)
+      if (cvxUndoRedo(1) != 0) Bad("nothing left to undo after " + std::to_string(i) + " of " + std::to_string(n) + " steps");
+    out_ << "undo " << n << ": " << cvxUndoStepCount() << " steps left\n";
+  }
+  // "contents": the entities of the part by class and every shape's volume.
+  void Contents(const Line&) { out_ << ostrel::PartContentsSummary(); }
   void Views(const Line&) {
     const std::vector<std::string> names = ostrel::NamedViewNames();
     out_ << "views: " << names.size() << "\n";
@@ -818,6 +828,9 @@ const std::vector<Runner::Verb>& Runner::Verbs() {
       {"window", 3, 3, "window W H                   graphics window size in pixels", &Runner::Window},
       {"print", 1, 1, "print                        print the message line", &Runner::Print},
       {"echo", 1, 0, "echo TEXT                    print TEXT", &Runner::Echo},
+      {"undo", 1, 2, "undo [N]                     take back the newest N steps (default 1)", &Runner::Undo},
+      {"contents", 1, 1, "contents                     print the part's entities by class and its shapes' volumes",
+       &Runner::Contents},
       {"views", 1, 1, "views                        print the names of the views stored in the part", &Runner::Views},
       {"registered", 1, 1, "registered                   print the counts of registered names", &Runner::Registered},
       {"form", 1, 2, "form [NAME]                  field lines go to the shown form NAME (alone: the command's)",

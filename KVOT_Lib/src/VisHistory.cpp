@@ -45,6 +45,14 @@ void RenameLastHistory(const char* text) {
   cvxErrEnable();
 }
 
+int NewestHistoryOp() {
+  int n = 0;
+  int* ops = nullptr;
+  const int newest = cvxPartHistList(0, &n, &ops) == 0 && n > 0 && ops ? ops[n - 1] : 0;
+  cvxMemFree(ops);
+  return newest;
+}
+
 void EnableHostMessages() {
   cvxErrEnable();
   cvxMsgEnable();
@@ -114,4 +122,15 @@ void GroupShapesByLayer(bool unblankedOnly, std::vector<std::string>* layerNames
   }
   cvxMemFree(shapes);
   cvxMemFree(slots);
+}
+
+// History recording is off when the bundle closes, so the step names no history operation.
+SilentUndoStep::SilentUndoStep() {
+  cvxHistDisable();
+  cvxUndoBundleStart(0);
+}
+
+SilentUndoStep::~SilentUndoStep() {
+  cvxUndoBundleEnd(0);
+  cvxHistEnable();
 }

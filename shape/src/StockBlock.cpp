@@ -498,8 +498,10 @@ void ShowEntityField() {
 
 extern "C" int KvStockBlock(int idData) {
   ClearSizeTexts();
+  const int newest = NewestHistoryOp();
   const int rc = RunStock(idData, VgKvStockLineCheck != 0, false);
-  RenameLastHistory(GetMsg(gMessageTable, kHistoryMessage).c_str());
+  // A run that made nothing (a round stock is only measured) names none of the user's operations.
+  if (NewestHistoryOp() > newest) RenameLastHistory(GetMsg(gMessageTable, kHistoryMessage).c_str());
   return rc;
 }
 

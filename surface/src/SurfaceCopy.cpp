@@ -94,12 +94,20 @@ extern "C" int KvCheckSurface(int idData) {
     cvxMemFree(faces);
     return 0;
   }
-  std::vector<FaceCmpInfo> records = BuildFaceRecords(TakeIds(count, faces));
-  PairSameFaces(records, kSameFaceTol);
+  // The records copy every edge into the part and erase the copies again: inside one silent
+  // step, so the user's own steps stay within undo reach and no stray curve comes back.
+  const int steps = cvxUndoStepCount();
   IdList matched;
-  for (const FaceCmpInfo& r : records)
-    if (r.matched) matched.push_back(r.faceId);
-  if (!matched.empty()) SetFacesColor(matched, MarkingColor());
-  ReleaseFaceRecords(records);
+  {
+    const SilentUndoStep step;
+    std::vector<FaceCmpInfo> records = BuildFaceRecords(TakeIds(count, faces));
+    PairSameFaces(records, kSameFaceTol);
+    for (const FaceCmpInfo& r : records)
+      if (r.matched) matched.push_back(r.faceId);
+    if (!matched.empty()) SetFacesColor(matched, MarkingColor());
+    ReleaseFaceRecords(records);
+  }
+  // A check that coloured nothing changed nothing: it leaves no step either.
+  if (matched.empty() && cvxUndoStepCount() > steps) cvxUndoRedo(1);
   return 0;
 }

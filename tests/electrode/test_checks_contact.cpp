@@ -161,8 +161,11 @@ TEST_F(ElecSimulTest, TestsFromTheStartOffsetDownToOneStepAboveThePlace) {
 
 struct ApproachCase {
   const char* name;
-  double plateZ;       // a plate 1 thick hangs over the electrode from this height
+  double plateZ;       // a plate hangs over the electrode from this height
   std::vector<int> steps;
+  double thickness = 1;  // the plate's
+  double side = 10;      // the electrode's width and depth, about (15, 15)
+  double height = 5.5;   // from 19.5, half a millimetre in the floor
 };
 
 class ApproachSteps : public ElecSimulTest, public ::testing::WithParamInterface<ApproachCase> {};
@@ -172,11 +175,13 @@ class ApproachSteps : public ElecSimulTest, public ::testing::WithParamInterface
 TEST_P(ApproachSteps, ReportsTheInterferingSteps) {
   const int core = Box({0, 0, 0}, {40, 30, 20});
   const double z = GetParam().plateZ;
-  const int plate = Box({0, 0, z}, {40, 30, z + 1});
+  const ApproachCase& c = GetParam();
+  const int plate = Box({0, 0, z}, {40, 30, z + c.thickness});
   const int pillar = Box({0, 0, 20}, {4, 30, z});
   for (int part : {pillar, plate}) ASSERT_EQ(cvxPartBool(1, core, 1, &part, 0), 0);
-  const int elec = Electrode({10, 10, 19.5}, {20, 20, 25});
-  const int refFace = FaceAt(elec, {15, 15, 25});
+  const double lo = 15 - c.side / 2, hi = 15 + c.side / 2, top = 19.5 + c.height;
+  const int elec = Electrode({lo, lo, 19.5}, {hi, hi, top});
+  const int refFace = FaceAt(elec, {15, 15, top});
   ASSERT_EQ(cvxEntColorSet(9, 1, &refFace), 0);
   std::vector<int> before;
   for (int f : FacesOf(elec)) before.push_back(Colour(f));
@@ -186,7 +191,7 @@ TEST_P(ApproachSteps, ReportsTheInterferingSteps) {
   EXPECT_EQ(Steps(), GetParam().steps);
   EXPECT_EQ(Shapes().size(), shapes) << "copies and intersections are erased";
   EXPECT_NEAR(ShapeBox(elec).zMin, 19.5, 1e-9);
-  EXPECT_NEAR(ShapeBox(elec).xMin, 10, 1e-9);
+  EXPECT_NEAR(ShapeBox(elec).xMin, lo, 1e-9);
   std::vector<int> after;
   for (int f : FacesOf(elec)) after.push_back(Colour(f));
   EXPECT_EQ(after, before) << "every face has its colour back, the one coloured on its own too";
@@ -196,7 +201,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApproachSteps,
                          ::testing::Values(ApproachCase{"clear", 40, {}},
                                            ApproachCase{"atTheStart", 34.5, {0}},
                                            ApproachCase{"fromTheStart", 29.5, {0, 1, 2, 3, 4, 5}},
-                                           ApproachCase{"onTheWay", 26.5, {3, 4, 5, 6, 7, 8}}),
+                                           ApproachCase{"onTheWay", 26.5, {3, 4, 5, 6, 7, 8}},
+                                           // Wholly inside the plate's material no core face
+                                           // crosses the electrode: still a collision.
+                                           ApproachCase{"insideAThickPlate", 26, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 10},
+                                           ApproachCase{"smallUnderAThickOverhang", 21,
+                                                        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 20, 0.8, 0.8}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(ElecSimulTest, ASecondPressReplaysAndNewPicksSearchAgain) {

@@ -114,7 +114,12 @@ class ToolCentreTest : public PreviewToolTest, public ::testing::WithParamInterf
 
 TEST_P(ToolCentreTest, TheToolStandsBesideThePick) {
   const CentreCase& c = GetParam();
-  Box({0, 0, 0}, {100, 80, 30});
+  // A block with a pocket (floor at 10) and a boss on its top.
+  const int block = Box({0, 0, 0}, {100, 80, 30});
+  const int pocket = Box({20, 20, 10}, {60, 60, 40});
+  ASSERT_EQ(cvxPartBool(2, block, 1, &pocket, 0), 0);
+  const int boss = Box({75, 20, 30}, {90, 40, 40});
+  ASSERT_EQ(cvxPartBool(1, block, 1, &boss, 0), 0);
   if (c.cls == VX_CLASS_POINT) Point(c.at);
   Start();
   FillItem(2, "10");
@@ -133,7 +138,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CentreCase{"SideFaceAlongItsNormal", VX_CLASS_FACE, {100, 40, 15}, 105, 40},
                       CentreCase{"OutsideCornerStaysOff", VX_CLASS_EDGE, {100, 80, 15}, 100 + 5 / std::sqrt(2.0),
                                  80 + 5 / std::sqrt(2.0)},
-                      CentreCase{"APointStaysWhereItIs", VX_CLASS_POINT, {5, 5, 5}, 5, 5}),
+                      CentreCase{"APointStaysWhereItIs", VX_CLASS_POINT, {5, 5, 5}, 5, 5},
+                      // Horizontal edges: the tool stands on the reference face, its side on the edge.
+                      CentreCase{"PocketFloorEdgeAlongX", VX_CLASS_EDGE, {40, 20, 10}, 40, 25},
+                      CentreCase{"PocketFloorEdgeAlongXFarWall", VX_CLASS_EDGE, {40, 60, 10}, 40, 55},
+                      CentreCase{"PocketFloorEdgeAlongY", VX_CLASS_EDGE, {20, 30, 10}, 25, 30},
+                      CentreCase{"PocketFloorEdgeAlongYFarWall", VX_CLASS_EDGE, {60, 30, 10}, 55, 30},
+                      CentreCase{"BossFootAlongX", VX_CLASS_EDGE, {80, 20, 30}, 80, 15},
+                      CentreCase{"BossFootAlongY", VX_CLASS_EDGE, {90, 30, 30}, 95, 30},
+                      CentreCase{"PocketRimAlongX", VX_CLASS_EDGE, {40, 20, 30}, 40, 15},
+                      CentreCase{"PocketRimAlongY", VX_CLASS_EDGE, {60, 30, 30}, 65, 30},
+                      CentreCase{"BlockTopEdgeAlongX", VX_CLASS_EDGE, {40, 0, 30}, 40, 5},
+                      CentreCase{"BlockTopEdgeAlongY", VX_CLASS_EDGE, {0, 50, 30}, 5, 50}),
     [](const ::testing::TestParamInfo<CentreCase>& i) { return std::string(i.param.name); });
 
 TEST_F(PreviewToolTest, WithoutAToolFileTheListStaysEmptyAndTheFieldsAsTheyAre) {

@@ -96,18 +96,7 @@ TEST_F(SupportTest, OfTwoTopEdgesAtOneHeightTheFirstWins) {
   ASSERT_EQ(cvxPartBool(2, body, 1, &slot, 0), 0);
   Start(0, {"1", "2", "4", "", "0", "0"});
   const int side = PickInto(2, {20, 5, 5}, VX_CLASS_FACE);
-  const int before = cvxUndoStepCount();
-  EXPECT_EQ(Apply(), 0);
-  // The support's far side lies at 20 + a + b = 23; its middle tells the edge it stands on.
-  double supportY = -1;
-  for (int f : ShapeFaces(body)) {
-    svxBndBox fb;
-    cvxEntBndBox(f, &fb);
-    if (std::fabs(fb.xMin - 23) < 1e-6 && std::fabs(fb.xMax - 23) < 1e-6) supportY = (fb.yMin + fb.yMax) / 2;
-  }
-  ASSERT_TRUE(std::fabs(supportY - 5) < 1e-6 || std::fabs(supportY - 25) < 1e-6) << supportY;
-  // Back to right after the offset (the command opens no bundle), as the command saw the face.
-  while (cvxUndoStepCount() > before + 1) ASSERT_EQ(cvxUndoRedo(1), 0);
+  // The first top edge in the side's edge order (the offset moves the side out and keeps it).
   double firstY = -1;
   for (int e : FaceEdges(side)) {
     double t0, t1;
@@ -119,6 +108,15 @@ TEST_F(SupportTest, OfTwoTopEdgesAtOneHeightTheFirstWins) {
       break;
     }
   }
+  EXPECT_EQ(Apply(), 0);
+  // The support's far side lies at 20 + a + b = 23; its middle tells the edge it stands on.
+  double supportY = -1;
+  for (int f : ShapeFaces(body)) {
+    svxBndBox fb;
+    cvxEntBndBox(f, &fb);
+    if (std::fabs(fb.xMin - 23) < 1e-6 && std::fabs(fb.xMax - 23) < 1e-6) supportY = (fb.yMin + fb.yMax) / 2;
+  }
+  ASSERT_TRUE(std::fabs(supportY - 5) < 1e-6 || std::fabs(supportY - 25) < 1e-6) << supportY;
   EXPECT_NEAR(firstY, supportY, 1e-6);
 }
 

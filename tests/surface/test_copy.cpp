@@ -1,6 +1,11 @@
 // Surface copy and the duplicate-face check on real faces: the copies lie on their sources,
 // take the marking colour only with the option on, come back with one undo and name their
 // history operation; the check pairs each face with the first later face that repeats it.
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
 #include "surface_support.h"
 
 namespace {
@@ -115,5 +120,67 @@ TEST_F(CheckSurfaceTest, FacesTrimmedDifferentlyDoNotPair) {
   EXPECT_EQ(Color(tops[0]), before0);
   EXPECT_EQ(Color(tops[1]), before1);
 }
+
+
+struct CheckSteps {
+  const char* name;
+  bool repeat;  // the last box lies on the first, so its six faces repeat the first box's
+};
+
+class CheckSurfaceSteps : public CheckSurfaceTest, public ::testing::WithParamInterface<CheckSteps> {
+ protected:
+  // The saved part but for the id and time counters, which move with every entity ever made
+  // (the kernel's own check marks on the geometry may differ, at the same size).
+  std::string Saved() {
+    const std::string path = (tmp / "check.o7").string();
+    EXPECT_EQ(0, ostrel::SavePart(path));
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    static const std::regex counters("\"(nextId|clock)\":\\s*[0-9]+");
+    return std::regex_replace(text.str(), counters, "\"$1\":N");
+  }
+  static size_t HistoryCount() { return Listed([](int* n, int** ops) { cvxPartHistList(0, n, ops); }).size(); }
+};
+
+// A check of 240 faces is one step of the user's at most: the boxes made before it stay within
+// one undo, no history operation comes of it, and the copies it made leave nothing behind.
+TEST_P(CheckSurfaceSteps, OneCheckIsAtMostOneStepAndLeavesNoTrace) {
+  std::vector<int> faces;
+  for (int k = 0; k < 40; ++k) {
+    const double x = GetParam().repeat && k == 39 ? 0 : 30.0 * k;
+    for (int f : Faces(Box({x, 0, 0}, {x + 20, 10, 5}))) faces.push_back(f);
+  }
+  ASSERT_EQ(faces.size(), 240u);
+  const int lastBox = Shapes().back();
+  const std::vector<int> curves = Curves();
+  const int steps = cvxUndoStepCount();
+  const size_t history = HistoryCount();
+  const std::string saved = Saved();
+  const int marking = MarkingColor();
+  std::vector<int> colours;
+  for (int f : faces) colours.push_back(Color(f));
+  Check(faces);
+  EXPECT_EQ(HistoryCount(), history) << "a check adds no history";
+  EXPECT_EQ(Curves(), curves) << "no edge copy is left";
+  if (GetParam().repeat) {
+    EXPECT_EQ(cvxUndoStepCount(), steps + 1);
+    EXPECT_EQ(Color(faces[0]), marking);
+    EXPECT_EQ(Color(faces[239]), marking);
+    ASSERT_EQ(0, cvxUndoRedo(1));
+    for (size_t i = 0; i < faces.size(); ++i) EXPECT_EQ(Color(faces[i]), colours[i]) << i;
+    EXPECT_EQ(Curves(), curves) << "and none comes back on the way";
+  } else {
+    EXPECT_EQ(cvxUndoStepCount(), steps) << "a check that finds nothing leaves no step";
+  }
+  EXPECT_TRUE(Exists(lastBox)) << "the user's last own step is still there";
+  EXPECT_EQ(Saved().size(), saved.size()) << "the saved part is no larger";
+  ASSERT_EQ(0, cvxUndoRedo(1));
+  EXPECT_FALSE(Exists(lastBox)) << "the next undo takes the user's last box";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckSurfaceSteps,
+                         ::testing::Values(CheckSteps{"NothingRepeats", false}, CheckSteps{"ABoxRepeats", true}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -152,6 +152,42 @@ TEST_F(CarveTest, AFaceOfNoSolidIsNotCutAndSaysSo) {
   EXPECT_EQ("", Stored("StrCarve"));
 }
 
+struct Refusal {
+  const char* name;
+  const char* text;
+  const char* height;
+  const char* message;
+};
+
+class RefusalTest : public CarveTest, public ::testing::WithParamInterface<Refusal> {};
+
+// Each refusal names its own cause, and nothing is made, kept or counted on.
+TEST_P(RefusalTest, SaysWhatIsWrongAndMakesNothing) {
+  const Refusal& r = GetParam();
+  const double before = model_query::Volume(block);
+  const int steps = cvxUndoStepCount();
+  Start(r.text, 2.0);
+  FillItem(3, r.height);
+  PickInto(1, {60, 40, 30}, VX_CLASS_FACE);
+  EXPECT_EQ(1, Apply());
+  EndCommand();
+  EXPECT_EQ(r.message, MessageLine());
+  EXPECT_EQ(steps, cvxUndoStepCount());
+  EXPECT_NEAR(before, model_query::Volume(block), 1e-9);
+  EXPECT_TRUE(OfClass(VX_CLASS_SKETCH).empty());
+  EXPECT_EQ("", Stored("StrCarve")) << "the serial does not count on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusalTest,
+    ::testing::Values(
+        Refusal{"HeightZero", "A-009", "0", "The text height must be greater than 0: nothing was carved."},
+        Refusal{"HeightBelowZero", "A-009", "-5", "The text height must be greater than 0: nothing was carved."},
+        Refusal{"Blanks", "   ", "10", "The text holds only blanks: type the text to carve. Nothing was carved."},
+        Refusal{"BlanksAndTab", " \t ", "10",
+                "The text holds only blanks: type the text to carve. Nothing was carved."}),
+    [](const auto& i) { return std::string(i.param.name); });
+
 struct Estimate {
   const char* text;
   bool unicodeFont;

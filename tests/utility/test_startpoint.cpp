@@ -71,6 +71,30 @@ TEST_F(StartPointTest, EveryOperationOfTheChosenNameGetsTheStartPoint) {
   EndCommand();
 }
 
+TEST_F(StartPointTest, OneApplyIsOneUndoStepForEveryOperationItWrote) {
+  Apply(1, {12.5, 0, 30}, {1, 0, 0}, {0, 0, 30});
+  EndCommand();
+  const int steps = cvxUndoStepCount();
+  int histBefore = 0, *hist = nullptr;
+  cvxPartHistList(0, &histBefore, &hist);
+  cvxMemFree(hist);
+  Apply(1, {0, 20, 30}, {1, 0, 0}, {0, 0, 30});
+  EndCommand();
+  EXPECT_EQ(steps + 1, cvxUndoStepCount());
+  int histAfter = 0;
+  cvxPartHistList(0, &histAfter, &hist);
+  cvxMemFree(hist);
+  EXPECT_EQ(histBefore, histAfter) << "values on operations are no history operation";
+  ASSERT_EQ(0, cvxUndoRedo(1));
+  for (int op : {rough1, rough2}) {
+    EXPECT_EQ("12.50", Attr(op, 14103)) << "the first apply's distance";
+    EXPECT_EQ("0.00", Attr(op, 14104)) << "with its own angle";
+  }
+  ASSERT_EQ(0, cvxUndoRedo(1));
+  for (int op : {rough1, rough2})
+    for (int attr : {14400, 14102, 14103, 14104}) EXPECT_EQ("", Attr(op, attr)) << op << " " << attr;
+}
+
 struct Angle {
   svxPoint start;
   svxPoint second;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "VisHistory.h"
 #include "ostrel.h"
 
 namespace {
@@ -88,6 +89,9 @@ int KvChangeStPtCmd(int idData) {
     int count = 0;
     int* ops = nullptr;
     cvxCmInqAl(0, &count, &ops);
+    // All operations' values together are one step: an undo never leaves a distance without
+    // its angle.
+    const SilentUndoStep step;
     for (int i = 0; i < count; ++i) {
       if (OperationName(ops[i]) != item) continue;
       cvxMsgDisp("선택된 작업 목록과 일치");

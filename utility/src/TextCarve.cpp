@@ -22,6 +22,8 @@ constexpr int kPlanar = 3;
 constexpr size_t kMaxText = 255;
 constexpr int kNoGlyph = 12;
 constexpr int kNotCut = 14;
+constexpr int kNoHeight = 82;
+constexpr int kOnlyBlanks = 83;
 
 // Where and what to write, as the command and the preview both find it.
 struct Placement {
@@ -149,6 +151,16 @@ int CreateInlayFeature(int face, double value, int sketch) {
 int KvTextCarveCmd(int idData) {
   Placement at;
   if (!PlaceText(idData, false, at)) return 1;
+  // Said before anything is made: the host would refuse both, and its refusal reads like a
+  // missing glyph.
+  if (!(VgKvCarveTxtSize > 0)) {
+    Say(kNoHeight);
+    return 1;
+  }
+  if (at.text.find_first_not_of(" \t") == std::string::npos) {
+    Say(kOnlyBlanks);
+    return 1;
+  }
   const int steps = cvxUndoStepCount();
   cvxUndoBundleStart();
   svxMatrix view;

@@ -1,6 +1,7 @@
 // Approach simulation. The search moves the electrodes themselves (T0 up, then ten steps Ts
 // back) and tests each position but the last against sheet copies of the core faces near the
-// swept box; the electrodes always end where they started and the copies are erased.
+// swept box, and a solid core against each solid electrode; the electrodes always end where
+// they started and the copies are erased.
 #include "checks/ElecSimul.h"
 
 #include <algorithm>
@@ -89,6 +90,19 @@ void ShowStepHit(int step) {
   cvxMsgDisp(text);
 }
 
+// Whether the electrodes interfere with the core where they stand. Sheet copies of the core's
+// faces find an electrode that crosses the core's surface; one wholly inside the core's
+// material crosses none, so a solid core is also tested against each solid electrode.
+// `solids` are the solid electrodes, empty when the core is no solid.
+bool Interferes(int core, const IdList& copies, const IdList& electrodes, const IdList& solids) {
+  if (BoolIsectCheck(static_cast<int>(copies.size()), copies.data(), static_cast<int>(electrodes.size()),
+                     electrodes.data(), kTolerance))
+    return true;
+  for (int e : solids)
+    if (cvxPartIsectShpChk(core, e) != 0) return true;
+  return false;
+}
+
 void Search(int core, const IdList& electrodes, svxPoint t0, svxPoint ts) {
   int kept = 1;
   cvxDispState(0, &kept);
@@ -103,10 +117,12 @@ void Search(int core, const IdList& electrodes, svxPoint t0, svxPoint ts) {
   if (near.empty() || CopyEntList(static_cast<int>(near.size()), near.data(), &copyCount, &copyIds) != 0) copyCount = 0;
   const IdList copies = TakeIds(copyCount, copyIds);
   cvxProgress(30);
-  const int nElec = static_cast<int>(electrodes.size());
-  const int nCopy = static_cast<int>(copies.size());
+  IdList solids;
+  if (IsSolidShape(core))
+    for (int e : electrodes)
+      if (IsSolidShape(e)) solids.push_back(e);
   StepMover mover(electrodes);
-  if (mover.MoveBy(t0) && BoolIsectCheck(nCopy, copies.data(), nElec, electrodes.data(), kTolerance)) {
+  if (mover.MoveBy(t0) && Interferes(core, copies, electrodes, solids)) {
     ShowStepHit(0);
     ElecSimulSteps.assign(1, 0);
   }
@@ -114,14 +130,14 @@ void Search(int core, const IdList& electrodes, svxPoint t0, svxPoint ts) {
   for (int k = 0; k < kSteps; ++k) {
     cvxProgress(40 + 60 * k / kSteps);
     if (!mover.MoveBy(ts)) continue;
-    if (k < kSteps - 1 && BoolIsectCheck(nCopy, copies.data(), nElec, electrodes.data(), kTolerance)) {
+    if (k < kSteps - 1 && Interferes(core, copies, electrodes, solids)) {
       ShowStepHit(k + 1);
       ElecSimulSteps.push_back(k + 1);
     }
   }
   // The electrodes were the user's own: whatever step failed, they go back.
   mover.Return();
-  if (!copies.empty()) cvxPartErase(nCopy, copies.data());
+  if (!copies.empty()) cvxPartErase(static_cast<int>(copies.size()), copies.data());
   cvxProgress(-1);
   cvxDispState(1, kept);
 }

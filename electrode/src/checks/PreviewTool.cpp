@@ -185,6 +185,10 @@ void EdgeMove(int edge, double t, const int* faces, int count, svxPoint* p, doub
   }
   if (count < 1) return;
   const int face = ReferenceFace(faces, count, *p);
+  // The host gives the edge's tangent; the side test needs the direction across the edge,
+  // or the tool slides along it. An upright edge has no across in plan and keeps the tangent.
+  const double plan = std::hypot(dir.x, dir.y);
+  if (plan > 0.001 * std::sqrt(plan * plan + dir.z * dir.z)) dir = svxPoint{-dir.y / plan, dir.x / plan, 0};
   const svxPoint down{0, 0, -1};
   svxPoint ahead = Add(*p, Scale(dir, 0.5)), behind = Add(*p, Scale(dir, -0.5));
   ahead.z = behind.z = kFar;

@@ -1,6 +1,7 @@
 // Control of the part model by the job runner and the tests (never by plug-ins).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,5 +76,16 @@ OSTREL_API void ResetModel();
 // loses in between is thrown away at EndPreview. Nests with cvxEchoStart / cvxEchoEnd.
 OSTREL_API void BeginPreview();
 OSTREL_API void EndPreview();
+
+// What the part holds, one line an entity in id order (class, stamp, layer, colour, name,
+// items, owner, a shape's volume, area and box, a curve's length), then the layers, part items,
+// plan operations and history: equal lists mean the same model.
+OSTREL_API std::vector<std::string> PartContents();
+// The part in brief: the number of entities of each class, then every shape with its volume.
+OSTREL_API std::string PartContentsSummary();
+// The whole model with its undo steps, kept to be put back later: a test that takes a step
+// back goes on from where it was.
+OSTREL_API std::shared_ptr<const void> KeepModel();
+OSTREL_API void PutBackModel(const std::shared_ptr<const void>& kept);
 
 }  // namespace ostrel

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "form/forms.h"
+#include "model/Store.h"
 #include "ostrel/form.h"
 #include "ostrel/geom.h"
 #include "ostrel/part.h"
@@ -158,10 +159,17 @@ int Preview(int* result, std::string* err) {
   return PreviewOf(*c, result);
 }
 
+// What one apply leaves is one undo step, however many steps the command took on its way.
+struct ApplyStep {
+  ApplyStep() { ostrel::model::TheStore().CommandStart(); }
+  ~ApplyStep() { ostrel::model::TheStore().CommandEnd(); }
+};
+
 int Apply(int* result, std::string* err) {
   RunningCommand* c = Active();
   if (!c) return NeedActive(err, "apply");
   RunningCommand cmd = *c;
+  const ApplyStep step;
   if (!Call(cmd.name, cmd.name, 0, cmd.dataId, result))
     return Fail(err, "apply: " + cmd.name + " is not registered");
   if (DataRecord* rec = FindDataRecord(cmd.dataId)) {
@@ -192,7 +200,10 @@ int RunCommand(const std::string& name, int* result, std::string* err) {
   if (!FindName(name)) return Fail(err, "unknown command " + name);
   int serial = nextSerial++;
   Running().push_back({name, 0, serial, false});
-  Call(name, name, 0, 0, result);
+  {
+    const ApplyStep step;
+    Call(name, name, 0, 0, result);
+  }
   Remove(serial);
   return 0;
 }

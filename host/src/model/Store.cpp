@@ -177,6 +177,7 @@ void Store::Rollback(size_t mark) {
   // Steps that began at or after the mark went with their changes (steps are never empty).
   while (!steps_.empty() && steps_.back().begin >= mark) steps_.pop_back();
   if (openBegin_ > log_.size()) openBegin_ = log_.size();
+  if (commandBegin_ > log_.size()) commandBegin_ = log_.size();  // an apply took back an older step
   if (log_.size() <= openBegin_) openHistoryAdded_ = false;  // its history operation went too
 }
 
@@ -219,11 +220,13 @@ void Store::TrimUndo() {
   const size_t cut = steps_[steps_.size() - kMaxUndoSteps].begin;
   for (size_t m : echoMarks_)
     if (m < cut) return;  // an open echo still needs its changes
+  if (commandDepth_ > 0 && commandBegin_ < cut) return;  // so does the running apply
   log_.erase(log_.begin(), log_.begin() + (std::ptrdiff_t)cut);
   steps_.erase(steps_.begin(), steps_.end() - (std::ptrdiff_t)kMaxUndoSteps);
   for (auto& st : steps_) st.begin -= cut;
   for (auto& m : echoMarks_) m -= cut;
   openBegin_ -= cut;
+  commandBegin_ = commandBegin_ >= cut ? commandBegin_ - cut : 0;
 }
 
 Store::Op::Op(Store& s, std::string kind, bool history) : s_(s), mark_(s.log_.size()) {
@@ -257,6 +260,17 @@ bool Store::Undo() {
   Rollback(begin);
   openBegin_ = log_.size();
   return true;
+}
+
+void Store::CommandStart() {
+  if (commandDepth_++ == 0) commandBegin_ = log_.size();
+}
+
+void Store::CommandEnd() {
+  if (commandDepth_ == 0 || --commandDepth_ > 0) return;
+  // Steps are in log order: the first one the apply made keeps its begin and takes the others in.
+  auto first = std::find_if(steps_.begin(), steps_.end(), [&](const Step& st) { return st.begin >= commandBegin_; });
+  if (first != steps_.end()) steps_.erase(first + 1, steps_.end());
 }
 
 void Store::EchoStart() {
@@ -655,6 +669,7 @@ void Store::Reset(bool restartIds) {
   depth_ = 0;
   bundleDepth_ = 0;
   openBegin_ = 0;
+  commandBegin_ = 0;  // an apply that opened a part goes on in it
   echoMarks_.clear();
   histOn_ = true;
 }

@@ -227,6 +227,10 @@ class Store {
   void BundleEnd();                   // closes it; the bundle is one undo step
   int BundleDepth() const { return bundleDepth_; }
   bool Undo();                        // back one step (or the open bundle's own changes)
+  // The host runs a command's apply between these: inside, steps come and go as anywhere (the
+  // command may take back its own), and at the end the steps it left are joined into one.
+  void CommandStart();
+  void CommandEnd();
   void EchoStart();                   // everything changed until EchoEnd is thrown away
   void EchoEnd();
   int EchoDepth() const { return (int)echoMarks_.size(); }
@@ -308,6 +312,8 @@ class Store {
   std::string openKind_;
   bool openHistory_ = true;
   bool openHistoryAdded_ = false;  // the open bundle's history operation is already there
+  int commandDepth_ = 0;           // applies running (nested ones join the outermost)
+  size_t commandBegin_ = 0;        // log position where the outermost apply began
   std::vector<size_t> echoMarks_;
   std::vector<EntPtr> lastEcho_;
   bool histOn_ = true;
