@@ -1,0 +1,73 @@
+// Drawings converted through the conversion form as a user converts them: parts whose views
+// hold arcs at their extremes, holes among other features' centre lines, circles drawn in
+// pieces, turned parts and bosses, and the holes' place along each view's depth.
+#include <cmath>
+
+#include "conversion_support.h"
+#include "ostrel/geom.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+class DrawingConversionTest : public ConversionFormTest {
+ protected:
+  static IdList Shapes() { return PartShapes(); }
+  static bool FaceAt(const svxPoint& p) {
+    int face = 0;
+    return cvxEntFind(&p, 5, &face) == 0;
+  }
+  static void Add(IdList& to, const IdList& more) { to.insert(to.end(), more.begin(), more.end()); }
+  // A centre cross of a hole seen end on, reaching 3 past its circle.
+  static IdList CentreCross(svxPoint c, double r) {
+    return {Styled(Line({c.x - r - 3, c.y, 0}, {c.x + r + 3, c.y, 0}), kCentre),
+            Styled(Line({c.x, c.y - r - 3, 0}, {c.x, c.y + r + 3, 0}), kCentre)};
+  }
+  // A hole seen from the side across a view: two hidden side lines at x ± r from y0 to y1 and
+  // its centre line reaching 3 past them.
+  static IdList HoleAcrossY(double x, double r, double y0, double y1) {
+    return {Styled(Line({x - r, y0, 0}, {x - r, y1, 0}), kHidden), Styled(Line({x + r, y0, 0}, {x + r, y1, 0}), kHidden),
+            Styled(Line({x, y0 - 3, 0}, {x, y1 + 3, 0}), kCentre)};
+  }
+  static IdList HoleAcrossX(double y, double r, double x0, double x1) {
+    return {Styled(Line({x0, y - r, 0}, {x1, y - r, 0}), kHidden), Styled(Line({x0, y + r, 0}, {x1, y + r, 0}), kHidden),
+            Styled(Line({x0 - 3, y, 0}, {x1 + 3, y, 0}), kCentre)};
+  }
+};
+
+// A link bar: a 10 thick plate of two R 30 ends 100 apart with a hole of R 10 at each end's
+// centre. Its plan's extremes in X lie inside the end arcs, not at any curve's end.
+TEST_F(DrawingConversionTest, ALinkBarWithRoundEndsConvertsExactly) {
+  const double L = 100, R = 30, r = 10, T = 10, y0 = 50, rx0 = 200;
+  Views v;
+  v.main = Square(-R, 0, L + R, T);
+  Add(v.main, HoleAcrossY(0, r, 0, T));
+  Add(v.main, HoleAcrossY(L, r, 0, T));
+  const double cy = y0 + R;
+  v.other = {Line({0, y0, 0}, {L, y0, 0}), Arc({L, cy, 0}, R, -90, 90), Line({L, y0 + 2 * R, 0}, {0, y0 + 2 * R, 0}),
+             Arc({0, cy, 0}, R, 90, 270)};
+  for (double cx : {0.0, L}) {
+    v.other.push_back(Circle({cx, cy, 0}, r));
+    Add(v.other, CentreCross({cx, cy, 0}, r));
+  }
+  v.right = Square(rx0, 0, rx0 + 2 * R, T);
+  Add(v.right, HoleAcrossY(rx0 + R, r, 0, T));
+  EXPECT_EQ(0, ConvertViews(0, v));
+  const IdList shapes = Shapes();
+  ASSERT_EQ(1u, shapes.size());
+  const double volume = (L * 2 * R + kPi * R * R - 2 * kPi * r * r) * T;
+  EXPECT_NEAR(volume, model_query::Volume(shapes[0]), volume * 1e-9);
+  const svxBndBox b = BoxOf(shapes[0]);
+  EXPECT_NEAR(-R, b.xMin, 1e-6);
+  EXPECT_NEAR(L + R, b.xMax, 1e-6);
+  EXPECT_NEAR(0, b.yMin, 1e-6);
+  EXPECT_NEAR(T, b.yMax, 1e-6);
+  EXPECT_NEAR(2 * R, b.zMax - b.zMin, 1e-6);
+  // Each hole's wall stands round its end's centre.
+  for (double cx : {0.0, L}) {
+    EXPECT_TRUE(FaceAt({cx + r, T / 2, b.zMin + R})) << cx;
+    EXPECT_TRUE(FaceAt({cx - r, T / 2, b.zMin + R})) << cx;
+  }
+}
+
+}  // namespace
