@@ -70,4 +70,33 @@ TEST_F(DrawingConversionTest, ALinkBarWithRoundEndsConvertsExactly) {
   }
 }
 
+// A plate with five vertical holes and a cooling channel along X across the front view: the
+// channel's centre line crosses every hole's range there, but each hole takes its own.
+TEST_F(DrawingConversionTest, EachHoleTakesTheCentreLineThroughItsCentre) {
+  const double W = 200, H = 40, D = 60, r = 4, rc = 3, y0 = 60, rx0 = 260, holeDepth = 20, channelDepth = 40,
+               channelY = 20;
+  const double xs[] = {30, 65, 100, 135, 170};
+  Views v;
+  v.main = Square(0, 0, W, H);
+  for (double x : xs) Add(v.main, HoleAcrossY(x, r, 0, H));
+  Add(v.main, HoleAcrossX(channelY, rc, 0, W));  // drawn last, as the last word of the view
+  v.other = Square(0, y0, W, y0 + D);
+  for (double x : xs) {
+    v.other.push_back(Circle({x, y0 + holeDepth, 0}, r));
+    Add(v.other, CentreCross({x, y0 + holeDepth, 0}, r));
+  }
+  v.right = Square(rx0, 0, rx0 + D, H);
+  Add(v.right, HoleAcrossY(rx0 + holeDepth, r, 0, H));
+  v.right.push_back(Circle({rx0 + channelDepth, channelY, 0}, rc));
+  Add(v.right, CentreCross({rx0 + channelDepth, channelY, 0}, rc));
+  EXPECT_EQ(0, ConvertViews(0, v));
+  const IdList shapes = Shapes();
+  ASSERT_EQ(1u, shapes.size());
+  const double volume = W * H * D - 5 * kPi * r * r * H - kPi * rc * rc * W;
+  EXPECT_NEAR(volume, model_query::Volume(shapes[0]), volume * 1e-9);
+  const svxBndBox b = BoxOf(shapes[0]);
+  // The top view turns with its far edge to the front: the near edge is the back.
+  for (double x : xs) EXPECT_TRUE(FaceAt({x + r, H / 2 + 10, b.zMax - holeDepth})) << "hole at " << x;
+}
+
 }  // namespace

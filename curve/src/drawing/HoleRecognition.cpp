@@ -58,14 +58,27 @@ int CircleHole(int kind, const Circle& c, const IdList& profileView, bool hasClo
       if (!pass) continue;
     }
     candidates.push_back(p);
-    if (style == 3) axis = p;
+  }
+  // The hole's own centre line runs through the circle's centre along the hole: both its ends lie
+  // level with the centre. Another feature's centre line may cross the circle's range too (a
+  // channel across the view), so such a line wins first, then the centre line nearest the centre.
+  const double level = Coord(c.centre, y);
+  auto isLevel = [&](const CrvEnds& e) {
+    return std::fabs(Coord(e.s, y) - level) <= 0.1 && std::fabs(Coord(e.e, y) - level) <= 0.1;
+  };
+  double nearest = 0.0;
+  bool through = false;
+  for (int p : candidates) {
+    if (CrvLineStyle(p) != 3) continue;
+    const CrvEnds e = EndsOf(p);
+    const bool along = isLevel(e);
+    const double off = std::fabs((Coord(e.s, y) + Coord(e.e, y)) / 2 - level);
+    if (!axis || (along && !through) || (along == through && off < nearest)) axis = p, nearest = off, through = along;
   }
   if (!axis) {
     double longest = 0.0;
     for (int p : candidates) {
-      const CrvEnds e = EndsOf(p);
-      if (std::fabs(Coord(e.s, y) - Coord(c.centre, y)) > 0.1 || std::fabs(Coord(e.e, y) - Coord(c.centre, y)) > 0.1)
-        continue;
+      if (!isLevel(EndsOf(p))) continue;
       const double len = CrvLen(p);
       if (len > longest) longest = len, axis = p;
     }
