@@ -3,12 +3,19 @@
 // pieces, turned parts and bosses, and the holes' place along each view's depth.
 #include <cmath>
 
+#include "CurveTest.h"
 #include "conversion_support.h"
 #include "ostrel/geom.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+const char kDrawing[] = VEMRA_SOURCE_DIR "/examples/drawings/mold_plate.igs";
+// The example plate by hand: the base 250 x 200 x 10 and the upper 230 x 200 x 30, less four
+// stepped bolt holes (11 through 30, 17.5 for the last 10), two pin holes of 16 and the sprue
+// of 12.
+const double kPlate = 250.0 * 200 * 10 + 230.0 * 200 * 30 -
+                      4 * kPi * (5.5 * 5.5 * 30 + 8.75 * 8.75 * 10) - 2 * kPi * 8 * 8 * 40 - kPi * 6 * 6 * 40;
 
 class DrawingConversionTest : public ConversionFormTest {
  protected:
@@ -28,6 +35,31 @@ class DrawingConversionTest : public ConversionFormTest {
   static IdList HoleAcrossY(double x, double r, double y0, double y1) {
     return {Styled(Line({x - r, y0, 0}, {x - r, y1, 0}), kHidden), Styled(Line({x + r, y0, 0}, {x + r, y1, 0}), kHidden),
             Styled(Line({x, y0 - 3, 0}, {x, y1 + 3, 0}), kCentre)};
+  }
+  void ImportDrawing() {
+    std::string err;
+    ASSERT_EQ(0, ostrel::ImportIges(kDrawing, &err)) << err;
+  }
+  // The example drawing's three views by their windows, as the example job picks them.
+  static Views PlateViews() {
+    return {CurvesInWindow(-10, 90, 265, 310), CurvesInWindow(-10, -5, 265, 46), CurvesInWindow(320, -5, 560, 70)};
+  }
+  // Redraws a full circle as arcs turning from the angles given, with its looks and layer.
+  static IdList AsArcs(int circle, const std::vector<std::pair<double, double>>& spans) {
+    svxLineAt at{};
+    cvxEntLineAtGet(circle, &at);
+    const int colour = cvxEntColorGet(circle, nullptr);
+    char layer[32] = "";
+    cvxEntLayer(circle, layer);
+    const svxPoint c = ArcCenter(circle);
+    const double r = GetCurveRadius(circle);
+    IdList arcs;
+    for (const auto& [a0, a1] : spans) arcs.push_back(Arc(c, r, a0, a1));
+    cvxEntLineAtSet(&at, int(arcs.size()), arcs.data());
+    cvxEntColorSet(colour, int(arcs.size()), arcs.data());
+    if (layer[0]) cvxLayerAssign(layer, int(arcs.size()), arcs.data());
+    cvxPartErase(1, &circle);
+    return arcs;
   }
   static IdList HoleAcrossX(double y, double r, double x0, double x1) {
     return {Styled(Line({x0, y - r, 0}, {x1, y - r, 0}), kHidden), Styled(Line({x0, y + r, 0}, {x1, y + r, 0}), kHidden),
@@ -97,6 +129,40 @@ TEST_F(DrawingConversionTest, EachHoleTakesTheCentreLineThroughItsCentre) {
   const svxBndBox b = BoxOf(shapes[0]);
   // The top view turns with its far edge to the front: the near edge is the back.
   for (double x : xs) EXPECT_TRUE(FaceAt({x + r, H / 2 + 10, b.zMax - holeDepth})) << "hole at " << x;
+}
+
+// Drawings whose circles are written as arcs: arcs of one circle that go round once together
+// are a circle; arcs that leave a gap are none.
+TEST_F(DrawingConversionTest, CirclesDrawnInArcsAreHoles) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<double, double>> spans;
+    double volume;
+  };
+  const double kHoleless = 1880000.0;
+  const std::vector<Case> cases = {
+      {"two halves", {{0, 180}, {180, 360}}, kPlate},
+      {"three arcs out of order", {{200, 330}, {0, 200}, {330, 360}}, kPlate},
+      {"overlapping halves", {{-10, 185}, {175, 355}}, kPlate},
+      {"a quarter missing", {{0, 180}, {180, 270}}, kHoleless},
+      {"one half twice", {{0, 180}, {0, 180}}, kHoleless},
+      {"a full turn's length with a gap", {{0, 170}, {180, 370}}, kHoleless},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ostrel::ResetModel();
+    ImportDrawing();
+    for (int id : CurvesInWindow(-10, 90, 265, 310))
+      if (GetCurveRadius(id) > 0.001) AsArcs(id, c.spans);
+    const Views views = PlateViews();
+    const size_t before = PartCurves().size();
+    EXPECT_EQ(0, ConvertViews(0, views));
+    const IdList shapes = Shapes();
+    ASSERT_EQ(1u, shapes.size());
+    EXPECT_NEAR(c.volume, model_query::Volume(shapes[0]), c.volume * 1e-6);
+    EXPECT_EQ(before + views.other.size() + views.main.size() + views.right.size(), PartCurves().size())
+        << "only the layer copies stay beside the drawing";
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "HoleRecognition.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -173,6 +174,82 @@ void PlaceSolid(int solid, const svxPoint& shift, const svxMatrix& placement) {
   cvxPartMoveTransform(solid, &m);
 }
 
+// One arc of a circle drawn in pieces: where it starts round its centre and how far it turns,
+// counter-clockwise in the view's plane.
+struct ArcPiece {
+  int id;
+  svxPoint centre;
+  double radius, start, sweep;
+};
+
+double AngleAbout(const svxPoint& c, const svxPoint& p) { return std::atan2(p.y - c.y, p.x - c.x); }
+
+bool ArcPieceOf(int id, double r, double tol, ArcPiece* out) {
+  const svxPoint c = ArcCenter(id);
+  const svxBndBox b = BoxOf(id);
+  if (b.zMax - b.zMin > tol || std::fabs(b.zMin - c.z) > tol) return false;  // off the view's plane
+  const CrvEnds e = EndsOf(id);
+  const double sweep = CrvLen(id) / r;
+  const double a0 = AngleAbout(c, e.s), a1 = AngleAbout(c, e.e);
+  const double mid = AngleAbout(c, CrvPntAtRatio(id, 0.5));
+  // An arc drawn clockwise starts, counter-clockwise, at its end.
+  const double d = std::remainder(mid - (a0 + sweep / 2), 2 * M_PI);
+  *out = {id, c, r, std::fabs(d) < 1e-3 ? a0 : a1, sweep};
+  return true;
+}
+
+// Whether the arcs together go once round their circle: their turns, laid from the first start
+// on, leave no gap wider than the tolerance.
+bool CoverFullTurn(std::vector<ArcPiece> arcs, double tol) {
+  if (arcs.size() < 2) return false;
+  for (ArcPiece& a : arcs) a.start = std::fmod(std::fmod(a.start, 2 * M_PI) + 2 * M_PI, 2 * M_PI);
+  std::sort(arcs.begin(), arcs.end(), [](const ArcPiece& a, const ArcPiece& b) { return a.start < b.start; });
+  const double gap = tol / arcs.front().radius, from = arcs.front().start;
+  double reach = from;
+  for (const ArcPiece& a : arcs) {
+    if (a.start > reach + gap) return false;
+    reach = std::fmax(reach, a.start + a.sweep);
+  }
+  return reach >= from + 2 * M_PI - gap;
+}
+
+// Circles drawn as arcs (many exporters write a circle as two halves): the arcs of one centre,
+// radius and plane that go round once together are replaced, for the recognition, by the circle
+// they make. The circles are made in the part; the caller erases them.
+IdList CirclesFromArcs(const std::vector<ArcPiece>& arcs, double tol) {
+  std::vector<std::vector<ArcPiece>> groups;
+  for (const ArcPiece& a : arcs) {
+    std::vector<ArcPiece>* into = nullptr;
+    for (auto& g : groups) {
+      const ArcPiece& f = g.front();
+      if (std::fabs(f.radius - a.radius) <= tol && std::fabs(f.centre.x - a.centre.x) <= tol &&
+          std::fabs(f.centre.y - a.centre.y) <= tol && std::fabs(f.centre.z - a.centre.z) <= tol) {
+        into = &g;
+        break;
+      }
+    }
+    if (into)
+      into->push_back(a);
+    else
+      groups.push_back({a});
+  }
+  IdList made;
+  for (const auto& g : groups) {
+    if (!CoverFullTurn(g, tol)) continue;
+    svxMatrix frame;
+    cvxMatInit(&frame);
+    frame.identity = 0;
+    frame.xx[0][3] = g.front().centre.x, frame.xx[1][3] = g.front().centre.y, frame.xx[2][3] = g.front().centre.z;
+    int circle = 0;
+    if (cvxPartCirRad(&frame, g.front().radius, &circle) != 0 || !circle) continue;
+    svxLineAt at{};
+    cvxEntLineAtGet(g.front().id, &at);
+    cvxEntLineAtSet(&at, 1, &circle);
+    made.push_back(circle);
+  }
+  return made;
+}
+
 }  // namespace
 
 void FindHoles(int kind, IdList circleView, IdList profileView, svxMatrix placement, svxPoint corner, bool noColour,
@@ -181,7 +258,17 @@ void FindHoles(int kind, IdList circleView, IdList profileView, svxMatrix placem
   std::vector<Circle> circles;
   std::vector<svxPoint> centres;
   IdList centreLines, closed;
+  const double tol = GetWorkTol();
+  std::vector<ArcPiece> arcs;
   for (int id : circleView) {
+    const double r = GetCurveRadius(id);
+    ArcPiece a;
+    if (r > 0.001 && 6.28 * r > CrvLen(id) && ArcPieceOf(id, r, tol, &a)) arcs.push_back(a);
+  }
+  const IdList joined = CirclesFromArcs(arcs, tol);
+  IdList scanned = circleView;
+  scanned.insert(scanned.end(), joined.begin(), joined.end());
+  for (int id : scanned) {
     if (CrvLineStyle(id) == 3) centreLines.push_back(id);
     const double r = GetCurveRadius(id);
     const svxPoint c = ArcCenter(id);
@@ -200,7 +287,10 @@ void FindHoles(int kind, IdList circleView, IdList profileView, svxMatrix placem
       centres.push_back(c);
     }
   }
-  if (circles.empty() && closed.empty()) return;
+  if (circles.empty() && closed.empty()) {
+    EraseEntVec(joined);
+    return;
+  }
   IdList outline;
   for (int id : profileView)
     if (CrvLineStyle(id) == 0) outline.push_back(id);
@@ -289,4 +379,5 @@ void FindHoles(int kind, IdList circleView, IdList profileView, svxMatrix placem
   // Group solids are placed like circle holes, from the group's centre, so slanted holes cut.
   for (const Group& g : groups)
     if (g.solid) PlaceSolid(g.solid, CircleShift(kind, g.centre, corner, layout), placement);
+  EraseEntVec(joined);
 }
