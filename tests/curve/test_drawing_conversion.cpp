@@ -165,4 +165,56 @@ TEST_F(DrawingConversionTest, CirclesDrawnInArcsAreHoles) {
   }
 }
 
+// A hole seen end on in the view beside the main view goes as deep into the part as that view
+// shows it: in layout 0 the top view, whose near edge is the back; in the others the front
+// view, whose lower edge stands on the main view's plane. The circle lies off the middle, so a
+// hole shifted the wrong way along the depth shows.
+TEST_F(DrawingConversionTest, HolesSeenEndOnSitAtTheirDepth) {
+  struct Case {
+    int layout;
+    void (*views)(Views&);
+    svxPoint wall, mirrored;  // a point on the hole's wall, and where the wrong shift puts it
+  };
+  const double r = 3;
+  const Case cases[] = {
+      // A 40 x 20 front view, the top view 30 deep above it with the circle 9 from its near edge.
+      {0,
+       [](Views& v) {
+         v.main = Square(0, 0, 40, 20);
+         Add(v.main, HoleAcrossY(20, 3, 0, 20));
+         v.other = Square(0, 50, 40, 80);
+         v.other.push_back(Circle({20, 59, 0}, 3));
+         Add(v.other, CentreCross({20, 59, 0}, 3));
+       },
+       {20 + r, 10, 30 - 9},
+       {20 + r, 10, 9}},
+      // A 40 x 30 plan, the front view 20 high below it with the circle 6 above its lower edge.
+      {1,
+       [](Views& v) {
+         v.main = Square(0, 0, 40, 30);
+         Add(v.main, HoleAcrossY(20, 3, 0, 30));
+         v.other = Square(0, -60, 40, -40);
+         v.other.push_back(Circle({20, -54, 0}, 3));
+         Add(v.other, CentreCross({20, -54, 0}, 3));
+       },
+       {20 + r, 15, 6},
+       {20 + r, 15, 20 - 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    ostrel::ResetModel();
+    Views v;
+    c.views(v);
+    EXPECT_EQ(0, ConvertViews(c.layout, v));
+    const IdList shapes = Shapes();
+    ASSERT_EQ(1u, shapes.size());
+    const double block = 40.0 * 20 * 30, hole = kPi * r * r * (c.layout == 0 ? 20 : 30);
+    EXPECT_NEAR(block - hole, model_query::Volume(shapes[0]), 1e-6 * block);
+    const svxBndBox b = BoxOf(shapes[0]);
+    EXPECT_NEAR(0.0, b.zMin, 1e-6);
+    EXPECT_TRUE(FaceAt(c.wall));
+    EXPECT_FALSE(FaceAt(c.mirrored));
+  }
+}
+
 }  // namespace
