@@ -1,7 +1,10 @@
 // Drawings converted through the conversion form as a user converts them: parts whose views
 // hold arcs at their extremes, holes among other features' centre lines, circles drawn in
 // pieces, turned parts and bosses, and the holes' place along each view's depth.
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "CurveTest.h"
 #include "conversion_support.h"
@@ -20,6 +23,11 @@ const double kPlate = 250.0 * 200 * 10 + 230.0 * 200 * 30 -
 class DrawingConversionTest : public ConversionFormTest {
  protected:
   static IdList Shapes() { return PartShapes(); }
+  bool HasMessage(const std::string& text) const {
+    for (const std::string& m : Messages())
+      if (m == text) return true;
+    return false;
+  }
   static bool FaceAt(const svxPoint& p) {
     int face = 0;
     return cvxEntFind(&p, 5, &face) == 0;
@@ -217,4 +225,31 @@ TEST_F(DrawingConversionTest, HolesSeenEndOnSitAtTheirDepth) {
   }
 }
 
+// The example drawing with one line end moved to 1e-9, and with lines shorter than the
+// tolerance at a corner of each view: a curve too short to be an edge never reaches the
+// kernel, and the plate comes out as without them, at once.
+TEST_F(DrawingConversionTest, CurvesShorterThanTheToleranceNeverReachTheKernel) {
+  std::string text;
+  {
+    std::ifstream in(kDrawing);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // The main view's bottom line starts at x = 1e-9; the record keeps its 80 columns.
+  const std::string bottom = "110,0.0,0.0,0.0,250.0,0.0,0.0;     ", moved = "110,1.0E-9,0.0,0.0,250.0,0.0,0.0;";
+  ASSERT_NE(std::string::npos, text.find(bottom));
+  text.replace(text.find(bottom), bottom.size(), moved);
+  const std::filesystem::path drawing = tmp / "moved.igs";
+  std::ofstream(drawing) << text;
+  std::string err;
+  ASSERT_EQ(0, ostrel::ImportIges(drawing.string(), &err)) << err;
+  for (const svxPoint& at : {svxPoint{0, 0, 0}, svxPoint{0, 100, 0}, svxPoint{330, 0, 0}}) Line(at, {at.x + 1e-5, at.y, 0});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(0, ConvertViews(0, PlateViews()));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 30.0);
+  const IdList shapes = Shapes();
+  ASSERT_EQ(1u, shapes.size());
+  EXPECT_NEAR(kPlate, model_query::Volume(shapes[0]), kPlate * 1e-6);
+  EXPECT_TRUE(HasMessage("short curves left out : 1"));
+}
 }  // namespace

@@ -45,7 +45,18 @@ void ShowDiag(const char* format, ...) {
   cvxMsgDisp(text);
 }
 
+IdList WithoutShortCrvs(const IdList& curves, double tol) {
+  IdList kept;
+  for (int id : curves) {
+    double len = 0.0;
+    if (cvxCrvLen(id, &len) != 0 || len > tol) kept.push_back(id);
+  }
+  if (kept.size() < curves.size()) ShowDiag("short curves left out : %d", int(curves.size() - kept.size()));
+  return kept;
+}
+
 int ExtrudeLoop(IdList curves, double depth, double tol, int* solid) {
+  curves = WithoutShortCrvs(curves, tol);
   if (curves.empty()) return 1;
   HostIdArray ids = ToHostArray(curves);
   const int count = int(curves.size());
@@ -108,6 +119,7 @@ int AxisClosure(const IdList& curves, svxPoint a0, svxPoint a1, double tol) {
 }  // namespace
 
 int RevolveLoop(IdList curves, int axis, int* solid) {
+  curves = WithoutShortCrvs(curves, GetWorkTol());
   // Nothing to turn is a failure, not a solid.
   if (curves.empty() || axis == 0) return 1;
   svxPoint a0{}, a1{};

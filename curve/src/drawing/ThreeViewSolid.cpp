@@ -64,6 +64,12 @@ bool BoxWithin(const svxBndBox& inner, const svxBndBox& outer, double grow) {
 
 int MakeSolidsFromViews(IdList mainView, IdList topFront, IdList right, double tol, const int* colour,
                         bool outerOnly) {
+  // The views' curves go on to their places in 3D; curves too short to be an edge take no part
+  // in the construction.
+  const IdList mainPlaced = mainView, otherPlaced = topFront, rightPlaced = right;
+  mainView = WithoutShortCrvs(mainView, tol);
+  topFront = WithoutShortCrvs(topFront, tol);
+  right = WithoutShortCrvs(right, tol);
   if (mainView.empty()) return 0;
   const int layout = VgKv2DTo3DLayType;
   const bool colourFaces = colour == nullptr;
@@ -207,9 +213,9 @@ int MakeSolidsFromViews(IdList mainView, IdList topFront, IdList right, double t
     }
   }
   cvxProgress(80);
-  MoveList(mainView, lift);
-  MoveList(topFront, otherPlace);
-  MoveList(right, rightPlace);
+  MoveList(mainPlaced, lift);
+  MoveList(otherPlaced, otherPlace);
+  MoveList(rightPlaced, rightPlace);
   cvxProgress(90);
   EraseEntVec(erase);
   return 0;
