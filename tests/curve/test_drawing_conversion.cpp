@@ -252,4 +252,55 @@ TEST_F(DrawingConversionTest, CurvesShorterThanTheToleranceNeverReachTheKernel) 
   EXPECT_NEAR(kPlate, model_query::Volume(shapes[0]), kPlate * 1e-6);
   EXPECT_TRUE(HasMessage("short curves left out : 1"));
 }
+// Circles that are the part's own outline seen end on are no holes: a guide pillar is no hole
+// in itself, and of a bush's circles of one centre the bore is cut.
+TEST_F(DrawingConversionTest, APartsOwnOutlineSeenEndOnIsNoHole) {
+  struct Case {
+    const char* what;
+    void (*views)(Views&);
+    double volume;
+  };
+  const Case cases[] = {
+      // A guide pillar: a head of R 12 and 10 high under a shaft of R 8 and 60 high. The front
+      // and right views show its outline with the centre line, the plan its two circles.
+      {"guide pillar",
+       [](Views& v) {
+         v.main = Polyline({{-12, 0, 0}, {12, 0, 0}, {12, 10, 0}, {8, 10, 0}, {8, 70, 0}, {-8, 70, 0}, {-8, 10, 0},
+                            {-12, 10, 0}, {-12, 0, 0}});
+         v.main.push_back(Styled(Line({0, -3, 0}, {0, 73, 0}), kCentre));
+         v.other = {Circle({0, 112, 0}, 12), Circle({0, 112, 0}, 8)};
+         Add(v.other, CentreCross({0, 112, 0}, 12));
+         v.right = Polyline({{100, 0, 0}, {124, 0, 0}, {124, 10, 0}, {120, 10, 0}, {120, 70, 0}, {104, 70, 0},
+                             {104, 10, 0}, {100, 10, 0}, {100, 0, 0}});
+         v.right.push_back(Styled(Line({112, -3, 0}, {112, 73, 0}), kCentre));
+       },
+       // The views' prisms meet in a round head and a square shaft (its corners lie inside R 12).
+       kPi * 144 * 10 + 16.0 * 16 * 60},
+      // A flanged bush: the same outline 40 high with a bore of R 4 through it; the plan shows
+      // three circles of one centre, of which only the bore has its walls inside the part.
+      {"flanged bush",
+       [](Views& v) {
+         v.main = Polyline({{-12, 0, 0}, {12, 0, 0}, {12, 10, 0}, {8, 10, 0}, {8, 40, 0}, {-8, 40, 0}, {-8, 10, 0},
+                            {-12, 10, 0}, {-12, 0, 0}});
+         Add(v.main, HoleAcrossY(0, 4, 0, 40));
+         v.other = {Circle({0, 112, 0}, 12), Circle({0, 112, 0}, 8), Circle({0, 112, 0}, 4)};
+         Add(v.other, CentreCross({0, 112, 0}, 12));
+         v.right = Polyline({{100, 0, 0}, {124, 0, 0}, {124, 10, 0}, {120, 10, 0}, {120, 40, 0}, {104, 40, 0},
+                             {104, 10, 0}, {100, 10, 0}, {100, 0, 0}});
+         Add(v.right, HoleAcrossY(112, 4, 0, 40));
+       },
+       kPi * 144 * 10 + 16.0 * 16 * 30 - kPi * 16 * 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ostrel::ResetModel();
+    Views v;
+    c.views(v);
+    EXPECT_EQ(0, ConvertViews(0, v));
+    const IdList shapes = Shapes();
+    ASSERT_EQ(1u, shapes.size());
+    EXPECT_NEAR(c.volume, model_query::Volume(shapes[0]), c.volume * 1e-6);
+  }
+}
+
 }  // namespace

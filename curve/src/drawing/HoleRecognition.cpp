@@ -43,8 +43,13 @@ struct Circle {
   double radius;
 };
 
-// Circle hole of one centre: the axis and candidates across it in the profile view.
-int CircleHole(int kind, const Circle& c, const IdList& profileView, bool hasClosed, bool noColour, int* axisOut) {
+// What lies across a circle in the profile view: the candidates and the axis among them.
+struct Across {
+  IdList candidates;
+  int axis = 0;
+};
+
+Across AcrossCircle(int kind, const Circle& c, const IdList& profileView, bool hasClosed) {
   const bool y = ComparesY(kind);
   const svxBndBox cb = BoxOf(c.id);
   IdList candidates;
@@ -84,6 +89,47 @@ int CircleHole(int kind, const Circle& c, const IdList& profileView, bool hasClo
       if (len > longest) longest = len, axis = p;
     }
   }
+  return {candidates, axis};
+}
+
+// Whether a line of the profile view lies on the view's outer contour.
+bool OnContour(int line, const IdList& contour, double tol) {
+  const svxBndBox lb = BoxOf(line);
+  for (int c : contour)
+    if (IsBoxOverlap(lb, BoxOf(c), tol) && IsCurveOnCurve(line, c, tol)) return true;
+  return false;
+}
+
+// The side lines of a circle of radius r: lines along the axis at r from it on both sides. Lines
+// on the profile view's outer contour are the outline of the part itself (a turned part, a boss),
+// not the wall of a hole inside it.
+struct Sides {
+  bool hole = false;        // side lines inside the part on both sides
+  bool silhouette = false;  // outline lines on both sides
+};
+
+Sides SidesAt(const Across& a, double r, const IdList& contour, double tol) {
+  Sides out;
+  if (!a.axis) return out;
+  const double ang = GetLineAngle(a.axis);
+  bool inside[2] = {false, false}, outline[2] = {false, false};
+  for (int p : a.candidates) {
+    if (p == a.axis || std::fabs(GetLineAngle(p) - ang) >= 0.01) continue;
+    double d = 0.0;
+    cvxEntGetDistance(a.axis, p, nullptr, nullptr, &d);
+    if (std::fabs(d - r) > 0.1) continue;
+    const int side = GetCrvSideOfLine(a.axis, p) == 1 ? 0 : 1;
+    (!contour.empty() && OnContour(p, contour, tol) ? outline : inside)[side] = true;
+  }
+  out.hole = inside[0] && inside[1];
+  out.silhouette = outline[0] && outline[1];
+  return out;
+}
+
+// Circle hole of one centre: the axis and candidates across it in the profile view.
+int CircleHole(const Circle& c, Across across, bool noColour, int* axisOut) {
+  IdList& candidates = across.candidates;
+  const int axis = across.axis;
   *axisOut = axis;
   if (!axis || candidates.size() < 2) return 0;
   const double ang = GetLineAngle(axis);
@@ -253,9 +299,10 @@ IdList CirclesFromArcs(const std::vector<ArcPiece>& arcs, double tol) {
 }  // namespace
 
 void FindHoles(int kind, IdList circleView, IdList profileView, svxMatrix placement, svxPoint corner, bool noColour,
-               int layout) {
+               int layout, const IdList& profileContour) {
   if (circleView.empty() || profileView.empty()) return;
   std::vector<Circle> circles;
+  std::vector<std::vector<Circle>> rings;  // every circle of each centre
   std::vector<svxPoint> centres;
   IdList centreLines, closed;
   const double tol = GetWorkTol();
@@ -282,8 +329,10 @@ void FindHoles(int kind, IdList circleView, IdList profileView, svxMatrix placem
     const int at = FindSamePnt(centres, c, 0.1);
     if (at >= 0) {
       if (r > circles[at].radius) circles[at].id = id, circles[at].radius = r;
+      rings[at].push_back({id, c, r});
     } else {
       circles.push_back({id, c, r});
+      rings.push_back({{id, c, r}});
       centres.push_back(c);
     }
   }
@@ -300,8 +349,27 @@ void FindHoles(int kind, IdList circleView, IdList profileView, svxMatrix placem
 
   const bool y = ComparesY(kind);
   std::vector<int> holeSolids(circles.size(), 0), axes(circles.size(), 0);
-  for (size_t k = 0; k < circles.size(); ++k)
-    holeSolids[k] = CircleHole(kind, circles[k], profileView, !closed.empty(), noColour, &axes[k]);
+  for (size_t k = 0; k < circles.size(); ++k) {
+    // Of the circles of one centre the hole is the largest with side lines inside the part, else
+    // the largest that is not the part's own outline seen end on.
+    std::sort(rings[k].begin(), rings[k].end(), [](const Circle& a, const Circle& b) { return a.radius > b.radius; });
+    const Circle* chosen = nullptr;
+    const Circle* fallback = nullptr;
+    Across across, fallbackAcross;
+    for (const Circle& ring : rings[k]) {
+      Across a = AcrossCircle(kind, ring, profileView, !closed.empty());
+      const Sides sides = SidesAt(a, ring.radius, profileContour, tol);
+      if (sides.silhouette) continue;
+      if (!fallback) fallback = &ring, fallbackAcross = a;
+      if (sides.hole) {
+        chosen = &ring, across = a;
+        break;
+      }
+    }
+    if (!chosen) chosen = fallback, across = fallbackAcross;
+    if (chosen) circles[k] = *chosen;
+    holeSolids[k] = chosen ? CircleHole(circles[k], across, noColour, &axes[k]) : 0;
+  }
 
   std::vector<Group> groups;
   const bool groupY = !y;  // X for kinds 1 and 3, Y for kinds 2 and 4

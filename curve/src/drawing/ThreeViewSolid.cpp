@@ -172,16 +172,16 @@ int MakeSolidsFromViews(IdList mainView, IdList topFront, IdList right, double t
     const int opCount = cvxOpCount();
     svxMatrix identity;
     cvxMatInit(&identity);
-    FindHoles(1, mainView, right, rightPlace, mainA, colourFaces, layout);
+    FindHoles(1, mainView, right, rightPlace, mainA, colourFaces, layout, rightClean);
     restoreColour();
     cvxProgress(65);
-    FindHoles(2, mainView, topFront, otherPlace, mainA, colourFaces, layout);
+    FindHoles(2, mainView, topFront, otherPlace, mainA, colourFaces, layout, otherClean);
     restoreColour();
     cvxProgress(70);
-    FindHoles(3, right, mainView, identity, rightCorner, colourFaces, layout);
+    FindHoles(3, right, mainView, identity, rightCorner, colourFaces, layout, mainClean);
     restoreColour();
     cvxProgress(75);
-    FindHoles(4, topFront, mainView, identity, otherCorner, colourFaces, layout);
+    FindHoles(4, topFront, mainView, identity, otherCorner, colourFaces, layout, mainClean);
     restoreColour();
 
     IdList holes;
