@@ -491,15 +491,31 @@ TEST_F(AutoConvTest, ConcentricCirclesGiveOneSteppedHole) {
   EXPECT_TRUE(HasMessage(Messages(), "circle_cvs.size() : 1, hole_sols:1, cenlines:1"));
 }
 
+// Across the same section, a full circle gives the hole and an arc short of a full turn none.
 TEST_F(AutoConvTest, AnArcShortOfAFullTurnIsNoHole) {
-  const int arc = Arc({20, 50, 0}, 5, 0, 359.8);
-  IdList section = Polyline({{15, 20, 0}, {15, 0, 0}});
-  section.push_back(Line({25, 20, 0}, {25, 0, 0}));
-  section.push_back(Line({20, -2, 0}, {20, 22, 0}));
-  svxMatrix identity;
-  cvxMatInit(&identity);
-  FindHoles(4, {arc}, section, identity, {40, 60, 0}, false, 0);
-  EXPECT_TRUE(Shapes().empty());
+  struct Case {
+    double degrees;
+    double volume;  // of the hole solid, 0 for none
+  };
+  for (const Case c : {Case{360.0, kPi * 25 * 20}, Case{359.8, 0.0}}) {
+    ostrel::ResetModel();
+    const int curve = c.degrees < 360.0 ? Arc({20, 50, 0}, 5, 0, c.degrees) : Circle({20, 50, 0}, 5);
+    IdList section = Polyline({{15, 20, 0}, {15, 0, 0}});
+    section.push_back(Line({25, 20, 0}, {25, 0, 0}));
+    section.push_back(Line({20, -2, 0}, {20, 22, 0}));
+    section.push_back(Line({0, 0, 0}, {40, 0, 0}));
+    section.push_back(Line({0, 20, 0}, {40, 20, 0}));
+    svxMatrix identity;
+    cvxMatInit(&identity);
+    FindHoles(4, {curve}, section, identity, {40, 60, 0}, false, 0);
+    const IdList shapes = Shapes();
+    if (c.volume == 0.0) {
+      EXPECT_TRUE(shapes.empty()) << c.degrees;
+      continue;
+    }
+    ASSERT_EQ(1u, shapes.size()) << c.degrees;
+    EXPECT_NEAR(c.volume, model_query::Volume(shapes[0]), 0.5) << c.degrees;
+  }
 }
 
 TEST_F(AutoConvTest, HostRevolutionRefusesBadAxes) {

@@ -269,6 +269,30 @@ TEST_F(DrawingViewTest, JoiningCurvesThatContinueEachOther) {
   EXPECT_NEAR(5.0, GetCrvArcRadius(out[0], nullptr, 0.01), 1e-6);
 }
 
+// A view's edges broken into many pieces, listed out of order: every piece finds the pieces it
+// continues wherever they lie in the view, and each edge comes out whole.
+TEST_F(DrawingViewTest, EveryEdgeOfManyPiecesIsJoinedWhole) {
+  const double size = 300, piece = 5;
+  const int perSide = int(size / piece);
+  const svxPoint c[5] = {{0, 0, 0}, {size, 0, 0}, {size, size, 0}, {0, size, 0}, {0, 0, 0}};
+  std::vector<std::pair<svxPoint, svxPoint>> pieces;
+  for (int s = 0; s < 4; ++s)
+    for (int k = 0; k < perSide; ++k) {
+      const double t0 = double(k) / perSide, t1 = double(k + 1) / perSide;
+      pieces.push_back({{c[s].x + (c[s + 1].x - c[s].x) * t0, c[s].y + (c[s + 1].y - c[s].y) * t0, 0},
+                        {c[s].x + (c[s + 1].x - c[s].x) * t1, c[s].y + (c[s + 1].y - c[s].y) * t1, 0}});
+    }
+  IdList in;
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    const auto& [a, b] = pieces[(k * 37) % pieces.size()];  // 37 and 240 share no factor
+    in.push_back(Line(a, b));
+  }
+  IdList out;
+  JoinCollinearCrvs(in, 0.01, &out);
+  ASSERT_EQ(4u, out.size());
+  for (int id : out) EXPECT_NEAR(size, Length({id}), 1e-6);
+}
+
 // What the extension hands the host: the end by the lengths given, field 5 set only when both are.
 TEST_F(DrawingViewTest, ExtendPicksTheEndByTheLengths) {
   const int line = Line({0, 0, 0}, {10, 0, 0});

@@ -224,6 +224,25 @@ TEST_F(HostCommands, DefeatureMergesSplitFacesAndKeepsTheShellAndItsItems) {
   EXPECT_STREQ(got.text, "E01");
 }
 
+// A defeature that does not end within the kernel's time budget leaves the shape as it was
+// and says why.
+TEST_F(HostCommands, DefeatureOverItsTimeBudgetLeavesTheShape) {
+  int a = Box({0, 0, 0}, {10, 10, 10});
+  int b = Box({10, 0, 0}, {20, 10, 10});
+  ASSERT_EQ(cvxPartBool(1, a, 1, &b, 0), 0);
+  const std::vector<int> faces = FacesOf(a);
+  ASSERT_GT(faces.size(), 6u);
+  setenv("OSTREL_KERNEL_TIME_LIMIT", "1e-9", 1);
+  Cmd c("CdGeomDefeature");
+  c.Ent(3, a).Num(25, 1.0);
+  const int result = c.Exec();
+  unsetenv("OSTREL_KERNEL_TIME_LIMIT");
+  EXPECT_NE(result, VX_CMD_OK);
+  EXPECT_EQ(FacesOf(a), faces);
+  EXPECT_NEAR(Volume(a), 2000, 1e-6);
+  EXPECT_TRUE(LogHas("defeaturing took longer than 1e-09 s; the shapes are left as they were"));
+}
+
 TEST_F(HostCommands, ShellExtGrowsTheSheetAtItsOpenEdgeInPlace) {
   int sheet = TrimmedPlane(Rectangle(0, 0, 10, 10, 0));
   ASSERT_NE(sheet, 0);

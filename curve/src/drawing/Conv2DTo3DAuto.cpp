@@ -28,7 +28,7 @@ int SingleView(int slot, bool keepColors, double tol) {
     if (CrvLineStyle(id) == 0) outline.push_back(id);
   if (outline.empty()) return 1;
   cvxProgress(10);
-  const IdList work = CopyViewCurvesToLayer(outline, nullptr, keepColors);
+  const IdList work = CopyViewCurvesToLayer(WithoutShortCrvs(outline, tol), nullptr, keepColors);
   cvxProgress(20);
   const IdList profile = CleanViewCrvs(work, true, true, tol);
   cvxProgress(50);
@@ -74,7 +74,9 @@ int ExtrudeCrvLists(int count, const int* curves, double depth, svxPoint dir, bo
   ShowDiag("cvNum : %d", count);
   for (int i = 0; i < count; ++i) ShowDiag("[%d] : %d", i, curves[i]);
   int made = 0;
-  IdList ids(curves, curves + (count > 0 ? count : 0));
+  // A curve too short to be an edge never reaches the kernel; the loop test closes its gap.
+  const IdList ids = WithoutShortCrvs(IdList(curves, curves + (count > 0 ? count : 0)), tol);
+  count = int(ids.size());
   HostIdArray array = ToHostArray(ids);
   int profile = 0;
   if (count > 0 && CheckClosedLoops(count, array, tol, 0) == 1) {

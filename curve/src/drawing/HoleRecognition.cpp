@@ -1,5 +1,6 @@
 #include "HoleRecognition.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -42,8 +43,13 @@ struct Circle {
   double radius;
 };
 
-// Circle hole of one centre: the axis and candidates across it in the profile view.
-int CircleHole(int kind, const Circle& c, const IdList& profileView, bool hasClosed, bool noColour, int* axisOut) {
+// What lies across a circle in the profile view: the candidates and the axis among them.
+struct Across {
+  IdList candidates;
+  int axis = 0;
+};
+
+Across AcrossCircle(int kind, const Circle& c, const IdList& profileView, bool hasClosed) {
   const bool y = ComparesY(kind);
   const svxBndBox cb = BoxOf(c.id);
   IdList candidates;
@@ -58,18 +64,72 @@ int CircleHole(int kind, const Circle& c, const IdList& profileView, bool hasClo
       if (!pass) continue;
     }
     candidates.push_back(p);
-    if (style == 3) axis = p;
+  }
+  // The hole's own centre line runs through the circle's centre along the hole: both its ends lie
+  // level with the centre. Another feature's centre line may cross the circle's range too (a
+  // channel across the view), so such a line wins first, then the centre line nearest the centre.
+  const double level = Coord(c.centre, y);
+  auto isLevel = [&](const CrvEnds& e) {
+    return std::fabs(Coord(e.s, y) - level) <= 0.1 && std::fabs(Coord(e.e, y) - level) <= 0.1;
+  };
+  double nearest = 0.0;
+  bool through = false;
+  for (int p : candidates) {
+    if (CrvLineStyle(p) != 3) continue;
+    const CrvEnds e = EndsOf(p);
+    const bool along = isLevel(e);
+    const double off = std::fabs((Coord(e.s, y) + Coord(e.e, y)) / 2 - level);
+    if (!axis || (along && !through) || (along == through && off < nearest)) axis = p, nearest = off, through = along;
   }
   if (!axis) {
     double longest = 0.0;
     for (int p : candidates) {
-      const CrvEnds e = EndsOf(p);
-      if (std::fabs(Coord(e.s, y) - Coord(c.centre, y)) > 0.1 || std::fabs(Coord(e.e, y) - Coord(c.centre, y)) > 0.1)
-        continue;
+      if (!isLevel(EndsOf(p))) continue;
       const double len = CrvLen(p);
       if (len > longest) longest = len, axis = p;
     }
   }
+  return {candidates, axis};
+}
+
+// Whether a line of the profile view lies on the view's outer contour.
+bool OnContour(int line, const IdList& contour, double tol) {
+  const svxBndBox lb = BoxOf(line);
+  for (int c : contour)
+    if (IsBoxOverlap(lb, BoxOf(c), tol) && IsCurveOnCurve(line, c, tol)) return true;
+  return false;
+}
+
+// The side lines of a circle of radius r: lines along the axis at r from it on both sides. Lines
+// on the profile view's outer contour are the outline of the part itself (a turned part, a boss),
+// not the wall of a hole inside it.
+struct Sides {
+  bool hole = false;        // side lines inside the part on both sides
+  bool silhouette = false;  // outline lines on both sides
+};
+
+Sides SidesAt(const Across& a, double r, const IdList& contour, double tol) {
+  Sides out;
+  if (!a.axis) return out;
+  const double ang = GetLineAngle(a.axis);
+  bool inside[2] = {false, false}, outline[2] = {false, false};
+  for (int p : a.candidates) {
+    if (p == a.axis || std::fabs(GetLineAngle(p) - ang) >= 0.01) continue;
+    double d = 0.0;
+    cvxEntGetDistance(a.axis, p, nullptr, nullptr, &d);
+    if (std::fabs(d - r) > 0.1) continue;
+    const int side = GetCrvSideOfLine(a.axis, p) == 1 ? 0 : 1;
+    (!contour.empty() && OnContour(p, contour, tol) ? outline : inside)[side] = true;
+  }
+  out.hole = inside[0] && inside[1];
+  out.silhouette = outline[0] && outline[1];
+  return out;
+}
+
+// Circle hole of one centre: the axis and candidates across it in the profile view.
+int CircleHole(const Circle& c, Across across, bool noColour, int* axisOut) {
+  IdList& candidates = across.candidates;
+  const int axis = across.axis;
   *axisOut = axis;
   if (!axis || candidates.size() < 2) return 0;
   const double ang = GetLineAngle(axis);
@@ -160,15 +220,102 @@ void PlaceSolid(int solid, const svxPoint& shift, const svxMatrix& placement) {
   cvxPartMoveTransform(solid, &m);
 }
 
+// One arc of a circle drawn in pieces: where it starts round its centre and how far it turns,
+// counter-clockwise in the view's plane.
+struct ArcPiece {
+  int id;
+  svxPoint centre;
+  double radius, start, sweep;
+};
+
+double AngleAbout(const svxPoint& c, const svxPoint& p) { return std::atan2(p.y - c.y, p.x - c.x); }
+
+bool ArcPieceOf(int id, double r, double tol, ArcPiece* out) {
+  const svxPoint c = ArcCenter(id);
+  const svxBndBox b = BoxOf(id);
+  if (b.zMax - b.zMin > tol || std::fabs(b.zMin - c.z) > tol) return false;  // off the view's plane
+  const CrvEnds e = EndsOf(id);
+  const double sweep = CrvLen(id) / r;
+  const double a0 = AngleAbout(c, e.s), a1 = AngleAbout(c, e.e);
+  const double mid = AngleAbout(c, CrvPntAtRatio(id, 0.5));
+  // An arc drawn clockwise starts, counter-clockwise, at its end.
+  const double d = std::remainder(mid - (a0 + sweep / 2), 2 * M_PI);
+  *out = {id, c, r, std::fabs(d) < 1e-3 ? a0 : a1, sweep};
+  return true;
+}
+
+// Whether the arcs together go once round their circle: their turns, laid from the first start
+// on, leave no gap wider than the tolerance.
+bool CoverFullTurn(std::vector<ArcPiece> arcs, double tol) {
+  if (arcs.size() < 2) return false;
+  for (ArcPiece& a : arcs) a.start = std::fmod(std::fmod(a.start, 2 * M_PI) + 2 * M_PI, 2 * M_PI);
+  std::sort(arcs.begin(), arcs.end(), [](const ArcPiece& a, const ArcPiece& b) { return a.start < b.start; });
+  const double gap = tol / arcs.front().radius, from = arcs.front().start;
+  double reach = from;
+  for (const ArcPiece& a : arcs) {
+    if (a.start > reach + gap) return false;
+    reach = std::fmax(reach, a.start + a.sweep);
+  }
+  return reach >= from + 2 * M_PI - gap;
+}
+
+// Circles drawn as arcs (many exporters write a circle as two halves): the arcs of one centre,
+// radius and plane that go round once together are replaced, for the recognition, by the circle
+// they make. The circles are made in the part; the caller erases them.
+IdList CirclesFromArcs(const std::vector<ArcPiece>& arcs, double tol) {
+  std::vector<std::vector<ArcPiece>> groups;
+  for (const ArcPiece& a : arcs) {
+    std::vector<ArcPiece>* into = nullptr;
+    for (auto& g : groups) {
+      const ArcPiece& f = g.front();
+      if (std::fabs(f.radius - a.radius) <= tol && std::fabs(f.centre.x - a.centre.x) <= tol &&
+          std::fabs(f.centre.y - a.centre.y) <= tol && std::fabs(f.centre.z - a.centre.z) <= tol) {
+        into = &g;
+        break;
+      }
+    }
+    if (into)
+      into->push_back(a);
+    else
+      groups.push_back({a});
+  }
+  IdList made;
+  for (const auto& g : groups) {
+    if (!CoverFullTurn(g, tol)) continue;
+    svxMatrix frame;
+    cvxMatInit(&frame);
+    frame.identity = 0;
+    frame.xx[0][3] = g.front().centre.x, frame.xx[1][3] = g.front().centre.y, frame.xx[2][3] = g.front().centre.z;
+    int circle = 0;
+    if (cvxPartCirRad(&frame, g.front().radius, &circle) != 0 || !circle) continue;
+    svxLineAt at{};
+    cvxEntLineAtGet(g.front().id, &at);
+    cvxEntLineAtSet(&at, 1, &circle);
+    made.push_back(circle);
+  }
+  return made;
+}
+
 }  // namespace
 
 void FindHoles(int kind, IdList circleView, IdList profileView, svxMatrix placement, svxPoint corner, bool noColour,
-               int layout) {
+               int layout, const IdList& profileContour) {
   if (circleView.empty() || profileView.empty()) return;
   std::vector<Circle> circles;
+  std::vector<std::vector<Circle>> rings;  // every circle of each centre
   std::vector<svxPoint> centres;
   IdList centreLines, closed;
+  const double tol = GetWorkTol();
+  std::vector<ArcPiece> arcs;
   for (int id : circleView) {
+    const double r = GetCurveRadius(id);
+    ArcPiece a;
+    if (r > 0.001 && 6.28 * r > CrvLen(id) && ArcPieceOf(id, r, tol, &a)) arcs.push_back(a);
+  }
+  const IdList joined = CirclesFromArcs(arcs, tol);
+  IdList scanned = circleView;
+  scanned.insert(scanned.end(), joined.begin(), joined.end());
+  for (int id : scanned) {
     if (CrvLineStyle(id) == 3) centreLines.push_back(id);
     const double r = GetCurveRadius(id);
     const svxPoint c = ArcCenter(id);
@@ -182,12 +329,17 @@ void FindHoles(int kind, IdList circleView, IdList profileView, svxMatrix placem
     const int at = FindSamePnt(centres, c, 0.1);
     if (at >= 0) {
       if (r > circles[at].radius) circles[at].id = id, circles[at].radius = r;
+      rings[at].push_back({id, c, r});
     } else {
       circles.push_back({id, c, r});
+      rings.push_back({{id, c, r}});
       centres.push_back(c);
     }
   }
-  if (circles.empty() && closed.empty()) return;
+  if (circles.empty() && closed.empty()) {
+    EraseEntVec(joined);
+    return;
+  }
   IdList outline;
   for (int id : profileView)
     if (CrvLineStyle(id) == 0) outline.push_back(id);
@@ -197,8 +349,27 @@ void FindHoles(int kind, IdList circleView, IdList profileView, svxMatrix placem
 
   const bool y = ComparesY(kind);
   std::vector<int> holeSolids(circles.size(), 0), axes(circles.size(), 0);
-  for (size_t k = 0; k < circles.size(); ++k)
-    holeSolids[k] = CircleHole(kind, circles[k], profileView, !closed.empty(), noColour, &axes[k]);
+  for (size_t k = 0; k < circles.size(); ++k) {
+    // Of the circles of one centre the hole is the largest with side lines inside the part, else
+    // the largest that is not the part's own outline seen end on.
+    std::sort(rings[k].begin(), rings[k].end(), [](const Circle& a, const Circle& b) { return a.radius > b.radius; });
+    const Circle* chosen = nullptr;
+    const Circle* fallback = nullptr;
+    Across across, fallbackAcross;
+    for (const Circle& ring : rings[k]) {
+      Across a = AcrossCircle(kind, ring, profileView, !closed.empty());
+      const Sides sides = SidesAt(a, ring.radius, profileContour, tol);
+      if (sides.silhouette) continue;
+      if (!fallback) fallback = &ring, fallbackAcross = a;
+      if (sides.hole) {
+        chosen = &ring, across = a;
+        break;
+      }
+    }
+    if (!chosen) chosen = fallback, across = fallbackAcross;
+    if (chosen) circles[k] = *chosen;
+    holeSolids[k] = chosen ? CircleHole(circles[k], across, noColour, &axes[k]) : 0;
+  }
 
   std::vector<Group> groups;
   const bool groupY = !y;  // X for kinds 1 and 3, Y for kinds 2 and 4
@@ -276,4 +447,5 @@ void FindHoles(int kind, IdList circleView, IdList profileView, svxMatrix placem
   // Group solids are placed like circle holes, from the group's centre, so slanted holes cut.
   for (const Group& g : groups)
     if (g.solid) PlaceSolid(g.solid, CircleShift(kind, g.centre, corner, layout), placement);
+  EraseEntVec(joined);
 }

@@ -45,7 +45,18 @@ void ShowDiag(const char* format, ...) {
   cvxMsgDisp(text);
 }
 
+IdList WithoutShortCrvs(const IdList& curves, double tol) {
+  IdList kept;
+  for (int id : curves) {
+    double len = 0.0;
+    if (cvxCrvLen(id, &len) != 0 || len > tol) kept.push_back(id);
+  }
+  if (kept.size() < curves.size()) ShowDiag("short curves left out : %d", int(curves.size() - kept.size()));
+  return kept;
+}
+
 int ExtrudeLoop(IdList curves, double depth, double tol, int* solid) {
+  curves = WithoutShortCrvs(curves, tol);
   if (curves.empty()) return 1;
   HostIdArray ids = ToHostArray(curves);
   const int count = int(curves.size());
@@ -108,6 +119,7 @@ int AxisClosure(const IdList& curves, svxPoint a0, svxPoint a1, double tol) {
 }  // namespace
 
 int RevolveLoop(IdList curves, int axis, int* solid) {
+  curves = WithoutShortCrvs(curves, GetWorkTol());
   // Nothing to turn is a failure, not a solid.
   if (curves.empty() || axis == 0) return 1;
   svxPoint a0{}, a1{};
@@ -145,25 +157,33 @@ int BoolIntersect(int base, int tool) {
   return in.Exec();
 }
 
+namespace {
+
+// The exact extent of a view's outline curves: a view's extreme may lie inside an arc, away from
+// every curve's end.
+void WidenByOutline(const IdList& curves, svxPoint& lo, svxPoint& hi) {
+  for (int id : curves) {
+    if (CrvLineStyle(id) != 0) continue;
+    svxBndBox b{};
+    if (cvxEntBndBox(id, &b) != 0 || b.xMin > b.xMax) continue;
+    lo = {std::fmin(lo.x, b.xMin), std::fmin(lo.y, b.yMin), std::fmin(lo.z, b.zMin)};
+    hi = {std::fmax(hi.x, b.xMax), std::fmax(hi.y, b.yMax), std::fmax(hi.z, b.zMax)};
+  }
+}
+
+}  // namespace
+
 svxPoint GetViewCorner(IdList curves, int kind) {
   svxPoint lo{1000000.0, 1000000.0, 1000000.0};
   svxPoint hi{-1000000.0, -1000000.0, -1000000.0};
-  for (int id : curves) {
-    if (CrvLineStyle(id) != 0) continue;
-    svxPoint ends[2];
-    if (cvxEntEndPnt(id, &ends[0], &ends[1]) != 0) continue;
-    for (const svxPoint& p : ends) {
-      lo = {std::fmin(lo.x, p.x), std::fmin(lo.y, p.y), std::fmin(lo.z, p.z)};
-      hi = {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z)};
-    }
-  }
+  WidenByOutline(curves, lo, hi);
   if (kind == 1) return {hi.x, hi.y, lo.z};
   return {hi.x, lo.y, lo.z};
 }
 
 svxBndBox GetViewCrvsBndBox(IdList curves) {
-  IdList outline;
-  for (int id : curves)
-    if (CrvLineStyle(id) == 0) outline.push_back(id);
-  return GetEntVecBndBox(outline, nullptr);
+  svxPoint lo{1000000.0, 1000000.0, 1000000.0};
+  svxPoint hi{-1000000.0, -1000000.0, -1000000.0};
+  WidenByOutline(curves, lo, hi);
+  return {lo.x, hi.x, lo.y, hi.y, lo.z, hi.z};
 }

@@ -18,6 +18,11 @@ IdList NewShapes(int opCount);
 // Writes the text of a diagnostic on the message line.
 void ShowDiag(const char* format, ...);
 
+// The curves longer than the tolerance. Shorter ones are no edge a solid can carry: handed to
+// the kernel they leave slivers its later steps may not get through. How many were left out
+// shows on the message line.
+IdList WithoutShortCrvs(const IdList& curves, double tol);
+
 // Prism of the closed curves along +Z (depth >= 0) or -Z by |depth|; 0 when a solid was made.
 int ExtrudeLoop(IdList curves, double depth, double tol, int* solid);
 // The curves turned through a full turn about the line; 0 when a solid was made.

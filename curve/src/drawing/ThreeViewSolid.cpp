@@ -64,6 +64,12 @@ bool BoxWithin(const svxBndBox& inner, const svxBndBox& outer, double grow) {
 
 int MakeSolidsFromViews(IdList mainView, IdList topFront, IdList right, double tol, const int* colour,
                         bool outerOnly) {
+  // The views' curves go on to their places in 3D; curves too short to be an edge take no part
+  // in the construction.
+  const IdList mainPlaced = mainView, otherPlaced = topFront, rightPlaced = right;
+  mainView = WithoutShortCrvs(mainView, tol);
+  topFront = WithoutShortCrvs(topFront, tol);
+  right = WithoutShortCrvs(right, tol);
   if (mainView.empty()) return 0;
   const int layout = VgKv2DTo3DLayType;
   const bool colourFaces = colour == nullptr;
@@ -166,16 +172,16 @@ int MakeSolidsFromViews(IdList mainView, IdList topFront, IdList right, double t
     const int opCount = cvxOpCount();
     svxMatrix identity;
     cvxMatInit(&identity);
-    FindHoles(1, mainView, right, rightPlace, mainA, colourFaces, layout);
+    FindHoles(1, mainView, right, rightPlace, mainA, colourFaces, layout, rightClean);
     restoreColour();
     cvxProgress(65);
-    FindHoles(2, mainView, topFront, otherPlace, mainA, colourFaces, layout);
+    FindHoles(2, mainView, topFront, otherPlace, mainA, colourFaces, layout, otherClean);
     restoreColour();
     cvxProgress(70);
-    FindHoles(3, right, mainView, identity, rightCorner, colourFaces, layout);
+    FindHoles(3, right, mainView, identity, rightCorner, colourFaces, layout, mainClean);
     restoreColour();
     cvxProgress(75);
-    FindHoles(4, topFront, mainView, identity, otherCorner, colourFaces, layout);
+    FindHoles(4, topFront, mainView, identity, otherCorner, colourFaces, layout, mainClean);
     restoreColour();
 
     IdList holes;
@@ -207,9 +213,9 @@ int MakeSolidsFromViews(IdList mainView, IdList topFront, IdList right, double t
     }
   }
   cvxProgress(80);
-  MoveList(mainView, lift);
-  MoveList(topFront, otherPlace);
-  MoveList(right, rightPlace);
+  MoveList(mainPlaced, lift);
+  MoveList(otherPlaced, otherPlace);
+  MoveList(rightPlaced, rightPlace);
   cvxProgress(90);
   EraseEntVec(erase);
   return 0;

@@ -10,12 +10,17 @@
 #include <BRep_Tool.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
+
+#include <cstdio>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
+#include <cstdio>
+
 #include "commands/CmdKernel.h"
+#include "commands/KernelBudget.h"
 
 namespace ostrel::commands {
 namespace {
@@ -188,6 +193,22 @@ int RunSimplify(const CmdInput& in) {
 int RunDefeature(const CmdInput& in) {
   std::vector<Id> shapes = in.Entities(3, {model::kShape});
   in.NumberOr(25, 1.0);
+  // The merging can run away on slivers; it is tried within the budget first, and a shape it
+  // does not get through in time is left as it was.
+  const double limit = KernelTimeLimit();
+  std::vector<TopoDS_Shape> bodies;
+  for (Id id : shapes) bodies.push_back(ShapeOfEntity(id));
+  const TrialEnd end = TryWithinBudget(limit, [&] {
+    for (const TopoDS_Shape& body : bodies) {
+      ShapeUpgrade_UnifySameDomain unify(body, true, true, false);
+      unify.Build();
+    }
+  });
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%g", limit);
+  if (end == TrialEnd::kOverran)
+    Fail(Reason::kKernelFailure, std::string("defeaturing took longer than ") + seconds + " s; the shapes are left as they were");
+  if (end == TrialEnd::kCrashed) Fail(Reason::kKernelFailure, "defeaturing stopped the kernel; the shapes are left as they were");
   for (Id id : shapes) {
     // Merging faces and edges that lie on one surface or curve keeps the body and its records.
     ShapeUpgrade_UnifySameDomain unify(ShapeOfEntity(id), true, true, false);
