@@ -133,6 +133,36 @@ INSTANTIATE_TEST_SUITE_P(
                                 24000 + 50 * 40 * 5 + 40 * 30 * 5 - 5 * 40 * 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// With the form's defaults (a cut, 5 along the face's outward normal) the slab lies outside
+// the shape: the apply says that nothing changed.
+TEST_F(ExtBoolTest, AnApplyThatChangesNothingSaysSo) {
+  const struct {
+    bool defaults;
+    int type;
+    double thickness;
+    bool unchanged;
+  } cases[] = {{true, 0, 0, true}, {false, 2, -5, false}, {false, 1, 5, false}, {false, 3, 5, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.thickness));
+    ostrel::NewPart("P");
+    const int core = Core();
+    Start();
+    if (c.defaults) {
+      EXPECT_EQ(Var<int>("VgKvExtBoolType"), 2);
+      EXPECT_EQ(Var<double>("VgKvExtBoolT"), 5.0);
+    } else {
+      Var<int>("VgKvExtBoolType") = c.type;  // the combination has no field of its own
+      Var<double>("VgKvExtBoolT") = c.thickness;
+    }
+    cvxMsgDisp("");
+    PickFaces({kTop});
+    EXPECT_EQ(Apply(), 0);
+    EXPECT_EQ(Volume(core) == 24000, c.unchanged);
+    EXPECT_EQ(MessageLine(), c.unchanged ? "Extend and boolean: the shape did not change." : "");
+    EndCommand();
+  }
+}
+
 TEST_F(ExtBoolTest, BelowTheThinnestTheEnlargedFacesAreTheResult) {
   const int core = Core();
   Start();
