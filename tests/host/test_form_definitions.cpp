@@ -89,6 +89,8 @@ const FieldRow kRows[] = {
     // The blank box, the box boolean and the guided modeling.
     {"KvElecBox2", 11, N, "VgKvBoxXYGap1", 0, ""},
     {"KvElecBox2", 12, N, "VgKvBoxHeight1", 0, ""},
+    {"KvElecBox2", 29, L, "", 7, ""},
+    {"KvElecBox2", 31, L, "", 6, ""},
     {"KvElecBox2", 33, L, "VgKvElecBoxMatIdx", 3, ""},
     {"KvElecBox2", 42, C, "VgKvElecBoxIntCheck", 0, ""},
     {"KvElecBox2", 52, N, "VgKvBoxOriX", 0, ""},

@@ -58,7 +58,11 @@ const std::map<std::string, Lists>& Definitions() {
        {{2, {"Centre of an entity", "Picked point", "Centre of the reference faces"}},
         {12, {"Copper", "Graphite", "Copper tungsten"}},
         {14, {"1", "2", "3", "4"}}}},
-      {"KvElecBox2", {{33, {"Copper", "Graphite", "Copper tungsten"}}}},
+      // The spark gaps of the rough and the finish electrodes, and the materials.
+      {"KvElecBox2",
+       {{29, {"0.01", "0", "-0.1", "-0.15", "-0.2", "-0.4", "-0.5"}},
+        {31, {"0.01", "0", "-0.07", "-0.1", "-0.15", "-0.2"}},
+        {33, {"Copper", "Graphite", "Copper tungsten"}}}},
       {"KvMoveUtil", {{3, {"Face onto face", "Move by steps"}}}},
       {"KvElecRepos",
        {{3, {"By volume", "By height", "By layer", "By name", "As picked"}},
