@@ -471,10 +471,12 @@ TEST_F(ReposTest, AJigPickedWithItsElectrodeTravelsWithIt) {
 }
 
 TEST_F(ReposTest, RunningNamesContinueAndTheAutoScaleComesBack) {
-  Var<int32_t>("VgElecReposNameIdx") = 2;
   const std::vector<int> ids = {Electrode("A", {0, 0, 0}, {10, 10, 10}), Electrode("B", {20, 0, 0}, {30, 10, 10}),
                                 Electrode("C", {40, 0, 0}, {50, 10, 10})};
   StartCommand("KvElecRepos");
+  Select(13, 3);  // running names
+  Callback(13);
+  EXPECT_TRUE(ostrel::FormEnabled("KvElecRepos", 14));
   EXPECT_EQ(ostrel::FormItem("KvElecRepos", 14), "E01");
   EndCommand();
   ASSERT_EQ(Layout(ids, 3).size(), 3u);
