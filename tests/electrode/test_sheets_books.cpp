@@ -256,7 +256,7 @@ TEST_F(SheetBooksTest, ElectrodeSheetsNamePicturesAndTexts) {
   const fs::path book = out / "sheet.xlsx";
   for (int mode : {0, 1}) {
     SCOPED_TRACE(mode);
-    Var<int32_t>("VgKvElecSheetMode") = mode;
+    Var<int32_t>("VgKvElecSheetMode") = mode;  // the workbook writer runs without its form
     Fn<void (*)()>("ExcelCloseAll")();
     ASSERT_EQ(Fn<SheetFn>("CreateElecSheet")(work, es, Product("ElecSheet.xlsx").c_str(), book.string().c_str()), 0);
     const json j = Read(book);
