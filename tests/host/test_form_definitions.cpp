@@ -118,6 +118,7 @@ const FieldRow kRows[] = {
     {"KvElecJig", 3, C, "VgKvElecJigRotCheck", 0, ""},
     {"KvCalElecPt", 1, L, "VgKvCalElecPtType", 2, ""},
     {"KvElecSetup", 5, L, "", 4, ""},
+    {"KvEDMInspectExp", 2, L, "", 2, ""},
     {"KvExtBoolean", 11, N, "VgKvExtBoolU0", 0, ""},
     {"KvExtBoolean", 12, N, "VgKvExtBoolU1", 0, ""},
     {"KvExtBoolean", 13, N, "VgKvExtBoolV0", 0, ""},

@@ -31,6 +31,7 @@ const std::map<std::string, Lists>& Definitions() {
       {"KvSurfaceCopy", {{2, {"Colours as copied", "Marking colour"}}}},
       {"KvFillingHole", {{1, {"Hole of an edge", "Holes of faces", "Open boundary"}}}},
       // Work sequence: the corner the drilling starts at.
+      {"KvEDMInspectExp", {{2, {"Workbook", "Text file"}}}},
       {"KvBoltHole", {{1, {"Head side and drilled", "Head side", "Drilled"}}}},
       {"KvTextCarve",
        {{6, {"Picked point", "Face centre"}},
