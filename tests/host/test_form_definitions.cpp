@@ -157,6 +157,7 @@ const FieldRow kRows[] = {
     {"KvSurfaceCopy", 2, L, "VgKvSrfCopyColor", 2, ""},
     {"KvFillingHole", 1, L, "VgKvFillingHoleType", 3, ""},
     // Hole machining: its lists and numbers save themselves through their own callbacks.
+    {"KvHoleCAM", 7, L, "", 0, ""},  // the tool file's sections, filled by the plug-in
     {"KvHoleCAM", 9, L, "", 4, "KvHoleCAMRegIntCb"},
     {"KvHoleCAM", 11, O, "", 0, "KvHoleCAMRegDoubleCb"},
     {"KvHoleCAM", 29, L, "", 2, "KvHoleCAMRegIntCb"},
