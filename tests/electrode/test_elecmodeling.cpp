@@ -241,7 +241,7 @@ TEST_F(GuidedTest, SwitchingToTheBoxCarriesThePicksAndBackClearsThem) {
 
 TEST_F(GuidedTest, CommonOffsetOverwritesTheSixSidesInTheCallbackAndInitAft) {
   Start(1);
-  Var<double>("VgKvEMBlockOffset") = 2.5;
+  FillItem(8, "2.5");
   Callback(8);
   EXPECT_EQ(SideOffsets(), std::vector<double>(6, 2.5));
   const std::vector<svxData> nine = ostrel::DataValues(ostrel::ActiveDataId(), 9);
@@ -249,8 +249,9 @@ TEST_F(GuidedTest, CommonOffsetOverwritesTheSixSidesInTheCallbackAndInitAft) {
   EXPECT_EQ(nine[0].num, 2.5);
   EXPECT_EQ(nine[0].numKind, 2);
   EndCommand();
+  // Chosen before the form opens, so that its start shows the box mode with this offset.
   Var<double>("VgKvEMBlockOffset") = 4;
-  Var<int>("VgKvEMType") = 1;  // chosen before the form opens, so that its start shows the box mode
+  Var<int>("VgKvEMType") = 1;
   StartCommand("KvElecModeling");
   EXPECT_EQ(SideOffsets(), std::vector<double>(6, 4.0)) << "InitAft of the box";
   EXPECT_EQ(ostrel::FormVisibility("KvElecModeling", 15), 0);

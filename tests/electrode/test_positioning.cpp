@@ -98,7 +98,7 @@ TEST_F(PositioningTest, JigApplyPutsThePreviewedJigOnTheFacesLayerAndWritesJigId
     PickIdsInto(1, {face});
     Preview();  // the automatic size
     Select(2, c.index);
-    Var<int32_t>("VgKvElecJigRotCheck") = 1;
+    Check(3, 1);
     Preview();
     const std::string previewed = Inserted();
     EXPECT_NE(previewed.find(c.part), std::string::npos) << previewed;

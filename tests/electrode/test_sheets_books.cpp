@@ -358,9 +358,10 @@ class SheetBatchTest : public SheetBooksTest {
     StartCommand("KvElecSheet2");
     PickIdsInto(2, {core});
     PickIdsInto(3, bodies);
-    Var<int32_t>("VgKvCheckPlaceSheet") = place;
-    Var<int32_t>("VgKvCheckElecSheet") = sheet;
-    Var<int32_t>("VgKvCheckElecView") = view;
+    for (const auto& [field, state] : {std::pair{8, place}, {11, sheet}, {6, view}}) {
+      Check(field, state);
+      Callback(field);
+    }
     const int rc = Apply();
     EndCommand();
     return rc;
