@@ -77,7 +77,7 @@ void SetElecItemReal(int shell, const char* name, double value) {
 void SetElecItemText(int shell, const char* name, const std::string& text) {
   svxAtItem item = Named(name);
   item.kind = VX_ITEM_TEXT;
-  snprintf(item.text, sizeof item.text, "%s", text.c_str());
+  platform::CopyCutUtf8(item.text, sizeof item.text, text.c_str());
   cvxShellAtItemSet(shell, 0, &item);
 }
 
