@@ -30,7 +30,6 @@ const std::map<std::string, Lists>& Definitions() {
       {"KvElecSheet", {{13, {"+Z", "-Z", "+X", "-X", "+Y", "-Y"}}}},
       {"KvSurfaceCopy", {{2, {"Colours as copied", "Marking colour"}}}},
       {"KvFillingHole", {{1, {"Hole of an edge", "Holes of faces", "Open boundary"}}}},
-      // Work sequence: the corner the drilling starts at.
       {"KvEDMInspectExp", {{2, {"Workbook", "Text file"}}}},
       {"KvBoltHole", {{1, {"Head side and drilled", "Head side", "Drilled"}}}},
       {"KvTextCarve",
@@ -74,6 +73,7 @@ const std::map<std::string, Lists>& Definitions() {
        {{3, {"Upper left", "Lower left", "Upper right", "Lower right", "Centre"}},
         {4, {"Top", "Bottom", "No move"}}}},
       {"KvMoveProd2", {{3, {"World axes", "Picked face", "Two directions"}}}},
+      // Work sequence: the corner the drilling starts at.
       {"KvHoleCAM",
        {{9, {"Lower left", "Upper left", "Lower right", "Upper right"}},
         {29, {"G98", "G99"}},
