@@ -152,6 +152,8 @@ const FieldRow kRows[] = {
     {"KvTextCarve", 6, L, "VgKvCarvePosIdx", 2, ""},
     {"KvTextCarve", 8, L, "VgKvCarveAngIdx", 4, ""},
     {"KvTextCarve", 9, L, "VgKvCarveNameIdx", 3, ""},
+    {"RefFace", 10, L, "", 4, ""},  // read by name by the stock box
+    {"RefFace", 11, L, "", 2, ""},
     // Surfaces.
     {"KvSmartSfTrim", 2, C, "VgSmartSfTrimType", 0, ""},
     {"KvSurfaceCopy", 2, L, "VgKvSrfCopyColor", 2, ""},

@@ -22,9 +22,11 @@ FormsState& Forms() {
 }  // namespace
 
 Form& FormOf(const std::string& name) {
-  Form& f = Forms().forms[name];
-  f.name = name;
-  return f;
+  auto [it, made] = Forms().forms.try_emplace(name);
+  it->second.name = name;
+  // A host form that no command shows (read by name) has its lists from its first use.
+  if (made) FillFormLists(name);
+  return it->second;
 }
 
 const Form* FindForm(const std::string& name) {

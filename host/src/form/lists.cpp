@@ -73,6 +73,8 @@ const std::map<std::string, Lists>& Definitions() {
        {{3, {"Upper left", "Lower left", "Upper right", "Lower right", "Centre"}},
         {4, {"Top", "Bottom", "No move"}}}},
       {"KvMoveProd2", {{3, {"World axes", "Picked face", "Two directions"}}}},
+      // Read by name: the corner of the reference edge and what is done to it.
+      {"RefFace", {{10, {"Corner 1", "Corner 2", "Corner 3", "Corner 4"}}, {11, {"Chamfer", "Fillet"}}}},
       // Work sequence: the corner the drilling starts at.
       {"KvHoleCAM",
        {{9, {"Lower left", "Upper left", "Lower right", "Upper right"}},
