@@ -2,6 +2,7 @@
 #include "HostCmd.h"
 
 #include <cstring>
+#include "platform/text.h"
 
 // The label font size is a form variable of the electrode plug-in; other plug-ins that carry
 // this library do not have it, and their leader labels keep the default size.
@@ -84,7 +85,7 @@ void HostCmdInput::Text(int field, const char* text) {
   Prepare(Kind::Text);
   rec_.isText = 1;
   std::memset(rec_.text, 0, sizeof rec_.text);
-  if (text) std::strncpy(rec_.text, text, sizeof rec_.text - 1);
+  platform::CopyCutUtf8(rec_.text, sizeof rec_.text, text);
   cvxDataSet(handle_, field, &rec_);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+#include "platform/text.h"
 
 namespace {
 
@@ -16,12 +17,7 @@ std::string HistName(const char* text, int n) {
   const std::string num = std::to_string(n);
   std::string t = text ? text : "";
   const size_t room = kHistNameMax - num.size();
-  if (t.size() > room) {
-    size_t cut = room;
-    while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80) --cut;
-    t.resize(cut);
-  }
-  return t + num;
+  return platform::CutUtf8(t, room) + num;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "VisHistory.h"
 #include "ostrel/modeling.h"
 #include "win32.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ void AssignLayer(int shell, int point, const std::string& name, const std::strin
     case 2: layer = ItemText(47); break;
     default: layer = faceLayer; break;
   }
-  layer = layer.substr(0, 31);
+  layer = platform::CutUtf8(layer, 31);
   if ((VgKvElecBoxLayerIdx == 0 || VgKvElecBoxLayerIdx == 2) && !cvxLayerExists(layer.c_str()))
     cvxLayerAdd(layer.c_str());
   cvxLayerAssign(layer.c_str(), 1, &shell);

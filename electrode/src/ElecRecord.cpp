@@ -9,6 +9,7 @@
 #include "ElecBlankSize.h"
 #include "ElecSettings.h"
 #include "VisHistory.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void SetElecItemReal(int shell, const char* name, double value) {
 void SetElecItemText(int shell, const char* name, const std::string& text) {
   svxAtItem item = Named(name);
   item.kind = VX_ITEM_TEXT;
-  snprintf(item.text, sizeof item.text, "%s", text.c_str());
+  platform::CopyCutUtf8(item.text, sizeof item.text, text.c_str());
   cvxShellAtItemSet(shell, 0, &item);
 }
 
@@ -138,7 +139,7 @@ void GetElecInfoList(std::vector<ElecInfo>& list, bool shownOnly, bool applyTabl
       }
       ElecInfo info;
       info.kind = 1;
-      info.name = name.substr(0, 255);
+      info.name = platform::CutUtf8(name, 255);
       info.bodyIds.push_back(shape);
       GetElecItemReal(shape, "x", info.pos[0]);
       GetElecItemReal(shape, "y", info.pos[1]);
@@ -191,7 +192,7 @@ void GetElecInfoList(std::vector<ElecInfo>& list, bool shownOnly, bool applyTabl
       }
       std::string remark = (!generated.empty() && !note.empty()) ? generated + ", " + note : generated + note;
       // The field holds 255 characters; a longer remark keeps its start.
-      info.remark = remark.substr(0, 255);
+      info.remark = platform::CutUtf8(remark, 255);
 
       IdList body = info.bodyIds;
       CalcElecStockSize(body, OppositeElecDir(info.dir), ElecDivStep(divXY), ElecDivStep(divZ), addXY,

@@ -8,6 +8,7 @@
 #include "ElecStockDb.h"
 #include "IdFrame.h"
 #include "ShapeGlobals.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -49,13 +50,7 @@ double ItemNumber(int field) {
 void ReadLayerName() {
   char text[256] = {};
   if (cvxItemGet(kForm, 19, 1, text) != 0 || text[0] == '\0') return;
-  size_t n = strnlen(text, sizeof text);
-  if (n > sizeof VgKvElecLayerName - 1) {
-    n = sizeof VgKvElecLayerName - 1;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  }
-  std::memcpy(VgKvElecLayerName, text, n);
-  VgKvElecLayerName[n] = '\0';
+  platform::CopyCutUtf8(VgKvElecLayerName, sizeof VgKvElecLayerName, text);
 }
 
 struct BoxInput {

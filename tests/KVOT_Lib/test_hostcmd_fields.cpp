@@ -85,6 +85,18 @@ const FieldCase kFieldCases[] = {
     {"TransToggle", "CdTransToggle", [] { RunTransToggle(2, kTwo); }, "CdTransToggle 1=ent:12 1=ent:13"},
     {"LongTextCut", "CdCgCapture", [] { CaptureView(std::string(300, 'x').c_str(), 1.0, 1.0); },
      "CdCgCapture 1=txt:\"" + std::string(255, 'x') + "\" 2=num:1 3=num:1 4=num:0 5=num:0"},
+    // 1 + 100 syllables: byte 255 falls inside one, which goes whole.
+    {"LongKoreanTextCut", "CdCgCapture",
+     [] {
+       std::string t = "x";
+       for (int i = 0; i < 100; ++i) t += "\xEA\xB0\x80";
+       CaptureView(t.c_str(), 1.0, 1.0);
+     },
+     [] {
+       std::string t = "x";
+       for (int i = 0; i < 84; ++i) t += "\xEA\xB0\x80";
+       return "CdCgCapture 1=txt:\"" + t + "\" 2=num:1 3=num:1 4=num:0 5=num:0";
+     }()},
 };
 
 class WrapperFields : public HostFixture, public ::testing::WithParamInterface<FieldCase> {

@@ -15,8 +15,13 @@ class BoxBooleanTest : public ElecPluginTest {
  protected:
   void Start(int dir, int combine) {
     StartCommand("KvBoxBoolean");
-    Var<int>("VgKvBoolDir") = dir;
-    Var<int>("VgKvBoolCheck") = combine;
+    if (dir < 3) {
+      Select(2, dir + 1);
+      Callback(2);
+    } else {
+      Var<int>("VgKvBoolDir") = dir;  // a stored choice past the list: no entry makes it
+    }
+    Var<int>("VgKvBoolCheck") = combine;  // the form holds the combination in no field
   }
   void KvCallback(int field) { Callback(field); }
   // The newest shape that is not one of the given ones.

@@ -26,8 +26,9 @@ class CalElecPtTest : public CheckTest {
     elec = Electrode({5, 5, 20}, {15, 15, 30});
   }
   void Start(int type) {
-    Var<int32_t>("VgKvCalElecPtType") = type;
     StartCommand(kPtForm);
+    Select(1, type + 1);
+    Callback(1);
     PickIdsInto(2, {elec});
   }
   // Type 0 with the core's top face, the clearance and the approach.

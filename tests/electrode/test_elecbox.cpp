@@ -222,7 +222,7 @@ TEST_P(ElecBoxOriginTest, TypedOriginPlacesBlankPointAndItems) {
   const TypedOriginCase& c = GetParam();
   Box({30, 4, 14}, {40, 14, 24});
   Start(1, 4);
-  Var<int>("VgKvBoxCustomOriCheck") = 1;
+  Check(55, 1);
   PickInto(1, {30, 9, 19}, VX_CLASS_FACE);
   Callback(1, "KvElecBox2OriCb");
   Preview();
@@ -367,7 +367,7 @@ TEST_P(ElecBoxFieldStateTest, GroupsFollowTheFormVariables) {
   Var<int>("VgKvElecBoxStep") = c.step;
   Var<int>("VgKvElecBoxLayerIdx") = c.layerIdx;
   Var<int>("VgKvBoxMoveCheck") = c.moveCheck;
-  Var<int>("VgKvBoxCustomOriCheck") = c.customOrigin;
+  Check(55, c.customOrigin);
   Callback(3, "KvElecBoxSettingCb");
   for (int f : c.shown) EXPECT_EQ(ostrel::FormVisibility(kForm, f), 1) << "field " << f;
   for (int f : c.hidden) EXPECT_LE(ostrel::FormVisibility(kForm, f), 0) << "field " << f;

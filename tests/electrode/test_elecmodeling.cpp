@@ -135,8 +135,10 @@ class GuidedTest : public ElecModelingTest {
  protected:
   void Start(int type, int entType = 0) {
     StartCommand("KvElecModeling");
-    Var<int>("VgKvEMType") = type;
-    Var<int>("VgKvEMEntType") = entType;
+    Select(1, type + 1);
+    Callback(1);
+    Select(2, entType + 1);
+    Callback(2);
   }
   static std::vector<int> FieldIds(int field) {
     std::vector<int> out;
@@ -219,7 +221,7 @@ TEST_F(GuidedTest, SwitchingToTheBoxCarriesThePicksAndBackClearsThem) {
   Start(0);
   const int floor = PickInto(3, {20, 20, 10}, VX_CLASS_FACE);
   const int wall = PickInto(3, {10, 20, 15}, VX_CLASS_FACE);
-  Var<int>("VgKvEMType") = 1;
+  Select(1, 2);
   Callback(1);
   EXPECT_EQ(FieldIds(5), (std::vector<int>{floor, wall}));
   EXPECT_TRUE(FieldIds(3).empty());
@@ -229,7 +231,7 @@ TEST_F(GuidedTest, SwitchingToTheBoxCarriesThePicksAndBackClearsThem) {
   EXPECT_EQ(ostrel::FormVisibility("KvElecModeling", 3), 0);
   EXPECT_EQ(ostrel::FormVisibility("KvElecModeling", 6), 0);
   EXPECT_EQ(ostrel::FormFocus("KvElecModeling"), 5);
-  Var<int>("VgKvEMType") = 0;
+  Select(1, 1);
   Callback(1);
   for (int f : {3, 4, 5}) EXPECT_TRUE(FieldIds(f).empty()) << f;
   EXPECT_EQ(ostrel::FormVisibility("KvElecModeling", 6), 1);
@@ -239,7 +241,7 @@ TEST_F(GuidedTest, SwitchingToTheBoxCarriesThePicksAndBackClearsThem) {
 
 TEST_F(GuidedTest, CommonOffsetOverwritesTheSixSidesInTheCallbackAndInitAft) {
   Start(1);
-  Var<double>("VgKvEMBlockOffset") = 2.5;
+  FillItem(8, "2.5");
   Callback(8);
   EXPECT_EQ(SideOffsets(), std::vector<double>(6, 2.5));
   const std::vector<svxData> nine = ostrel::DataValues(ostrel::ActiveDataId(), 9);
@@ -247,6 +249,7 @@ TEST_F(GuidedTest, CommonOffsetOverwritesTheSixSidesInTheCallbackAndInitAft) {
   EXPECT_EQ(nine[0].num, 2.5);
   EXPECT_EQ(nine[0].numKind, 2);
   EndCommand();
+  // Chosen before the form opens, so that its start shows the box mode with this offset.
   Var<double>("VgKvEMBlockOffset") = 4;
   Var<int>("VgKvEMType") = 1;
   StartCommand("KvElecModeling");

@@ -131,7 +131,7 @@ TEST_F(ElecTableTest, SavingWritesEveryEditableColumnBackAndCutsNothingItShouldK
   const int b = Electrode("E02", {40, 0, -10}, {52, 10, 0});
   OpenTable();
   ASSERT_EQ(ostrel::TableRows(kTable, 1), 2);
-  const std::string longNote = std::string(254, 'n') + "\xB0\xA1";  // a two-byte character across 255
+  const std::string longNote = std::string(254, 'n') + "\xEA\xB0\x80";  // a character across 255
   const struct {
     int col;
     std::string text;
@@ -207,6 +207,67 @@ TEST_F(ElecTableTest, StockSettingsThatAreNoNumbersStoreZeroAndResizeEveryElectr
   EXPECT_EQ(Cell(0, 3), "15 x 10 x 15");
 }
 
+TEST_F(ElecTableTest, ApplyingTheStockFieldsAsShownChangesNothing) {
+  MoldData();
+  const int a = Electrode("E01", {0, 0, -10}, {12, 10, 0});
+  const int blanked = Electrode("E02", {40, 0, -10}, {52, 10, 0});
+  cvxEntBlank(0, 1, &blanked);
+  OpenTable();
+  const std::string stock = Cell(0, 3);
+  for (int field : {5, 6}) EXPECT_EQ(cvxItemSelected(kTable, field), 3) << field;
+  EXPECT_EQ(cvxItemSelected(kTable, 2), 1);
+  Fire(7);
+  Fire(2);
+  EXPECT_EQ(RegStored("divXYIdx"), "dword:3");
+  EXPECT_EQ(RegStored("divZIdx"), "dword:3");
+  EXPECT_EQ(RegStored("tableShowIdx"), "dword:1");
+  EXPECT_EQ(Num(a, "divXYIdx"), 3);
+  EXPECT_EQ(Num(a, "divZIdx"), 3);
+  ASSERT_EQ(ostrel::TableRows(kTable, 1), 2);
+  EXPECT_EQ(Cell(0, 3), stock);
+}
+
+TEST_F(ElecTableTest, TheListsChooseTheStepsAndTheListedElectrodes) {
+  MoldData();
+  const int a = Electrode("E01", {0, 0, -10}, {12, 10, 0});
+  const int blanked = Electrode("E02", {40, 0, -10}, {52, 10, 0});
+  cvxEntBlank(0, 1, &blanked);
+  OpenTable();
+  const struct {
+    int xy, z;
+    const char* stock;
+  } steps[] = {{1, 1, "12 x 10 x 15"}, {2, 3, "12 x 10 x 15"}, {3, 2, "15 x 10 x 15"}};
+  for (const auto& c : steps) {
+    SCOPED_TRACE(c.stock);
+    ASSERT_EQ(ostrel::SelectShownItem(kTable, 5, c.xy, &err), 0) << err;
+    ASSERT_EQ(ostrel::SelectShownItem(kTable, 6, c.z, &err), 0) << err;
+    Fire(7);
+    EXPECT_EQ(Num(a, "divXYIdx"), c.xy);
+    EXPECT_EQ(Num(a, "divZIdx"), c.z);
+    EXPECT_EQ(Cell(0, 3), c.stock);
+  }
+  ASSERT_EQ(ostrel::SelectShownItem(kTable, 2, 2, &err), 0) << err;
+  Fire(2);
+  ASSERT_EQ(ostrel::TableRows(kTable, 1), 1);
+  EXPECT_EQ(Cell(0, 0), "E01");
+  ASSERT_EQ(ostrel::SelectShownItem(kTable, 8, 2, &err), 0) << err;
+  Fire(8);
+  EXPECT_EQ(RegStored("signPosIdx"), "dword:2");
+}
+
+TEST_F(ElecTableTest, ALongKoreanRemarkIsSavedAndShownInWholeCharacters) {
+  MoldData();
+  const int a = Electrode("E01", {0, 0, -10}, {12, 10, 0});
+  OpenTable();
+  std::string remark = "a";
+  for (int i = 0; i < 90; ++i) remark += "\xEA\xB0\x80";  // 271 bytes: byte 255 is inside a syllable
+  ASSERT_EQ(ostrel::EditTableCell(kTable, 1, 0, 10, remark, &err), 0) << err;
+  Fire(15);
+  EXPECT_EQ(Text(a, "note"), remark.substr(0, 253));
+  Fire(2);  // the refill shows the saved remark
+  EXPECT_EQ(Cell(0, 10), remark.substr(0, 253));
+}
+
 TEST_F(ElecTableTest, ListButtonWritesOnlyTheSwitchedOnLists) {
   MoldData();
   Electrode("E01", {0, 0, -10}, {12, 10, 0});
@@ -249,7 +310,8 @@ class AddInfoTest : public ElecTableTest {
   int Add(const char* name, svxPoint p = {10, 20, 30}) {
     StartCommand(kAdd);
     PickIdsInto(1, {shell});
-    Var<int32_t>("VgKvAddElecPtIdx") = 1;
+    Select(2, 2);  // a picked point
+    Callback(2);
     PointInto(3, p);
     FillItem(6, name);
     FillItem(9, "2");
@@ -330,10 +392,82 @@ TEST_F(AddInfoTest, APickThatIsNoShapeOrAPointWithoutPlaceWritesNothing) {
   EndCommand();
 
   StartCommand(kAdd);
-  Var<int32_t>("VgKvAddElecPtIdx") = 2;
+  Select(2, 3);  // the centre of the reference faces, and none picked
+  Callback(2);
   PickIdsInto(1, {shell});
   EXPECT_EQ(Apply(), 1);
   EXPECT_EQ(Num(shell, "elecSetting"), -999);
+}
+
+TEST_F(AddInfoTest, WithTheNameCheckClearedTheShellKeepsItsOwnName) {
+  ASSERT_EQ(cvxEntSetNameTag(shell, "CORE7"), 0);
+  StartCommand(kAdd);
+  EXPECT_EQ(ostrel::FormState(kAdd, 5), 1);
+  EXPECT_TRUE(ostrel::FormEnabled(kAdd, 6));
+  Check(5, 0);
+  Callback(5);
+  EXPECT_FALSE(ostrel::FormEnabled(kAdd, 6));
+  PickIdsInto(1, {shell});
+  Select(2, 2);
+  Callback(2);
+  PointInto(3, {10, 20, 30});
+  const std::string offered = ostrel::FormItem(kAdd, 6);
+  ASSERT_EQ(Apply(), 0);
+  EXPECT_EQ(Text(shell, "elecName"), "CORE7");
+  char tag[32] = "";
+  cvxEntName(shell, tag);
+  EXPECT_STREQ(tag, "CORE7");
+  EXPECT_EQ(ostrel::FormItem(kAdd, 6), offered);
+  EXPECT_EQ(Var<int32_t>("VgKvAddElecNameCheck"), 0);
+}
+
+TEST_F(AddInfoTest, ATypedNameSurvivesTheCallbacksAndNamesTheShell) {
+  StartCommand(kAdd);
+  FillItem(6, "R12");
+  Callback(6);
+  Check(5, 0);
+  Callback(5);
+  Check(5, 1);
+  Callback(5);  // the check brings back the name last typed
+  EXPECT_EQ(ostrel::FormItem(kAdd, 6), "R12");
+  PickIdsInto(1, {shell});
+  Select(2, 2);
+  Callback(2);
+  PointInto(3, {10, 20, 30});
+  ASSERT_EQ(Apply(), 0);
+  EXPECT_EQ(Text(shell, "elecName"), "R12");
+  EXPECT_EQ(ostrel::FormItem(kAdd, 6), "R13");
+}
+
+TEST_F(AddInfoTest, ThePointMaterialAndJigComeFromTheirFields) {
+  const int jig = Box({2, 2, 0}, {10, 8, 10});
+  StartCommand(kAdd);
+  // The defaults: a picked point, the first material, no jig.
+  EXPECT_EQ(cvxItemSelected(kAdd, 2), 2);
+  EXPECT_EQ(cvxItemSelected(kAdd, 12), 1);
+  EXPECT_EQ(ostrel::FormState(kAdd, 20), 0);
+  EXPECT_FALSE(ostrel::FormEnabled(kAdd, 21));
+  PickIdsInto(1, {shell});
+  Select(2, 1);  // the centre of an entity's box
+  Callback(2);
+  PickIdsInto(4, {jig});
+  Select(12, 2);
+  Callback(12);
+  Check(20, 1);
+  Callback(20);
+  EXPECT_TRUE(ostrel::FormEnabled(kAdd, 21));
+  EXPECT_EQ(ostrel::FormFocus(kAdd), 21);
+  PickIdsInto(21, {jig});
+  FillItem(6, "E05");
+  ASSERT_EQ(Apply(), 0);
+  EXPECT_EQ(Text(shell, "material"), ostrel::FormItems(kAdd, 12)[1]);
+  EXPECT_EQ(Num(shell, "jigId"), jig);
+  const int point = static_cast<int>(Num(shell, "idPt"));
+  svxBndBox at;
+  ASSERT_EQ(cvxEntBndBox(point, &at), 0);
+  EXPECT_NEAR(at.xMin, 6, 1e-9);
+  EXPECT_NEAR(at.yMin, 5, 1e-9);
+  EXPECT_NEAR(at.zMin, 5, 1e-9);
 }
 
 TEST_F(AddInfoTest, DeletingTakesOffTheMarkAndThePointEvenWhenHiddenAndLeavesCopiesAlone) {
@@ -361,6 +495,7 @@ TEST_F(ElecTableTest, RecognisedElectrodesGetTheWholeSetAndAPointEach) {
   Core();
   const int a = PlateDown("2", 0, 0, 0);
   const int b = PlateDown("3", 30, 0, 0);
+  SetItem(a, "boxStep", VX_ITEM_INT, 1);  // left by an earlier blank box
   StartCommand(kAdd);
   Callback(22);
   // The form closed and its end filled the table, which lists both.
@@ -371,6 +506,7 @@ TEST_F(ElecTableTest, RecognisedElectrodesGetTheWholeSetAndAPointEach) {
     EXPECT_GT(Num(s, "idPt"), 0) << s;
     EXPECT_EQ(Num(s, "dir"), 1) << s;
     EXPECT_EQ(Num(s, "roughGapIdx"), 4) << s;
+    EXPECT_EQ(Num(s, "boxStep"), -1) << s;
   }
   EXPECT_NE(Num(a, "idPt"), Num(b, "idPt"));
 }

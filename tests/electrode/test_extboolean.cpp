@@ -3,6 +3,7 @@
 // handles and far sides, and the apply that enlarges each face and extrudes it into its shape.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ class ExtBoolTest : public ElecPluginTest {
   static constexpr svxPoint kSide{40, 15, 10};
 
   void Start() { StartCommand(kForm); }
+  // The thickness typed into its handle field.
+  void Thickness(double t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", t);
+    FillItem(15, text);
+  }
   // Picks the faces into field 1 as a user does, and the host calls the field's callback.
   void PickFaces(const std::vector<svxPoint>& at) {
     std::string err;
@@ -114,7 +121,7 @@ TEST_P(ExtBoolApply, EachFaceIsEnlargedAndExtrudedIntoItsShape) {
   const int core = Core();
   Start();
   Var<int>("VgKvExtBoolType") = c.type;
-  Var<double>("VgKvExtBoolT") = c.thickness;
+  Thickness(c.thickness);
   PickFaces(c.faces);
   EXPECT_EQ(Apply(), 0);
   EXPECT_EQ(Shapes(), std::vector<int>{core}) << "no copy and no enlarged face stays";
@@ -133,10 +140,40 @@ INSTANTIATE_TEST_SUITE_P(
                                 24000 + 50 * 40 * 5 + 40 * 30 * 5 - 5 * 40 * 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// With the form's defaults (a cut, 5 along the face's outward normal) the slab lies outside
+// the shape: the apply says that nothing changed.
+TEST_F(ExtBoolTest, AnApplyThatChangesNothingSaysSo) {
+  const struct {
+    bool defaults;
+    int type;
+    double thickness;
+    bool unchanged;
+  } cases[] = {{true, 0, 0, true}, {false, 2, -5, false}, {false, 1, 5, false}, {false, 3, 5, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.thickness));
+    ostrel::NewPart("P");
+    const int core = Core();
+    Start();
+    if (c.defaults) {
+      EXPECT_EQ(Var<int>("VgKvExtBoolType"), 2);
+      EXPECT_EQ(Var<double>("VgKvExtBoolT"), 5.0);
+    } else {
+      Var<int>("VgKvExtBoolType") = c.type;  // the combination has no field of its own
+      Thickness(c.thickness);
+    }
+    cvxMsgDisp("");
+    PickFaces({kTop});
+    EXPECT_EQ(Apply(), 0);
+    EXPECT_EQ(Volume(core) == 24000, c.unchanged);
+    EXPECT_EQ(MessageLine(), c.unchanged ? "Extend and boolean: the shape did not change." : "");
+    EndCommand();
+  }
+}
+
 TEST_F(ExtBoolTest, BelowTheThinnestTheEnlargedFacesAreTheResult) {
   const int core = Core();
   Start();
-  Var<double>("VgKvExtBoolT") = 0.005;
+  Thickness(0.005);
   PickFaces({kTop});
   EXPECT_EQ(Apply(), 0);
   const std::vector<int> left = Sheets(core);
@@ -198,7 +235,7 @@ int RecordInPlace(int idData) {
 TEST_F(ExtBoolTest, PreviewMovesEachFarSideAlongItsOwnFacesNormal) {
   Core();
   Start();
-  Var<double>("VgKvExtBoolT") = 3;
+  Thickness(3);
   PickFaces({kTop, kSide});
   gGrownInPlace.clear();
   ostrel::SetHostCommandStandIn("CdFaceEnlarge", RecordInPlace);
@@ -229,7 +266,7 @@ TEST_F(ExtBoolTest, HandleFieldsShowTheDistances) {
   Start();
   FillItem(11, "2.5");
   EXPECT_DOUBLE_EQ(Var<double>("VgKvExtBoolU0"), 2.5);
-  Var<double>("VgKvExtBoolT") = 7;
+  Var<double>("VgKvExtBoolT") = 7;  // the plug-in's write shows in the field
   EXPECT_EQ(ostrel::FormItem(kForm, 15), "7");
 }
 

@@ -52,12 +52,7 @@ class ElecFormFieldTest : public ElecPluginTest, public ::testing::WithParamInte
 
 TEST_P(ElecFormFieldTest, FieldHoldsItsVariable) {
   const BoundCase& c = GetParam();
-  // The lists' entries, as the host form defines them.
-  cvxItemSet("KvElecBox2", 33, 1, "Copper");
-  cvxItemSet("KvElecBox2", 33, 2, "Graphite");
-  for (const char* frame : {"active frame", "face", "minimum volume"}) cvxItemAdd("KvBoxBoolean", 2, frame);
-  for (const char* mode : {"mode 0", "mode 1"}) cvxItemAdd("KvElecSheet2", 1, mode);
-  StartCommand(c.form);
+  StartCommand(c.form);  // the lists come with the entries the host's form gives them
   if (c.kind == K::List)
     Select(c.field, std::stoi(c.filled));
   else if (c.kind == K::Check)
@@ -97,7 +92,17 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"SheetMode", "KvElecSheet2", 1, K::List, false, "VgKvElecSheetMode", "1", 0, 1, "2"},
         BoundCase{"SheetElecViews", "KvElecSheet2", 6, K::Check, false, "VgKvCheckElecView", "0", 0, 1, "1"},
         BoundCase{"SheetPlacement", "KvElecSheet2", 8, K::Check, false, "VgKvCheckPlaceSheet", "1", 1, 0, "0"},
-        BoundCase{"SheetElecSheet", "KvElecSheet2", 11, K::Check, false, "VgKvCheckElecSheet", "0", 0, 1, "1"}),
+        BoundCase{"SheetElecSheet", "KvElecSheet2", 11, K::Check, false, "VgKvCheckElecSheet", "0", 0, 1, "1"},
+        BoundCase{"InfoPoint", "KvAddElecInfo", 2, K::List, false, "VgKvAddElecPtIdx", "3", 2, 0, "1"},
+        BoundCase{"InfoNameCheck", "KvAddElecInfo", 5, K::Check, false, "VgKvAddElecNameCheck", "0", 0, 1, "1"},
+        BoundCase{"InfoMaterial", "KvAddElecInfo", 12, K::List, false, "VgKvAddElecMatIdx", "3", 2, 1, "2"},
+        BoundCase{"InfoPosition", "KvAddElecInfo", 14, K::List, false, "VgKvAddElecPosIntIdx", "1", 0, 3, "4"},
+        BoundCase{"InfoJigCheck", "KvAddElecInfo", 20, K::Check, false, "VgKvAddElecJigCheck", "1", 1, 0, "0"},
+        BoundCase{"ReposOrder", "KvElecRepos", 3, K::List, false, "VgElecReposOrderIdx", "5", 4, 1, "2"},
+        BoundCase{"ReposGap", "KvElecRepos", 4, K::List, false, "VgElecReposGapIdx", "2", 1, 0, "1"},
+        BoundCase{"ReposLabel", "KvElecRepos", 13, K::List, false, "VgElecReposNameIdx", "3", 2, 0, "1"},
+        BoundCase{"MoveType", "KvMoveElec", 1, K::List, false, "VgKvMoveElecType", "2", 1, 0, "1"},
+        BoundCase{"MoveLayer", "KvMoveElec", 9, K::List, false, "VgKvMoveElecLayerIdx", "4", 3, 1, "2"}),
     [](const ::testing::TestParamInfo<BoundCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -190,8 +190,8 @@ class InspectExpTest : public InspectTest {
   void OpenExportForm(int kind) {
     ASSERT_EQ(cvxFormCreate("KvEDMInspectExp", 1), 0);
     ASSERT_EQ(cvxFormShow("KvEDMInspectExp"), 0);
-    for (const char* entry : {"Text", "Excel"}) cvxItemAdd("KvEDMInspectExp", 2, entry);
-    ASSERT_EQ(cvxItemSelect("KvEDMInspectExp", 2, kind), 0);
+    std::string err;
+    ASSERT_EQ(ostrel::SelectShownItem("KvEDMInspectExp", 2, kind, &err), 0) << err;
   }
   void Field(int field) {
     std::string err;

@@ -57,12 +57,21 @@ class MoveElecTest : public DesignTest {
   }
   // The form started for a copy type, with the source picked and its field event seen.
   void Open(int type, int source, const char* suffix = nullptr) {
-    Var<int32_t>("VgKvMoveElecType") = type;
     StartCommand(kForm);
+    Select(1, type + 1);
+    Callback(1);
     if (suffix) FillItem(11, suffix);
     if (source) {
       PickIdsInto(2, {source});
       Callback(2);
+    }
+  }
+  void ChooseLayer(int choice) {
+    if (choice < 4) {
+      Select(9, choice + 1);
+      Callback(9);
+    } else {
+      Var<int32_t>("VgKvMoveElecLayerIdx") = choice;  // a stored choice past the list: no entry makes it
     }
   }
   int MoveCopy(int source, const svxPoint& from, const svxPoint& to) {
@@ -270,8 +279,9 @@ TEST_P(MirrorTest, AMirrorCopyFindsItsReferenceFacesAndEveryFaceGetsItsColourBac
   const Rgb minusYBefore = ColorOf(minusY);
   const int count = cvxOpCount();
 
-  Var<int32_t>("VgKvMoveElecPtIdx") = mc.plane;
   Open(1, src);
+  Select(6, mc.plane + 1);
+  Callback(6);
   EXPECT_EQ(ostrel::FormItem(kForm, 11), "_Mirror");
   PointInto(7, mc.through);
   ASSERT_EQ(Apply(), 0);
@@ -451,8 +461,8 @@ TEST_F(MoveElecTest, TheHostPlaneListIsOpenedAndEscapedOncePerLoad) {
 }
 
 TEST_F(MoveElecTest, TheFormShowsTheFieldsOfItsTypeAndKeepsItsChoices) {
-  Var<int32_t>("VgKvMoveElecLayerIdx") = 2;
   Open(1, 0);
+  ChooseLayer(2);
   for (int f : {3, 4, 5, 15}) EXPECT_EQ(ostrel::FormVisibility(kForm, f), 0) << f;
   for (int f : {6, 7, 10}) EXPECT_EQ(ostrel::FormVisibility(kForm, f), 1) << f;
   EXPECT_EQ(ostrel::FormItem(kForm, 11), "_Mirror");
@@ -486,8 +496,8 @@ TEST_F(MoveElecTest, LayerChoicesNameTheCopysLayerAndTooLongNamesMakeNothing) {
     const char* layer;
   } cases[] = {{0, "", "전극01_이동"}, {1, "", "WORK"}, {2, "복사층", "복사층"}, {3, "", "SRC"}, {7, "", "SRC"}};
   for (const auto& c : cases) {
-    Var<int32_t>("VgKvMoveElecLayerIdx") = c.choice;
     Open(0, src, "_이동");
+    ChooseLayer(c.choice);
     FillItem(10, c.named);
     PointInto(3, {0, 0, 0});
     PointInto(4, {0, 40, 0});
@@ -500,10 +510,10 @@ TEST_F(MoveElecTest, LayerChoicesNameTheCopysLayerAndTooLongNamesMakeNothing) {
   }
 
   // A copy name past 255 bytes is cut, never inside a character.
-  Var<int32_t>("VgKvMoveElecLayerIdx") = 3;
   std::string base;
   for (int i = 0; i < 84; ++i) base += "전";
   Open(0, src, "_이동");
+  ChooseLayer(3);
   FillItem(8, base);
   PointInto(3, {0, 0, 0});
   PointInto(4, {0, 40, 0});
@@ -516,8 +526,8 @@ TEST_F(MoveElecTest, LayerChoicesNameTheCopysLayerAndTooLongNamesMakeNothing) {
   const size_t shapes = Shapes().size();
   for (int choice : {2, 0}) {
     ostrel::ClearLog();
-    Var<int32_t>("VgKvMoveElecLayerIdx") = choice;
     Open(0, src, choice == 0 ? "_가나다라마바사아자" : "_Move");
+    ChooseLayer(choice);
     FillItem(10, std::string(32, 'L'));
     PointInto(3, {0, 0, 0});
     PointInto(4, {0, 40, 0});
@@ -528,13 +538,13 @@ TEST_F(MoveElecTest, LayerChoicesNameTheCopysLayerAndTooLongNamesMakeNothing) {
   }
   EXPECT_EQ(Text(src, "moveIds"), moves);
   // Layer choice 2 without a name, and no source: nothing is tried.
-  Var<int32_t>("VgKvMoveElecLayerIdx") = 2;
   Open(0, src);
+  ChooseLayer(2);
   FillItem(10, "");
   EXPECT_EQ(Apply(), 1);
   EndCommand();
-  Var<int32_t>("VgKvMoveElecLayerIdx") = 0;
   Open(0, 0);
+  ChooseLayer(0);
   EXPECT_EQ(Apply(), 1);
 }
 

@@ -98,7 +98,7 @@ TEST_F(PositioningTest, JigApplyPutsThePreviewedJigOnTheFacesLayerAndWritesJigId
     PickIdsInto(1, {face});
     Preview();  // the automatic size
     Select(2, c.index);
-    Var<int32_t>("VgKvElecJigRotCheck") = 1;
+    Check(3, 1);
     Preview();
     const std::string previewed = Inserted();
     EXPECT_NE(previewed.find(c.part), std::string::npos) << previewed;
@@ -226,6 +226,7 @@ class PlacementTest : public PositioningTest {
   svxBndBox Place(int flip, int turns, double offset, const svxPoint& p, const svxPoint& q) {
     const int box = Box({0, 0, 0}, {10, 20, 30});
     StartCommand("KvElecPlacement");
+    // The form ties the flip and the lift to no field number the plug-in knows.
     Var<int32_t>("VgKvPlacementCheck") = flip;
     Var<double>("VgKvPlacementOffset") = offset;
     PickIdsInto(1, {box});
@@ -248,6 +249,22 @@ TEST_F(PlacementTest, TheCopyIsCarriedTurnedAndFlippedAsAsked) {
   EXPECT_BOX(Place(0, 0, 0, p, q), 100, 110, 50, 70, 0, 30);  // pure translation
   EXPECT_BOX(Place(0, 0, 10, p, q), 100, 110, 50, 70, 10, 40);  // P's image 10 above Q
   EXPECT_BOX(Place(1, 0, 0, p, q), 90, 100, 50, 70, -30, 0);  // 180 about Y through P
+}
+
+TEST_F(PlacementTest, FlippedCopiesTurnAboutTheToPointAfterTheFlip) {
+  // p goes to Q + turns(flip(p - P)): flipped about Y, then turned about Z.
+  const svxPoint p{0, 0, 0}, q{100, 50, 0};
+  const struct {
+    int turns;
+    double x0, x1, y0, y1;
+  } cases[] = {{1, 80, 100, 40, 50}, {2, 100, 110, 30, 50}, {3, 100, 120, 50, 60}, {4, 90, 100, 50, 70}};
+  int pressed = 0;  // the turns count on from one placement to the next
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.turns);
+    const svxBndBox placed = Place(1, c.turns - pressed, 0, p, q);
+    EXPECT_BOX(placed, c.x0, c.x1, c.y0, c.y1, -30, 0);
+    pressed = c.turns;
+  }
 }
 
 TEST_F(PlacementTest, FiveQuarterTurnsEqualOne) {
@@ -373,17 +390,18 @@ TEST_F(PositioningTest, AFaceWhoseSurfaceCannotBeReadMovesNothing) {
 
 TEST_F(PositioningTest, MoveUtilityShowsTheFieldsOfItsMode) {
   auto vis = [](int field) { return ostrel::FormVisibility("KvMoveUtil", field); };
-  cvxItemAdd("KvMoveUtil", 3, "face");
-  cvxItemAdd("KvMoveUtil", 3, "steps");
-  StartCommand("KvMoveUtil");
-  Select(3, 1);
-  ASSERT_EQ(ostrel::CallFunction("KvMoveUtilInitAft", 0), 0);
+  StartCommand("KvMoveUtil");  // the form opens on its first mode, face onto face
+  EXPECT_EQ(ostrel::FormItems("KvMoveUtil", 3).size(), 2u);
   for (int f : {5, 6}) EXPECT_EQ(vis(f), 1) << f;
   for (int f : {1, 2, 7, 8, 12, 9}) EXPECT_EQ(vis(f), -1) << f;
   Select(3, 2);
   Callback(3);
   for (int f : {1, 2, 7, 8, 12}) EXPECT_EQ(vis(f), 1) << f;
   for (int f : {5, 6, 9}) EXPECT_EQ(vis(f), -1) << f;
+  Select(3, 1);
+  Callback(3);
+  for (int f : {5, 6}) EXPECT_EQ(vis(f), 1) << f;
+  for (int f : {1, 2, 7, 8, 12}) EXPECT_EQ(vis(f), -1) << f;
 }
 
 }  // namespace
@@ -397,7 +415,8 @@ class ReposTest : public PositioningTest {
   // Lays out the ids from (200, 0) and returns the copies in creation order.
   std::vector<int> Layout(const std::vector<int>& ids, int order, const char* classSize = "10") {
     StartCommand("KvElecRepos");
-    Var<int32_t>("VgElecReposOrderIdx") = order;
+    Select(3, order + 1);
+    Callback(3);
     FillItem(7, classSize);
     PickIdsInto(1, ids);
     PointInto(2, {200, 0, 5});
@@ -452,10 +471,12 @@ TEST_F(ReposTest, AJigPickedWithItsElectrodeTravelsWithIt) {
 }
 
 TEST_F(ReposTest, RunningNamesContinueAndTheAutoScaleComesBack) {
-  Var<int32_t>("VgElecReposNameIdx") = 2;
   const std::vector<int> ids = {Electrode("A", {0, 0, 0}, {10, 10, 10}), Electrode("B", {20, 0, 0}, {30, 10, 10}),
                                 Electrode("C", {40, 0, 0}, {50, 10, 10})};
   StartCommand("KvElecRepos");
+  Select(13, 3);  // running names
+  Callback(13);
+  EXPECT_TRUE(ostrel::FormEnabled("KvElecRepos", 14));
   EXPECT_EQ(ostrel::FormItem("KvElecRepos", 14), "E01");
   EndCommand();
   ASSERT_EQ(Layout(ids, 3).size(), 3u);

@@ -256,7 +256,7 @@ TEST_F(SheetBooksTest, ElectrodeSheetsNamePicturesAndTexts) {
   const fs::path book = out / "sheet.xlsx";
   for (int mode : {0, 1}) {
     SCOPED_TRACE(mode);
-    Var<int32_t>("VgKvElecSheetMode") = mode;
+    Var<int32_t>("VgKvElecSheetMode") = mode;  // the workbook writer runs without its form
     Fn<void (*)()>("ExcelCloseAll")();
     ASSERT_EQ(Fn<SheetFn>("CreateElecSheet")(work, es, Product("ElecSheet.xlsx").c_str(), book.string().c_str()), 0);
     const json j = Read(book);
@@ -358,9 +358,10 @@ class SheetBatchTest : public SheetBooksTest {
     StartCommand("KvElecSheet2");
     PickIdsInto(2, {core});
     PickIdsInto(3, bodies);
-    Var<int32_t>("VgKvCheckPlaceSheet") = place;
-    Var<int32_t>("VgKvCheckElecSheet") = sheet;
-    Var<int32_t>("VgKvCheckElecView") = view;
+    for (const auto& [field, state] : {std::pair{8, place}, {11, sheet}, {6, view}}) {
+      Check(field, state);
+      Callback(field);
+    }
     const int rc = Apply();
     EndCommand();
     return rc;

@@ -72,8 +72,9 @@ class SideCopyTest : public DesignTest, public ::testing::WithParamInterface<Lay
       OnLayer("7", {shell});
       StartCommand("KvAddElecInfo");
       PickIdsInto(1, {shell});
-      Var<int32_t>("VgKvAddElecPtIdx") = 1;
-      Var<int32_t>("VgKvAddElecDirIdx") = l.dir;
+      Select(2, 2);  // a picked point
+      Callback(2);
+      Var<int32_t>("VgKvAddElecDirIdx") = l.dir;  // the form holds the direction in no field
       PointInto(3, {12.5, 47, 81.25});
       FillItem(6, "E01");
       FillItem(9, "2");
@@ -86,10 +87,12 @@ class SideCopyTest : public DesignTest, public ::testing::WithParamInterface<Lay
 
   // op 0 a move by kOffset, 1 to 3 a mirror through kPlanePoint normal to X, Y or Z.
   int Copy(int source, int op) {
-    Var<int32_t>("VgKvMoveElecType") = op == 0 ? 0 : 1;
-    Var<int32_t>("VgKvMoveElecPtIdx") = op == 0 ? 0 : op - 1;
-    Var<int32_t>("VgKvMoveElecLayerIdx") = 3;
     StartCommand("KvMoveElec");
+    const int choices[][2] = {{1, op == 0 ? 1 : 2}, {6, op == 0 ? 1 : op}, {9, 4}};  // type, plane, layer
+    for (const auto& c : choices) {
+      Select(c[0], c[1]);
+      Callback(c[0]);
+    }
     PickIdsInto(2, {source});
     Callback(2);
     if (op == 0) {
@@ -194,8 +197,9 @@ TEST_P(SideCopyTest, RepositioningSetsTheReferencePointOnTheBasePoint) {
   const double h = 0.25;
   const int marker = Box({p.x - h, p.y - h, p.z - h}, {p.x + h, p.y + h, p.z + h});
   SetItem(src, "jigId", VX_ITEM_INT, marker);
-  Var<int32_t>("VgElecReposGapIdx") = 1;
   StartCommand("KvElecRepos");
+  Select(4, 2);  // the pitch between reference points
+  Callback(4);
   PickIdsInto(1, {src});
   const svxPoint base{300, -40, 5};
   PointInto(2, base);

@@ -143,11 +143,15 @@ TEST_F(JobTest, HostFormLinesSetItemsAndChoicesByName) {
   ASSERT_EQ(Run("hostselect RefFace 10 3\n"
                 "hostselect RefFace 10 2\n"
                 "hostitem RefFace 12 2.5\n"
-                "hostitem RefFace 13:2 round\n"),
+                "hostitem RefFace 13:2 round\n"
+                "hostselect UiNoSuchList 4 3\n"
+                "hostselect UiNoSuchList 4 2\n"),
             0)
       << err.str();
   EXPECT_EQ(cvxItemSelected("RefFace", 10), 2);
-  EXPECT_EQ(ostrel::FormItems("RefFace", 10).size(), 3u) << "entries added only up to the first choice";
+  EXPECT_EQ(ostrel::FormItems("RefFace", 10).size(), 4u) << "the host's own entries of the corner list";
+  EXPECT_EQ(cvxItemSelected("UiNoSuchList", 4), 2);
+  EXPECT_EQ(ostrel::FormItems("UiNoSuchList", 4).size(), 3u) << "entries added only up to the first choice";
   EXPECT_EQ(ostrel::FormItem("RefFace", 12), "2.5");
   EXPECT_EQ(ostrel::FormItem("RefFace", 13, 2), "round");
   EXPECT_NE(Run("hostselect RefFace 10 -1\n"), 0);

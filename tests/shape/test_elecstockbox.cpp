@@ -16,8 +16,9 @@ class ElecStockBoxTest : public ShapePluginTest {
  protected:
   void SetUp() override {
     ShapePluginTest::SetUp();
-    for (int field : {10, 11})
-      for (const char* entry : {"1", "2", "3", "4", "5"}) cvxItemAdd("RefFace", field, entry);
+    // The host's list has four corners; a fifth entry, as a foreign form might offer, only a
+    // direct write can make.
+    cvxItemAdd("RefFace", 10, "Corner 5");
     Corner(2, false, 0, 0);
   }
   // The RefFace choices: the corner, chamfer or fillet, their sizes.

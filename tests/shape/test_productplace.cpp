@@ -41,6 +41,15 @@ class ProductPlaceTest : public ShapePluginTest {
     return 0;
   }
   void Press(int field, int n) { ASSERT_EQ(ostrel::FireCallbackValue(field, n), 0); }
+  // The user's choice of entry index + 1 of a list (index -1: none), and a check.
+  void Choose(int field, int index) {
+    Select(field, index + 1);
+    Callback(field);
+  }
+  void Tick(int field, int state) {
+    Check(field, state);
+    Callback(field);
+  }
 };
 
 // ---- KvMoveProd ----
@@ -70,8 +79,8 @@ TEST_F(ProductPlaceTest, WorldMovesTurnFirstThenBringTheReferenceToTheOrigin) {
     PickIdsInto(1, {line});
     for (int n : c.turns) Press(2, n);
     ExpectEnds(line, {10, 20, 5}, {50, 60, 25});  // the buttons only preview
-    Var<int>("VgKvMoveProdXYIdx") = c.xy;
-    Var<int>("VgKvMoveProdZIdx") = c.z;
+    Choose(3, c.xy);
+    Choose(4, c.z);
     Preview();
     ExpectEnds(line, {10, 20, 5}, {50, 60, 25});
     Apply();
@@ -83,7 +92,7 @@ TEST_F(ProductPlaceTest, WorldMovesTurnFirstThenBringTheReferenceToTheOrigin) {
 
 TEST_F(ProductPlaceTest, WorldMoveStartsAfreshAndAnUnreadProductResetsTheChoices) {
   const int line = Line({10, 20, 5}, {50, 60, 25});
-  Var<int>("VgKvMoveProdXYIdx") = 3;
+  Var<int>("VgKvMoveProdXYIdx") = 3;  // left from an earlier run, before the form opens
   StartCommand("KvMoveProd");
   EXPECT_EQ(Var<int>("VgKvMoveProdXYIdx"), -1);
   EXPECT_EQ(Var<int>("VgKvMoveProdZIdx"), 0);
@@ -91,7 +100,7 @@ TEST_F(ProductPlaceTest, WorldMoveStartsAfreshAndAnUnreadProductResetsTheChoices
   Press(5, 2);  // the second reference item: the min corner
   EXPECT_EQ(Var<int>("VgKvMoveProdXYIdx"), 1);
   Press(2, 4);
-  Var<int>("VgKvMoveProdZIdx") = 1;
+  Choose(4, 1);
   ASSERT_EQ(ostrel::ClearField(1), 0);
   Apply();  // nothing picked
   EXPECT_EQ(Var<int>("VgKvMoveProdXYIdx"), -1);
@@ -99,8 +108,8 @@ TEST_F(ProductPlaceTest, WorldMoveStartsAfreshAndAnUnreadProductResetsTheChoices
   ExpectEnds(line, {10, 20, 5}, {50, 60, 25});
   // The turn went with the failed read: the next move is a plain one.
   PickIdsInto(1, {line});
-  Var<int>("VgKvMoveProdXYIdx") = 1;
-  Var<int>("VgKvMoveProdZIdx") = 1;
+  Choose(3, 1);
+  Choose(4, 1);
   Apply();
   ExpectEnds(line, {0, 0, 0}, {40, 40, 20});
 }
@@ -113,9 +122,9 @@ TEST_F(ProductPlaceTest, MovedCopyReplacesTheProductOrStandsBesideIt) {
     ostrel::ResetModel();
     const int product = Box({10, 20, 5}, {50, 60, 25});
     StartCommand("KvMoveProd2");
-    Var<int>("VgKvMoveProd2DirIdx") = 0;
-    Var<int>("VgKvMoveProdOriCheck") = keep;
-    Var<int>("VgKvMoveProdLineCheck") = 1;
+    Choose(3, 0);
+    Tick(9, keep);
+    Tick(10, 1);
     PickIdsInto(1, {product});
     Press(7, 2);
     Press(8, 2);
@@ -140,9 +149,9 @@ TEST_F(ProductPlaceTest, MovedCopyReplacesTheProductOrStandsBesideIt) {
 TEST_F(ProductPlaceTest, FaceFrameBringsTheBottomInThatFrameToZeroAndPreviewChangesNothing) {
   const int product = Box({0, 0, 10}, {40, 30, 30});
   StartCommand("KvMoveProd2");
-  Var<int>("VgKvMoveProd2DirIdx") = 1;
-  Var<int>("VgKvMoveProdOriCheck") = 0;
-  Var<int>("VgKvMoveProdLineCheck") = 0;
+  Choose(3, 1);
+  Tick(9, 0);
+  Tick(10, 0);
   PickIdsInto(1, {product});
   PickIdsInto(4, {FaceFacing(product, {0, 0, 1})});
   Press(3, 2);
@@ -161,8 +170,8 @@ TEST_F(ProductPlaceTest, FaceFrameBringsTheBottomInThatFrameToZeroAndPreviewChan
 TEST_F(ProductPlaceTest, PickedPointReferenceNeedsItsPoint) {
   const int product = Box({10, 20, 5}, {50, 60, 25});
   StartCommand("KvMoveProd2");
-  Var<int>("VgKvMoveProd2DirIdx") = 0;
-  Var<int>("VgKvMoveProdOriCheck") = 0;
+  Choose(3, 0);
+  Tick(9, 0);
   PickIdsInto(1, {product});
   Press(12, 2);
   Apply();  // no point yet: nothing moves

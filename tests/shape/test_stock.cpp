@@ -64,6 +64,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 class StockTest : public ShapePluginTest {
  protected:
+  // The user's choice of entry index + 1 of a list, and a check.
+  void Choose(int field, int index) {
+    Select(field, index + 1);
+    Callback(field);
+  }
+  void Tick(int field, int state) {
+    Check(field, state);
+    Callback(field);
+  }
   // The box (10..30, 0..20, 0..5) picked into field 21.
   int StartWithBlock() {
     const int part = Box({10, 0, 0}, {30, 20, 5});
@@ -160,7 +169,7 @@ TEST_F(StockTest, OffsetsGrowEachSideAndFieldTenAddsThreeDimensions) {
 TEST_F(StockTest, LinesInsteadOfASolidAndASnapPoint) {
   StartWithBlock();
   Var<int32_t>("VgKvStockLineCheck") = 1;
-  Var<int32_t>("VgKvStockCheck") = 1;
+  Tick(6, 1);
   PointInto(7, {12.4, 5, 0});
   NumberInto(10, 1);
   const int count = cvxOpCount();
@@ -192,10 +201,10 @@ TEST_F(StockTest, UnreadablePicksMakeNothing) {
   StartCommand("KvStockBlock");
   EXPECT_EQ(Apply(), 1) << "no entities";
   PickIdsInto(21, {part});
-  Var<int32_t>("VgKvStockCheck") = 1;
+  Tick(6, 1);
   EXPECT_EQ(Apply(), 1) << "the point is asked for and missing";
-  Var<int32_t>("VgKvStockCheck") = 0;
-  Var<int32_t>("VgKvStockDir") = 1;
+  Tick(6, 0);
+  Choose(3, 1);
   PickIdsInto(21, {part});
   EXPECT_EQ(Apply(), 1) << "no face for orientation 1";
   EXPECT_TRUE(NewShapes(count).empty());
@@ -203,11 +212,11 @@ TEST_F(StockTest, UnreadablePicksMakeNothing) {
   // A point has nothing to measure: no stock, and no lines around an empty box.
   const int point = Point({5, 5, 5});
   const int afterPoint = cvxOpCount();
-  Var<int32_t>("VgKvStockDir") = 0;
+  Choose(3, 0);
   Var<int32_t>("VgKvStockLineCheck") = 1;
   PickIdsInto(21, {point});
   EXPECT_EQ(Apply(), 1);
-  Var<int32_t>("VgKvStockDir") = 2;
+  Choose(3, 2);
   PickIdsInto(21, {point});
   EXPECT_EQ(Apply(), 1);
   Var<int32_t>("VgKvStockType") = 1;
@@ -219,7 +228,7 @@ TEST_F(StockTest, UnreadablePicksMakeNothing) {
 
 TEST_F(StockTest, OnAPickedFaceTheFrameIsTheFacesSecondEvaluation) {
   const int part = StartWithBlock();
-  Var<int32_t>("VgKvStockDir") = 1;
+  Choose(3, 1);
   const int side = PickInto(4, {30, 10, 2.5}, VX_CLASS_FACE);
   svxPoint p, a, b, c;
   double u[2], v[2];
@@ -247,7 +256,7 @@ TEST_F(StockTest, AFaceThatCannotBeEvaluatedGivesTheFallbackFrame) {
   ASSERT_EQ(cvxFaceParam(side, u, v), 0);
   ASSERT_NE(cvxFaceEval2(side, u[0], v[0], &p, &a, nullptr, nullptr), 0) << "precondition";
   StartWithBlock();
-  Var<int32_t>("VgKvStockDir") = 1;
+  Choose(3, 1);
   PickIdsInto(4, {side});
   Apply();
   ExpectPoint(FieldPoint(38), {0, 0, -1});
@@ -285,7 +294,7 @@ TEST_F(StockTest, TurnedAboutZTheStockFitsAndFieldTenDecidesTheRest) {
   const int part = TurnedBlock();
   StartCommand("KvStockBlock");
   PickIdsInto(21, {part});
-  Var<int32_t>("VgKvStockDir") = 2;
+  Choose(3, 2);
   int count = cvxOpCount();
   Preview();
   EXPECT_EQ(ItemText(9), "20x10x5 ");
@@ -319,7 +328,7 @@ TEST_F(StockTest, TurnedWithAPointSnapsInTheTurnedFrame) {
   const int part = TurnedBlock();
   StartCommand("KvStockBlock");
   PickIdsInto(21, {part});
-  Var<int32_t>("VgKvStockDir") = 2;
+  Choose(3, 2);
   NumberInto(6, 1);
   // The block's own corner (0, 0, 0): every bound is already a whole distance from it.
   PointInto(7, {0, 0, 0});
@@ -338,7 +347,7 @@ TEST_F(StockTest, TurnedUsesThePointWhenTheFormsCheckIsOn) {
   const int part = TurnedBlock();
   StartCommand("KvStockBlock");
   PickIdsInto(21, {part});
-  Var<int32_t>("VgKvStockDir") = 2;
+  Choose(3, 2);
   svxPoint q{20.5, 0, 0};
   const svxMatrix turn = Turn30();
   cvxPntTransform(&turn, &q);
@@ -427,7 +436,7 @@ TEST_F(StockTest, TheFormsChoicesAreItsVariables) {
 }
 
 TEST_F(StockTest, FormFieldsFollowTheChoices) {
-  Var<int32_t>("VgKvStockDir") = 1;
+  Var<int32_t>("VgKvStockDir") = 1;  // chosen before the form opens, so that its start asks for a face
   StartCommand("KvStockBlock");
   EXPECT_EQ(ostrel::FormVisibility(kForm, 1), -1);
   EXPECT_EQ(ostrel::FormVisibility(kForm, 2), -1);
@@ -446,15 +455,15 @@ TEST_F(StockTest, FormFieldsFollowTheChoices) {
     ASSERT_EQ(v.size(), 1u) << f;
     EXPECT_EQ(v[0].num, 2.5) << f;
   }
-  Var<int32_t>("VgKvStockEntType") = 1;
+  Select(20, 2);
   Callback(20);
   EXPECT_EQ(ostrel::FormVisibility(kForm, 2), 1);
   EXPECT_EQ(ostrel::FormFocus(kForm), 2);
-  Var<int32_t>("VgKvStockCheck") = 1;
+  Check(6, 1);
   Callback(6);
   EXPECT_TRUE(ostrel::FormEnabled(kForm, 7));
   EXPECT_EQ(ostrel::FormFocus(kForm), 7);
-  Var<int32_t>("VgKvStockDir") = 0;
+  Select(3, 1);
   Callback(3);
   EXPECT_FALSE(ostrel::FormEnabled(kForm, 4));
 

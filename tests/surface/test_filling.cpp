@@ -18,8 +18,13 @@ class HoleFillingTest : public SurfaceTest {
     volume = model_query::Volume(plate);
   }
 
-  int Run(const char* command, const std::vector<std::pair<int, std::vector<int>>>& fields) {
+  // mode >= 0: the entry mode + 1 of the filling mode list (field 1) is chosen first.
+  int Run(const char* command, const std::vector<std::pair<int, std::vector<int>>>& fields, int mode = -1) {
     StartCommand(command);
+    if (mode >= 0) {
+      Select(1, mode + 1);
+      Callback(1);
+    }
     for (const auto& [field, ids] : fields) PickIdsInto(field, ids);
     const int rc = Apply();
     EndCommand();
@@ -61,8 +66,7 @@ TEST_F(HoleFillingTest, AFailedDivisionTakesTheEnlargedFaceAway) {
   ostrel::SetHostCommandStandIn("FtDivFcsToCvs", FailDivision);
   const int count = cvxOpCount();
   EXPECT_EQ(Run("KvHoleFilling", {{1, {top}}}), 0);
-  Var<int32_t>("VgKvFillingHoleType") = 0;
-  EXPECT_EQ(Run("KvFillingHole", {{2, {Edge({40, 19, 5})}}}), 1);
+  EXPECT_EQ(Run("KvFillingHole", {{2, {Edge({40, 19, 5})}}}, 0), 1);
   ostrel::SetHostCommandStandIn("FtDivFcsToCvs", nullptr);
   EXPECT_TRUE(NewSince(count, VX_CLASS_ANY).empty());
   EXPECT_EQ(Shapes().size(), 1u);
@@ -76,28 +80,25 @@ TEST_F(HoleFillingTest, AFaceWithoutHolesGetsNoEnlargedFace) {
 }
 
 TEST_F(HoleFillingTest, AnEdgeFillsItsHoleAndNamesTheRun) {
-  Var<int32_t>("VgKvFillingHoleType") = 0;
   const int count = cvxOpCount();
-  EXPECT_EQ(Run("KvFillingHole", {{2, {Edge({40, 19, 5})}}}), 0);
+  EXPECT_EQ(Run("KvFillingHole", {{2, {Edge({40, 19, 5})}}}, 0), 0);
   ExpectDiscs(NewSince(count, VX_CLASS_FACE), {{40, 15, 4}});
   EXPECT_TRUE(OpNamed(NewestOp(), "홀 메우기1"));
 }
 
 TEST_F(HoleFillingTest, AnEdgeOnOuterLoopsOnlyFillsNothingAndKeepsTheName) {
-  Var<int32_t>("VgKvFillingHoleType") = 0;
   const int op = NewestOp();
   ASSERT_EQ(cvxPartHistRename(op, "Mine", ""), 0);
   const int count = cvxOpCount();
-  EXPECT_EQ(Run("KvFillingHole", {{2, {Edge({30, 0, 5})}}}), 1);
+  EXPECT_EQ(Run("KvFillingHole", {{2, {Edge({30, 0, 5})}}}, 0), 1);
   EXPECT_TRUE(NewSince(count, VX_CLASS_ANY).empty());
   EXPECT_EQ(NewestOp(), op);
   EXPECT_TRUE(OpNamed(op, "Mine"));
 }
 
 TEST_F(HoleFillingTest, TheFacesModeFillsEveryHole) {
-  Var<int32_t>("VgKvFillingHoleType") = 1;
   const int count = cvxOpCount();
-  EXPECT_EQ(Run("KvFillingHole", {{3, {top}}}), 0);
+  EXPECT_EQ(Run("KvFillingHole", {{3, {top}}}, 1), 0);
   ExpectDiscs(NewSince(count, VX_CLASS_FACE), {{15, 15, 3}, {40, 15, 4}});
 }
 
@@ -130,9 +131,8 @@ TEST_F(HoleFillingTest, WrongPicksFillNothing) {
   EXPECT_EQ(Run("KvHoleFilling", {{1, {Edge({40, 19, 5})}}}), 0) << "an edge in the face field";
   EXPECT_EQ(Run("KvHoleFilling", {{1, {plate}}}), 0) << "a solid";
   EXPECT_EQ(Run("KvHoleFilling", {}), 0) << "nothing";
-  Var<int32_t>("VgKvFillingHoleType") = 0;
-  EXPECT_EQ(Run("KvFillingHole", {{2, {top}}}), 1) << "a face in the edge field";
-  EXPECT_EQ(Run("KvFillingHole", {}), 1);
+  EXPECT_EQ(Run("KvFillingHole", {{2, {top}}}, 0), 1) << "a face in the edge field";
+  EXPECT_EQ(Run("KvFillingHole", {}, 0), 1);
   EXPECT_TRUE(NewSince(count, VX_CLASS_ANY).empty());
   EXPECT_NEAR(model_query::Volume(plate), volume, 1e-6);
 }

@@ -12,6 +12,7 @@
 #include "StringSort.h"
 #include "UtilFrame.h"
 #include "ostrel.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -35,19 +36,11 @@ struct Placement {
   double halfHeight = 0;
 };
 
-// The text cut to at most 255 bytes without splitting a character.
-std::string WholeCharacters(std::string text) {
-  if (text.size() <= kMaxText) return text;
-  size_t end = kMaxText;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  text.resize(end);
-  return text;
-}
 
 std::string FieldText(int field) {
   char text[256] = {};
   cvxItemGet(kForm, field, 1, text);
-  return WholeCharacters(text);
+  return platform::CutUtf8(text, kMaxText);
 }
 
 // The length the width estimate counts: one per ASCII character, two per other character, as
@@ -108,7 +101,7 @@ bool PlaceText(int idData, bool preview, Placement& out) {
     char name[256] = {};
     cvxPartInqFaceShape(out.face, &shape);
     cvxEntName(shape, name);
-    out.text = WholeCharacters(name);
+    out.text = platform::CutUtf8(name, kMaxText);
     cvxItemSet(kForm, 2, 1, out.text.c_str());
   } else {
     out.text = FieldText(2);

@@ -7,6 +7,7 @@
 #include "MessageTable.h"
 #include "PlanTrip.h"
 #include "VisHistory.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -40,13 +41,7 @@ bool IsTwoCountFormat(const std::string& text) {
 }
 
 // Cut to the byte limit, and back to the start of a character that the cut would break.
-std::string Bounded(std::string text) {
-  if (text.size() <= kMessageBytes) return text;
-  size_t end = kMessageBytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  text.resize(end);
-  return text;
-}
+std::string Bounded(const std::string& text) { return platform::CutUtf8(text, kMessageBytes); }
 
 void ShowBox(const std::string& text) {
   const std::string note = GetMsg(gMessageTable, kMsgNote);

@@ -17,18 +17,6 @@ constexpr int kMsgPlaneText = 43;
 constexpr int kMsgPlaneAsk = 40;
 }  // namespace
 
-void CopyCutUtf8(char* dst, size_t size, const char* src) {
-  if (!dst || size == 0) return;
-  size_t n = src ? std::strlen(src) : 0;
-  if (n > size - 1) {
-    n = size - 1;
-    // Back off continuation bytes so that no character is cut in two.
-    while (n > 0 && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80) --n;
-  }
-  if (n) std::memcpy(dst, src, n);
-  dst[n] = '\0';
-}
-
 extern "C" int Kv2DTo3DAddPlan(int idData) {
   int count = 0;
   int* ids = nullptr;

@@ -20,6 +20,7 @@
 #include "platform/paths.h"
 #include "sheets/WorkbookFill.h"
 #include "win32.h"
+#include "platform/text.h"
 
 std::vector<PtInspInfo> InspPointList;
 IdList InspExportIds;
@@ -118,7 +119,7 @@ void OnPick(int idData) {
   for (size_t i = 0; i < picks.size(); ++i) {
     PtInspInfo p{};
     p.pick = picks[i];
-    std::snprintf(p.name, sizeof p.name, "%s", Cell(static_cast<int>(i), 0).c_str());
+    platform::CopyCutUtf8(p.name, sizeof p.name, Cell(static_cast<int>(i), 0).c_str());
     for (int c = 0; c < 6; ++c) p.values[c] = std::atof(Cell(static_cast<int>(i), c + 1).c_str());
     InspPointList.push_back(p);
   }

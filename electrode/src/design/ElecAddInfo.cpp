@@ -212,6 +212,8 @@ void WriteElecAttributes() {
       cvxEntSetNameTag(shell, e.name.c_str());
       WriteHead(shell, e.name, JoinIds(e.refFaceIds), e.dir, jig, c);
       SetElecItemInt(shell, "idPt", PointOnLayer(DirOrder(pos, e.dir), e.layer.c_str()));
+      // A blank box written earlier left its step: the position is no longer in its order.
+      SetElecItemInt(shell, "boxStep", -1);
       WriteTail(shell, pos, c);
     }
   }

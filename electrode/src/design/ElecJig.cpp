@@ -11,6 +11,7 @@
 #include "ElecRecord.h"
 #include "StringSort.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ int ReadAutoLockJigList(std::vector<std::string>& list) {
   while (std::fgets(line, sizeof line, f)) {
     if (line[0] == '!' || line[0] == '[') continue;
     const std::vector<std::string> fields = SplitString(line, "\t\r\n");
-    if (fields.size() == 5) list.push_back(fields[0].substr(0, 31));
+    if (fields.size() == 5) list.push_back(platform::CutUtf8(fields[0], 31));
   }
   std::fclose(f);
   return 0;

@@ -33,8 +33,10 @@ svxMatrix PlacementFrame(svxPoint p, svxPoint q) {
   if (VgKvPlacementCheck == 1) {
     svxMatrix r = Rotation(180, {0, 0, 0}, {0, 1, 0});
     if (k > 0) {
+      // Of two of the host's rotations the product turns by its first argument first: the flip
+      // goes first, so that p goes to Q' + turns(flip(p - P)).
       const svxMatrix turns = Rotation(k * 90.0, {0, 0, 0}, {0, 0, 1}), flip = r;
-      MatMultiply(&turns, &flip, &r);
+      MatMultiply(&flip, &turns, &r);
     }
     svxMatrix rt;
     MatMultiply(&r, &t1, &rt);

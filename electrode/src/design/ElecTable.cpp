@@ -11,6 +11,7 @@
 #include "VisHistory.h"
 #include "design/ElecOrderList.h"
 #include "design/ElecPartList.h"
+#include "platform/text.h"
 
 std::vector<IdList> ElecTableRowShells;
 int ElecTablePopupRow = 0;
@@ -57,14 +58,14 @@ std::string Count(int v) {
 }
 
 void SetCell(int row, int col, const std::string& text, int state) {
-  cvxTableCellTextSet(kForm, kTable, row, col, CutToChars(text, kCellText).c_str());
+  cvxTableCellTextSet(kForm, kTable, row, col, platform::CutUtf8(text, kCellText).c_str());
   cvxTableCellEnableSet(kForm, kTable, row, col, state);
 }
 
 std::string Cell(int row, int col) {
   char text[kCellText + 1] = "";
   cvxTableCellTextGet(kForm, kTable, row, col, text, sizeof text);
-  return CutToChars(text, kCellText);
+  return platform::CutUtf8(text, kCellText);
 }
 
 void HighlightIfShape(int id) {
@@ -137,18 +138,6 @@ bool MoldDataPresent() {
 
 }  // namespace
 
-std::string CutToChars(const std::string& text, size_t limit) {
-  if (text.size() <= limit) return text;
-  // A lead byte of the code page takes its trail byte along, or neither stays.
-  size_t i = 0;
-  while (i < limit) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const size_t width = c >= 0x81 && c <= 0xFE ? 2 : 1;
-    if (i + width > limit) break;
-    i += width;
-  }
-  return text.substr(0, i);
-}
 
 void FillElecTable() {
   const bool shownOnly = RegGetSetting("tableShowIdx", 1) != 1;

@@ -13,9 +13,6 @@ OSTREL_API extern std::vector<std::vector<int>> ElecTableRowShells;
 // The row on which the electrode popup was last opened.
 OSTREL_API extern int ElecTablePopupRow;
 
-// The text cut to at most limit bytes without splitting a two-byte character.
-std::string CutToChars(const std::string& text, size_t limit);
-
 extern "C" {
 // Shows the table, filled; 1 when the active part lacks mold data (the mold data form follows).
 OSTREL_API int KvElecTable(int idData);

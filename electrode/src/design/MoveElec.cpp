@@ -19,6 +19,7 @@
 #include "VisHistory.h"
 #include "design/ElecPosition.h"
 #include "ostrel/form.h"
+#include "platform/text.h"
 
 const char kMoveElecTableForm[] = "KvMoveElecTable";
 
@@ -59,15 +60,6 @@ void SetFaceRgb(int face, Rgb c) { cvxEntRgbSet(face, (c >> 16) & 0xFF, (c >> 8)
 std::string ItemText(int field) {
   char text[256] = "";
   cvxItemGet(kForm, field, 1, text);
-  return text;
-}
-
-// Cut to at most limit bytes, never inside a UTF-8 sequence.
-std::string CutText(std::string text, size_t limit) {
-  if (text.size() <= limit) return text;
-  size_t cut = limit;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  text.resize(cut);
   return text;
 }
 
@@ -391,7 +383,7 @@ int KvMoveElec(int idData) {
   double number = 0.0;
   const bool mirror = cvxDataGetNum(idData, 1, &number) == 0 && static_cast<int>(number) == 1;
   const std::string suffix = ItemText(11);
-  const std::string copyName = CutText(ItemText(8) + suffix, kTextMax);
+  const std::string copyName = platform::CutUtf8(ItemText(8) + suffix, kTextMax);
   const std::string layer = LayerName(choice, copyName, named, source);
   if (layer.size() > kLayerMax) {
     ShowMessage(kLayerTooLongMessage);

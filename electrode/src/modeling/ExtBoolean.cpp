@@ -4,6 +4,7 @@
 // later step takes them back first.
 #include "ExtBoolean.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "HostCmd.h"
 #include "ostrel/geom.h"
 #include "ostrel/modeling.h"
+#include "ostrel/part.h"
 
 IdList ExtBoolFaceCopies;
 IdList ExtBoolMoveCopies;
@@ -116,6 +118,15 @@ int EnlargeFaces(int face, double u0, double u1, double v0, double v1, int mode,
   return 0;
 }
 
+constexpr double kSameVolume = 1e-9;  // relative
+const char kNothingChanged[] = "Extend and boolean: the shape did not change.";
+
+// The volume of a shape, -1 when it has none.
+double VolumeOf(int shape) {
+  svxMassProp m{};
+  return shape > 0 && cvxPartInqShapeMass(shape, 1.0, &m) == 0 ? m.volume : -1;
+}
+
 int ExtrudeFace(int profile, int target, double distance, svxPoint dir) {
   int shape = 0;
   if (target && (cvxPartInqEntShape(target, &shape) != 0 || shape <= 0)) return 0;
@@ -202,7 +213,7 @@ extern "C" int KvExtBoolean(int idData) {
   cvxErrDisable();
   cvxMsgDisable();
   cvxPromptDisable();
-  bool read = false;
+  bool read = false, changed = false;
   const IdList faces = PickedFaces(idData, &read);
   if (read) {
     TakeCopiesBack();
@@ -212,12 +223,20 @@ extern "C" int KvExtBoolean(int idData) {
     for (int face : faces) {
       int grown = 0;
       EnlargeFaces(face, VgKvExtBoolU0, VgKvExtBoolU1, VgKvExtBoolV0, VgKvExtBoolV1, 0, &grown);
-      if (!grown || std::fabs(VgKvExtBoolT) < kThinnest) continue;
+      if (!grown) continue;
+      if (std::fabs(VgKvExtBoolT) < kThinnest) {
+        changed = true;  // the enlarged face is the result
+        continue;
+      }
       double u[2] = {0, 0}, v[2] = {0, 0};
       svxPoint p, n;
+      int shape = 0;
+      cvxPartInqEntShape(face, &shape);
+      const double before = VolumeOf(shape);
       if (cvxFaceParam(grown, u, v) == 0 &&
-          cvxFaceEval(grown, (u[0] + u[1]) / 2, (v[0] + v[1]) / 2, &p, &n) == 0)
-        ExtrudeFace(grown, face, VgKvExtBoolT, n);
+          cvxFaceEval(grown, (u[0] + u[1]) / 2, (v[0] + v[1]) / 2, &p, &n) == 0 &&
+          ExtrudeFace(grown, face, VgKvExtBoolT, n) != 0)
+        changed = changed || std::fabs(VolumeOf(shape) - before) > kSameVolume * std::max(1.0, before);
       cvxPartErase(1, &grown);
     }
     cvxDispState(1, kept);
@@ -226,6 +245,8 @@ extern "C" int KvExtBoolean(int idData) {
   cvxErrEnable();
   cvxMsgEnable();
   cvxPromptEnable();
+  // A cut outside the shape or a join inside it leaves the model as it was: say so.
+  if (read && !changed) cvxMsgDisp(kNothingChanged);
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "excel.h"
 #include "ostrel.h"
 #include "win32.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -51,17 +52,7 @@ std::string Format(const char* format, ...) {
   return out;
 }
 
-std::string CutText(const std::string& text, size_t limit) {
-  size_t end = 0, i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const size_t width = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    if (i + width > limit || i + width > text.size()) break;
-    i += width;
-    end = i;
-  }
-  return text.substr(0, end);
-}
+std::string CutText(const std::string& text, size_t limit) { return platform::CutUtf8(text, limit); }
 
 bool ExcelStarts() {
   CApplication probe;

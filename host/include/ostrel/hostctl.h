@@ -123,6 +123,17 @@ enum class FieldKind { List, Check, Number, Text };
 OSTREL_API int BindFormField(const std::string& form, int field, const std::string& variable,
                              FieldKind kind, int textSize = 32, std::string* err = nullptr);
 
+// What the host's definition of a plug-in form gives one of its fields, whether or not the form
+// was ever used.
+struct FieldDefinition {
+  bool bound = false;                  // tied to a form variable
+  FieldKind kind = FieldKind::Number;  // of a bound field
+  std::string variable;                // of a bound field
+  std::vector<std::string> entries;    // the entries a list starts with
+  std::string callback;                // what a change of the field calls
+};
+OSTREL_API FieldDefinition DefinedField(const std::string& form, int field);
+
 // --- Tables of forms ----------------------------------------------------------------------
 OSTREL_API int TableRows(const std::string& form, int field);
 OSTREL_API std::string TableCell(const std::string& form, int field, int row, int col);

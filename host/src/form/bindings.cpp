@@ -69,6 +69,19 @@ Definitions HostForms() {
         {13, {"VgKvEMZMinus", K::Number}},
         {14, {"VgKvEMZPlus", K::Number}}}},
       {"KvElecJig", {{3, {"VgKvElecJigRotCheck", K::Check}}}},  // the jig turned
+      {"KvAddElecInfo",
+       {{2, {"VgKvAddElecPtIdx", K::List}},     // an entity's box centre, a picked point, the faces'
+        {5, {"VgKvAddElecNameCheck", K::Check}},  // the typed name, else the shell's own
+        {12, {"VgKvAddElecMatIdx", K::List}},
+        {14, {"VgKvAddElecPosIntIdx", K::List}},
+        {20, {"VgKvAddElecJigCheck", K::Check}}}},
+      {"KvMoveProd",
+       {{3, {"VgKvMoveProdXYIdx", K::List}},  // the corner or centre that goes to the origin
+        {4, {"VgKvMoveProdZIdx", K::List}}}},  // top or bottom
+      {"KvMoveProd2",
+       {{3, {"VgKvMoveProd2DirIdx", K::List}},  // world axes, a picked face, two directions
+        {9, {"VgKvMoveProdOriCheck", K::Check}},
+        {10, {"VgKvMoveProdLineCheck", K::Check}}}},
       {"KvMoveElec",
        {{1, {"VgKvMoveElecType", K::List}},       // move, mirror
         {6, {"VgKvMoveElecPtIdx", K::List}},      // mirror plane normal to X, Y, Z
@@ -182,6 +195,16 @@ std::optional<BoundField> FindBinding(const std::string& form, int field) {
   void* address = VariableAddress(b->second.variable);
   if (!address) return std::nullopt;
   return BoundField{form, field, b->second.kind, b->second.variable, address, b->second.textSize};
+}
+
+bool DefinedBinding(const std::string& form, int field, std::string* variable, FieldKind* kind) {
+  auto f = Forms().find(form);
+  if (f == Forms().end()) return false;
+  auto b = f->second.find(field);
+  if (b == f->second.end()) return false;
+  *variable = b->second.variable;
+  *kind = b->second.kind;
+  return true;
 }
 
 void ResetBindings() { Forms() = HostForms(); }

@@ -33,6 +33,9 @@ struct BoundField {
 // field of the form).
 std::optional<BoundField> FindBinding(const std::string& form, int field);
 
+// The variable and kind the definition ties to the field, registered or not; false when none.
+bool DefinedBinding(const std::string& form, int field, std::string* variable, FieldKind* kind);
+
 void ResetBindings();  // drops the bindings added with BindFormField
 
 // A number as a field shows it: the shortest "%g" text that reads back as the same double.

@@ -5,7 +5,9 @@
 #include <map>
 #include <string>
 
+#include "form/bindings.h"
 #include "form/forms.h"
+#include "ostrel/hostctl.h"
 
 namespace ostrel {
 
@@ -100,6 +102,14 @@ FieldCallback FieldCallbackOf(const std::string& form, int field) {
 std::string TermOf(const std::string& form) {
   const FormDefinition* d = Find(form);
   return d && !d->term.empty() ? d->term : form + "Term";
+}
+
+FieldDefinition DefinedField(const std::string& form, int field) {
+  FieldDefinition d;
+  d.bound = DefinedBinding(form, field, &d.variable, &d.kind);
+  d.entries = DefinedEntries(form, field);
+  d.callback = FieldCallbackOf(form, field).name;
+  return d;
 }
 
 void CallFormEnd(const std::string& form) {

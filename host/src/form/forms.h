@@ -26,6 +26,10 @@ struct FormTable {
 struct FormField {
   std::vector<std::string> items;  // item 1 at index 0
   int selected = 0;                // 1-based, 0 none
+  // The entry chosen when the plug-in began deleting entries: a refill that brings its text
+  // back selects it again.
+  std::optional<std::string> chosenText;
+  bool deleting = false;  // the last change deleted an entry
   std::map<int, int> states;       // check state per item
   int visibility = 1;
   bool enabled = true;
@@ -95,6 +99,8 @@ void NoteFormCreated(const std::string& form);
 void NoteFormClosed(const std::string& form);
 // Gives the form's list fields the entries of its definition (fields that have none yet).
 void FillFormLists(const std::string& form);
+// The entries the definition gives the list field, empty when none.
+std::vector<std::string> DefinedEntries(const std::string& form, int field);
 
 // Opens a host form of that name above the running commands, which stay open; "|FormEscape"
 // closes it again without drawing the command below it anew.

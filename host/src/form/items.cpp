@@ -6,6 +6,7 @@
 #include "ostrel/form.h"
 #include "ostrel/hostctl.h"
 #include "session/host_internal.h"
+#include "platform/text.h"
 
 namespace ostrel {
 
@@ -21,9 +22,11 @@ FormsState& Forms() {
 }  // namespace
 
 Form& FormOf(const std::string& name) {
-  Form& f = Forms().forms[name];
-  f.name = name;
-  return f;
+  auto [it, made] = Forms().forms.try_emplace(name);
+  it->second.name = name;
+  // A host form that no command shows (read by name) has its lists from its first use.
+  if (made) FillFormLists(name);
+  return it->second;
 }
 
 const Form* FindForm(const std::string& name) {
@@ -72,7 +75,7 @@ std::optional<std::string> ReadItem(const std::string& form, int field, int item
 
 int WriteItem(const std::string& form, int field, int item, const std::string& text,
               std::string* why) {
-  const std::string value = text.substr(0, 255);
+  const std::string value = platform::CutUtf8(text, 255);
   const auto bound = FindBinding(form, field);
   if (ShowsVariable(bound, item)) return bound->SetText(value, why) ? 0 : 1;
   FormField& f = FieldOf(form, field);
@@ -171,11 +174,7 @@ static bool EndedCommandForm(const char* form) {
   return f && f->dataId != 0 && f->openState == 0;
 }
 
-static void CopyText(char* out, const std::string& text) {
-  size_t n = std::min<size_t>(text.size(), 255);
-  std::memcpy(out, text.data(), n);
-  out[n] = '\0';
-}
+static void CopyText(char* out, const std::string& text) { platform::CopyCutUtf8(out, 256, text.c_str()); }
 
 extern "C" {
 
@@ -200,8 +199,13 @@ int cvxItemSet(const char* form, int field, int item, const char* text) {
 int cvxItemAdd(const char* form, int field, const char* text) {
   if (BadField("cvxItemAdd", form, field)) return 1;
   FormField& f = FieldOf(form, field);
-  f.items.push_back(std::string(text ? text : "").substr(0, 255));
+  f.items.push_back(platform::CutUtf8(text ? text : "", 255));
   if (f.items.size() == 1 && f.selected == 0) f.selected = 1;
+  f.deleting = false;
+  if (f.chosenText && *f.chosenText == f.items.back()) {
+    f.chosenText.reset();
+    SetSelectedEntry(form, field, static_cast<int>(f.items.size()));
+  }
   return 0;
 }
 
@@ -211,6 +215,12 @@ int cvxItemDel(const char* form, int field, int pos) {
   int n = static_cast<int>(f.items.size());
   if (pos < 1 || pos > n) return 1;
   const int selected = SelectedEntry(form, field);
+  // A plug-in refills a list by deleting its entries first: the choice they held is kept.
+  if (!f.deleting) {
+    f.chosenText.reset();
+    if (selected >= 1 && selected <= n) f.chosenText = f.items[selected - 1];
+    f.deleting = true;
+  }
   f.items.erase(f.items.begin() + (pos - 1));
   --n;
   // The selection stays on its entry, and on an entry while any remain. An emptied bound list
@@ -225,6 +235,8 @@ int cvxItemDel(const char* form, int field, int pos) {
 int cvxItemSelect(const char* form, int field, int pos) {
   if (BadField("cvxItemSelect", form, field) || pos < 0) return 1;
   if (pos > static_cast<int>(FieldOf(form, field).items.size())) return 1;
+  FieldOf(form, field).chosenText.reset();
+  FieldOf(form, field).deleting = false;
   SetSelectedEntry(form, field, pos);
   return 0;
 }
@@ -234,6 +246,8 @@ int cvxItemSelectText(const char* form, int field, const char* text) {
   const FormField& f = FieldOf(form, field);
   for (size_t i = 0; i < f.items.size(); ++i) {
     if (f.items[i] == text) {
+      FieldOf(form, field).chosenText.reset();
+      FieldOf(form, field).deleting = false;
       SetSelectedEntry(form, field, static_cast<int>(i) + 1);
       return 0;
     }

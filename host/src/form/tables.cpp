@@ -7,6 +7,7 @@
 #include "ostrel/hostctl.h"
 #include "ostrel/session.h"
 #include "session/host_internal.h"
+#include "platform/text.h"
 
 namespace ostrel {
 
@@ -45,9 +46,7 @@ const TableCellData* FindCell(const std::string& form, int field, int row, int c
 
 void CopyOut(const std::string& text, char* out, int size) {
   if (!out || size < 1) return;
-  const size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-  std::memcpy(out, text.data(), n);
-  out[n] = '\0';
+  platform::CopyCutUtf8(out, static_cast<size_t>(size), text.c_str());
 }
 
 std::vector<std::string> SplitList(const char* list) {
@@ -55,13 +54,13 @@ std::vector<std::string> SplitList(const char* list) {
   std::string item;
   for (const char* p = list; *p; ++p) {
     if (*p == '|') {
-      out.push_back(item.substr(0, kCellText));
+      out.push_back(platform::CutUtf8(item, kCellText));
       item.clear();
     } else {
       item += *p;
     }
   }
-  out.push_back(item.substr(0, kCellText));
+  out.push_back(platform::CutUtf8(item, kCellText));
   return out;
 }
 
@@ -158,7 +157,7 @@ int cvxTableCellTextGet(const char* form, int field, int row, int col, char* tex
 int cvxTableCellTextSet(const char* form, int field, int row, int col, const char* text) {
   TableCellData* c = CellOf(form, field, row, col);
   if (!c || !text) return 1;
-  c->text = std::string(text).substr(0, kCellText);
+  c->text = platform::CutUtf8(text, kCellText);
   c->combo = false;
   c->options.clear();
   c->option = 0;

@@ -5,6 +5,7 @@
 #include "ostrel/form.h"
 #include "ostrel/hostctl.h"
 #include "session/host_internal.h"
+#include "platform/text.h"
 
 namespace ostrel {
 
@@ -16,19 +17,8 @@ int Fail(const std::string& text, std::string* err) {
   return 1;
 }
 
-// At most 255 bytes, the way an edit box takes them: a two-byte character of the code page goes
-// whole or not at all.
-std::string Typed(const std::string& text) {
-  constexpr size_t kLimit = 255;
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const size_t width = c >= 0x81 && c <= 0xFE && i + 1 < text.size() ? 2 : 1;
-    if (i + width > kLimit) break;
-    i += width;
-  }
-  return text.substr(0, i);
-}
+// At most 255 bytes, the way an edit box takes them: a character goes whole or not at all.
+std::string Typed(const std::string& text) { return platform::CutUtf8(text, 255); }
 
 }  // namespace
 

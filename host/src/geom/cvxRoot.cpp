@@ -7,6 +7,7 @@
 #include "geom/RootState.h"
 #include "model/CreationGate.h"
 #include "ostrel/geom.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ OSTREL_API int cvxRootInqActive(char* name, int size) {
   return Guard("cvxRootInqActive", 1, [&] {
     if (!name || size < 1) return 1;
     const std::string root = PlanIsActiveRoot() ? State().plan : std::string(kPartRootName);
-    std::strncpy(name, root.c_str(), static_cast<size_t>(size - 1));
-    name[size - 1] = '\0';
+    platform::CopyCutUtf8(name, static_cast<size_t>(size), root.c_str());
     return 0;
   });
 }

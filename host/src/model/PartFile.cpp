@@ -38,6 +38,7 @@
 #include "model/Session.h"
 #include "model/Store.h"
 #include "platform/savefile.h"
+#include "platform/text.h"
 
 using nlohmann::json;
 
@@ -487,7 +488,7 @@ void ImportIgesFile(const std::string& path, int* firstId) {
   for (const IgesNote& n : read.drawing.notes) {
     Entity e;
     e.cls = kText;
-    e.text = n.text.substr(0, 255);
+    e.text = platform::CutUtf8(n.text, 255);
     e.frame = gp_Ax3(n.at, gp::DZ(), gp::DX());
     e.shape = BRepBuilderAPI_MakeVertex(n.at).Vertex();
     const double height = n.height > 0 ? n.height : 3.5;

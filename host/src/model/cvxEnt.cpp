@@ -5,6 +5,7 @@
 #include "model/Kernel.h"
 #include "modeling/Profile.h"
 #include "ostrel/part.h"
+#include "platform/text.h"
 
 using namespace ostrel::model;
 
@@ -113,7 +114,7 @@ int cvxEntSetNameTag(int id, const char* text) {
   return Guard("cvxEntSetNameTag", 1, [&] {
     if (!text) Fail(Fault::kBadArgument, "name");
     std::string tag(text);
-    if (tag.size() > 255) Fail(Fault::kNameTooLong, tag.substr(0, 32) + "...");
+    if (tag.size() > 255) Fail(Fault::kNameTooLong, platform::CutUtf8(tag, 32) + "...");
     NeedEntity(id);
     Store& s = TheStore();
     Store::Op op(s, "Name", false);

@@ -20,6 +20,7 @@
 #include "commands/HostForms.h"
 #include "session/host_internal.h"
 #include "session/state.h"
+#include "platform/text.h"
 
 namespace ostrel {
 
@@ -264,9 +265,7 @@ int ostrelNextAnswer(const char* kind, char* answer, int size) {
   std::string a;
   if (!kind || !TakeAnswer(kind, &a)) return 0;
   if (answer && size > 0) {
-    size_t n = std::min<size_t>(a.size(), static_cast<size_t>(size - 1));
-    std::memcpy(answer, a.data(), n);
-    answer[n] = '\0';
+    platform::CopyCutUtf8(answer, static_cast<size_t>(size), a.c_str());
   }
   return 1;
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Image.h"
+#include "platform/text.h"
 
 namespace xlsx {
 namespace {
@@ -676,7 +677,7 @@ Sheet* Book::CopySheet(Sheet* src, int position, std::string* err) {
     base.erase(open);
   for (int n = 2;; ++n) {
     std::string suffix = " (" + std::to_string(n) + ")";
-    std::string trimmed = base.substr(0, 31 - std::min<size_t>(31, suffix.size()));
+    std::string trimmed = platform::CutUtf8(base, 31 - std::min<size_t>(31, suffix.size()));
     if (!FindSheet(trimmed + suffix)) {
       copy->name = trimmed + suffix;
       break;
