@@ -14,6 +14,7 @@
 
 #include "model_helpers.h"
 #include "FileContents.h"
+#include "InChild.h"
 #include "ModelQueries.h"
 
 namespace {
@@ -21,29 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using file_query::FilesIn;
 using file_query::Slurp;
-
-// Runs fn in a child process of the test (the host session as it stands goes along) and gives
-// the text it returned; "<died>" when the child did not end normally.
-std::string InChild(const std::function<std::string()>& fn) {
-  int fds[2];
-  if (pipe(fds) != 0) return "<no pipe>";
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const std::string text = fn();
-    ssize_t ignored = write(fds[1], text.data(), text.size());
-    (void)ignored;
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, (size_t)n);
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "<died>";
-}
+using child_run::InChild;
 
 // Enough blocks that writing the part file takes a while.
 void BigPart() {

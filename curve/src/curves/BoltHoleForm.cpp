@@ -167,7 +167,7 @@ void SelectBoltRow() {
   }
 }
 
-extern "C" int KvBoltHoleInitAft() {
+extern "C" int KvBoltHoleInitAft(int) {
   if (cvxItemSelected(kForm, kBoltList) == 0) {
     std::vector<std::string> names;
     ReadBoltNames(names);

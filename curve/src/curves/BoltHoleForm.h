@@ -14,6 +14,6 @@ bool ReadBoltRow(const std::string& name, std::vector<double>& values);
 // Items 8 to 13 from the row of the chosen bolt.
 void SelectBoltRow();
 
-extern "C" int KvBoltHoleInitAft();
+extern "C" int KvBoltHoleInitAft(int idData);
 extern "C" int KvBoltHoleEO(int idData);
 extern "C" int KvBoltHoleCb(char* form, int field, int value);
