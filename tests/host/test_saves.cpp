@@ -119,4 +119,23 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"iges_full_disk", "E01.igs", false, "the file is too large"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A name as long as the file system takes (255 bytes) saves as any other, again and again over
+// itself, and leaves no temporary file: the temporary's name is short where the target's is long.
+TEST_F(ModelTest, NamesUpToTheLongestTheFolderTakesSaveAndSaveAgain) {
+  Box({0, 0, 0}, {10, 10, 10});
+  const fs::path dir = tmp / "long";
+  fs::create_directories(dir);
+  for (const size_t length : {200u, 239u, 247u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string name = std::string(length - 3, 'n') + ".o7";
+    std::string err;
+    ASSERT_EQ(ostrel::SavePart((dir / name).string(), &err), 0) << err;
+    ASSERT_EQ(ostrel::SavePart((dir / name).string(), &err), 0) << err;
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{name});
+    ASSERT_EQ(ostrel::OpenPart((dir / name).string(), &err), 0) << err;
+    EXPECT_EQ(Shapes().size(), 1u);
+    fs::remove(dir / name);
+  }
+}
+
 }  // namespace
