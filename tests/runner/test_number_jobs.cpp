@@ -1,10 +1,14 @@
 // Numbers that are no numbers in jobs: a turn by a huge angle is a turn by what is left of whole
 // turns, and geometry of no place never reaches the part or its file.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
+#include "FileContents.h"
 #include "ModelQueries.h"
 #include "job_fixture.h"
+#include "ostrel/form.h"
+#include "ostrel/hostctl.h"
 #include "ostrel/part.h"
 
 namespace fs = std::filesystem;
@@ -42,4 +46,33 @@ TEST_F(JobTest, HugeTurnsTurnByWhatIsLeftOfWholeTurnsAndTheSavedPartIsWhole) {
     ASSERT_EQ(Run("open " + (tmp / "out" / "turned.o7").string() + "\n"), 0) << err.str();
     ASSERT_TRUE(FiniteBox(model_query::Shapes().at(0), &box)) << "the file holds the turned block";
   }
+}
+
+// What a user types into a number field of the hole form must be a number within the model's
+// size limit: anything else is refused with a message that names the field, and neither the
+// field, nor the stored setting, nor a later program takes it.
+TEST_F(JobTest, TheHoleFormRefusesTypedNumbersThatAreNoNumbers) {
+  const char* const garbage[] = {"inf", "-inf", "nan", "12345678901234567890", "1e400", "2e6", "12,5", "thick"};
+  {
+    for (const char* text : garbage) {
+      SCOPED_TRACE(text);
+      ostrel::UnloadAllPlugins();
+      ostrel::ResetSession(installDir.string());
+      EXPECT_EQ(Run(std::string("load KV_HoleCAM\nrun KvHoleCAM\nform KvHoleCAM\nitem 14 ") + text + "\n"), 1);
+      EXPECT_NE(err.str().find("field 14 of KvHoleCAM takes a number from -1e+06 to 1e+06, not \"" +
+                               std::string(text) + "\""),
+                std::string::npos)
+          << err.str();
+      EXPECT_NE(ostrel::MessageLine().find("field 14 of KvHoleCAM"), std::string::npos) << ostrel::MessageLine();
+      EXPECT_NE(ostrel::FormItem("KvHoleCAM", 14), text);
+      std::string store = file_query::Slurp(registryDir / "HKCU.reg");
+      std::transform(store.begin(), store.end(), store.begin(), ::tolower);
+      for (const char* bad : {"=\"inf", "=\"-inf", "=\"nan", "=\"1234567890123"})
+        EXPECT_EQ(store.find(bad), std::string::npos) << store;
+    }
+  }
+  ostrel::UnloadAllPlugins();
+  ostrel::ResetSession(installDir.string());
+  ASSERT_EQ(Run("load KV_HoleCAM\nrun KvHoleCAM\nform KvHoleCAM\nitem 14 -12.5e1\n"), 0) << err.str();
+  EXPECT_EQ(ostrel::FormItem("KvHoleCAM", 14), "-12.5e1");
 }
