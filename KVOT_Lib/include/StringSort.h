@@ -9,6 +9,11 @@
 
 // The words of text: maximal runs of characters that are none of delimiters.
 std::vector<std::string> SplitString(const std::string& text, const std::string& delimiters);
+// The largest size a table, a setting or a field may give: the model's size limit (mm).
+constexpr double kLargestModelNumber = 1e7;
+// The whole text (blanks around it allowed) as a finite number within +-kLargestModelNumber;
+// false when it is none: "inf", "nan", an overflow or a value past the limit are no sizes.
+bool ParseModelNumber(const std::string& text, double* out);
 // The next name of a numbered series (E09 -> E10, E99 -> E100, Box -> Boy, "E01." -> "E01").
 // 0 when out got a counted-on name, 1 otherwise (an empty name leaves out unchanged).
 int IncrementTrailingNumber(const std::string& name, std::string& out);

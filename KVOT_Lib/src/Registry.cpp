@@ -2,9 +2,12 @@
 #include "Registry.h"
 
 #include <cassert>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "StringSort.h"
 
 namespace {
 
@@ -159,7 +162,11 @@ bool CKVRegistry::ReadSettingString(const char* section, const char* name, std::
 bool CKVRegistry::ReadSettingDouble(const char* section, const char* name, double& value) {
   std::string text;
   if (!ReadSettingString(section, name, text)) return false;
-  value = std::atof(text.c_str());
+  // Read as the C runtime reads it, but a value of no size ("nan", "inf", "1e400", a number past
+  // the model's size limit) cannot be read and keeps the variable's value.
+  const double v = std::atof(text.c_str());
+  if (!std::isfinite(v) || std::abs(v) > kLargestModelNumber) return false;
+  value = v;
   return true;
 }
 

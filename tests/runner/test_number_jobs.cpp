@@ -52,14 +52,14 @@ TEST_F(JobTest, HugeTurnsTurnByWhatIsLeftOfWholeTurnsAndTheSavedPartIsWhole) {
 // size limit: anything else is refused with a message that names the field, and neither the
 // field, nor the stored setting, nor a later program takes it.
 TEST_F(JobTest, TheHoleFormRefusesTypedNumbersThatAreNoNumbers) {
-  const char* const garbage[] = {"inf", "-inf", "nan", "12345678901234567890", "1e400", "2e6", "12,5", "thick"};
+  const char* const garbage[] = {"inf", "-inf", "nan", "12345678901234567890", "1e400", "2e7", "12,5", "thick"};
   {
     for (const char* text : garbage) {
       SCOPED_TRACE(text);
       ostrel::UnloadAllPlugins();
       ostrel::ResetSession(installDir.string());
       EXPECT_EQ(Run(std::string("load KV_HoleCAM\nrun KvHoleCAM\nform KvHoleCAM\nitem 14 ") + text + "\n"), 1);
-      EXPECT_NE(err.str().find("field 14 of KvHoleCAM takes a number from -1e+06 to 1e+06, not \"" +
+      EXPECT_NE(err.str().find("field 14 of KvHoleCAM takes a number from -1e+07 to 1e+07, not \"" +
                                std::string(text) + "\""),
                 std::string::npos)
           << err.str();

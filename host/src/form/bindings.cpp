@@ -161,7 +161,7 @@ bool BoundField::SetText(const std::string& text, std::string* why) const {
   }
   double v = 0;
   if (kind != FieldKind::Number || !ParseNumber(text, &v)) {
-    if (why) *why = where + ": not a number from -1e+06 to 1e+06: \"" + text + "\"";
+    if (why) *why = where + ": not a number from -1e+07 to 1e+07: \"" + text + "\"";
     return false;
   }
   SetNumber(v);

@@ -38,7 +38,7 @@ void ResetBindings();  // drops the bindings added with BindFormField
 // A number as a field shows it: the shortest "%g" text that reads back as the same double.
 std::string FormatNumber(double v);
 // The largest size a typed number may give: the model's size limit, in millimetres.
-constexpr double kLargestTypedNumber = 1e6;
+constexpr double kLargestTypedNumber = 1e7;
 // The whole text as a finite number within +-kLargestTypedNumber (trailing blanks allowed);
 // false when it is none.
 bool ParseNumber(const std::string& text, double* out);
