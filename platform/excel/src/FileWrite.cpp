@@ -1,6 +1,7 @@
 #include "FileWrite.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
