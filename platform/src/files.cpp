@@ -213,6 +213,7 @@ bool LockHolds(const std::string& lockPath, std::string* stale) {
 bool MakeLock(const std::string& lockPath) {
   // The owner line goes into a file of its own that becomes the lock in one step, so that no
   // lock is ever seen without it.
+  IgnoreFileSizeSignal();
   const std::string part = lockPath + "." + std::to_string(getpid()) + ".ostrel-tmp";
   int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
