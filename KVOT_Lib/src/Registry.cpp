@@ -2,7 +2,6 @@
 #include "Registry.h"
 
 #include <cassert>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -165,7 +164,7 @@ bool CKVRegistry::ReadSettingDouble(const char* section, const char* name, doubl
   // Read as the C runtime reads it, but a value of no size ("nan", "inf", "1e400", a number past
   // the model's size limit) cannot be read and keeps the variable's value.
   const double v = std::atof(text.c_str());
-  if (!std::isfinite(v) || std::abs(v) > kLargestModelNumber) return false;
+  if (!IsModelNumber(v)) return false;
   value = v;
   return true;
 }

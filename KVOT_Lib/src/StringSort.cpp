@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
-#include <cerrno>
-#include <cstdlib>
 #include <unordered_map>
 
 std::vector<std::string> SplitString(const std::string& text, const std::string& delimiters) {
@@ -18,19 +16,6 @@ std::vector<std::string> SplitString(const std::string& text, const std::string&
     pos = text.find_first_not_of(delimiters, end);
   }
   return words;
-}
-
-bool ParseModelNumber(const std::string& text, double* out) {
-  const char* s = text.c_str();
-  while (*s == ' ' || *s == '\t') ++s;
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(s, &end);
-  if (end == s || errno == ERANGE || !std::isfinite(v) || std::abs(v) > kLargestModelNumber) return false;
-  while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n') ++end;
-  if (*end != '\0') return false;
-  *out = v;
-  return true;
 }
 
 int IncrementTrailingNumber(const std::string& name, std::string& out) {

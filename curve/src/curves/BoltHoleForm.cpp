@@ -147,8 +147,8 @@ bool ReadBoltRow(const std::string& name, std::vector<double>& values, std::stri
     values.push_back(std::atof(f[0].c_str()));
     // A size that is no number of the model would give tool bodies of no size or no place.
     for (size_t i = 1; i < f.size(); ++i) {
-      double v = 0;
-      if (!ParseModelNumber(f[i], &v)) {
+      const double v = std::atof(f[i].c_str());
+      if (!IsModelNumber(v)) {
         if (why) *why = "BOLT.dat, " + name + ", column " + std::to_string(i + 1) + ": \"" + f[i] + "\" is no size";
         found = false;
         values.clear();
