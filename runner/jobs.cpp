@@ -20,6 +20,7 @@
 #include "ostrel/part.h"
 #include "ostrel/session.h"
 #include "ostrel/view.h"
+#include "platform/savefile.h"
 
 namespace ostrel::jobs {
 
@@ -728,24 +729,9 @@ class Runner {
       for (size_t c = 0; c < cells.size(); ++c) text << (c ? "\t" : "") << cells[c];
       text << "\n";
     }
-    const std::string tmp = path + ".ostrel-tmp";
-    {
-      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-      out << text.str();
-      out.flush();
-      if (!out) {
-        out.close();
-        std::error_code ec;
-        fs::remove(tmp, ec);
-        Bad("cannot write " + path);
-      }
-    }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) {
-      fs::remove(tmp, ec);
-      Bad("cannot write " + path + ": " + ec.message());
-    }
+    const std::string rows = text.str();
+    std::string cause;
+    if (!platform::SaveWhole(path, rows.data(), rows.size(), &cause)) Bad("cannot write " + path + ": " + cause);
     out_ << "table " << field << ": " << ostrel::TableRows(form, field) << " rows to " << path << "\n";
   }
 

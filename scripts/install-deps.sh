@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the example job need.
+# Installs the Debian packages the build, the tests and the example job need (clang and its
+# libFuzzer runtime for the fuzz build of CI).
 # Idempotent: does nothing when everything is there already.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ packages=(
   libzip-dev zip unzip libpugixml-dev libpng-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-openpyxl python3-pil
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -2,6 +2,7 @@
 // index sorts and ordering entities by name.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,11 @@
 
 // The words of text: maximal runs of characters that are none of delimiters.
 std::vector<std::string> SplitString(const std::string& text, const std::string& delimiters);
+// The largest size a table, a setting or a field may give: the model's size limit (mm).
+constexpr double kLargestModelNumber = 1e7;
+// Whether a value read from a table or a setting is a size of the model: "inf", "nan", an
+// overflow or a value past the limit are none.
+inline bool IsModelNumber(double v) { return std::isfinite(v) && std::abs(v) <= kLargestModelNumber; }
 // The next name of a numbered series (E09 -> E10, E99 -> E100, Box -> Boy, "E01." -> "E01").
 // 0 when out got a counted-on name, 1 otherwise (an empty name leaves out unchanged).
 int IncrementTrailingNumber(const std::string& name, std::string& out);

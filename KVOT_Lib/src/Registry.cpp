@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "StringSort.h"
+
 namespace {
 
 // 199 characters and their zero: a longer stored text is not taken at all.
@@ -159,7 +161,11 @@ bool CKVRegistry::ReadSettingString(const char* section, const char* name, std::
 bool CKVRegistry::ReadSettingDouble(const char* section, const char* name, double& value) {
   std::string text;
   if (!ReadSettingString(section, name, text)) return false;
-  value = std::atof(text.c_str());
+  // Read as the C runtime reads it, but a value of no size ("nan", "inf", "1e400", a number past
+  // the model's size limit) cannot be read and keeps the variable's value.
+  const double v = std::atof(text.c_str());
+  if (!IsModelNumber(v)) return false;
+  value = v;
   return true;
 }
 

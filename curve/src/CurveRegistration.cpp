@@ -23,8 +23,10 @@
 extern "C" int ReturnZero(int) { return 0; }
 extern "C" int DoNothing(int) { return 0; }
 
-#define FN(name, fn) CurveMember{CurveMember::Function, name, reinterpret_cast<void*>(fn)}
-#define CB(name, fn) CurveMember{CurveMember::Callback, name, reinterpret_cast<void*>(fn)}
+// The host calls every member through one type: a function of another shape does not compile.
+#define FN(name, fn) CurveMember{CurveMember::Function, name, reinterpret_cast<void*>(static_cast<vxCmdFunc>(fn))}
+#define CB(name, fn) \
+  CurveMember{CurveMember::Callback, name, reinterpret_cast<void*>(static_cast<vxCmdCallbackFunc>(fn))}
 #define INT_VAR(var, def) CurveVariable{#var, CurveVariable::Int, &var, def, nullptr, 0}
 #define DBL_VAR(var, def) CurveVariable{#var, CurveVariable::Double, &var, def, nullptr, 0}
 #define TEXT_VAR(var, def) CurveVariable{#var, CurveVariable::Text, var, 0.0, def, sizeof var}

@@ -7,12 +7,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <set>
 #include <string>
 
 #include "internal.h"
 #include "platform/paths.h"
+#include "platform/savefile.h"
 #include "win32.h"
 
 namespace platform {
@@ -40,21 +42,11 @@ std::set<std::string>& Held() {
 
 // A workbook shown by the spreadsheet substitute has a lock file "~$<name>" beside it; the host
 // and every plug-in carry their own copy of this library, so the lock is looked for on disk.
-// A lock whose owner process has ended is stale and holds nothing.
 bool LockedBeside(const std::string& local) {
   size_t slash = local.find_last_of('/');
   std::string lockPath = (slash == std::string::npos ? std::string() : local.substr(0, slash + 1)) + "~$" +
                          local.substr(slash == std::string::npos ? 0 : slash + 1);
-  FILE* f = std::fopen(lockPath.c_str(), "rb");
-  if (!f) return false;
-  char buf[64] = {0};
-  size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-  std::fclose(f);
-  buf[n] = '\0';
-  long pid = 0;
-  if (std::sscanf(buf, "ostrel %ld", &pid) == 1 && pid > 0)
-    return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-  return true;  // a lock of another program
+  return LockHolds(lockPath);
 }
 
 bool IsHeld(const std::string& local) {
@@ -113,32 +105,131 @@ int TextClose(void* cookie) {
   return rc;
 }
 
+// A file opened for writing from the start is written beside its target and takes the target's
+// place when it is closed whole: a failed write or a kill on the way keeps the old file.
+struct DurableStream {
+  explicit DurableStream(const std::string& path, bool text) : save(path), text(text) {}
+  SaveFile save;
+  bool text;
+  bool failed = false;
+};
+
+ssize_t DurableWrite(void* cookie, const char* buf, size_t size) {
+  auto* d = static_cast<DurableStream*>(cookie);
+  if (d->failed) return -1;
+  bool ok = true;
+  if (d->text) {
+    std::string out;
+    out.reserve(size + size / 8);
+    for (size_t i = 0; i < size; ++i) {
+      if (buf[i] == '\n') out += '\r';
+      out += buf[i];
+    }
+    ok = d->save.Write(out.data(), out.size());
+  } else {
+    ok = d->save.Write(buf, size);
+  }
+  if (ok) return ssize_t(size);
+  d->failed = true;
+  errno = d->save.ErrorNumber() ? d->save.ErrorNumber() : EIO;
+  return -1;
+}
+
+int DurableClose(void* cookie) {
+  auto* d = static_cast<DurableStream*>(cookie);
+  const bool ok = !d->failed && d->save.Commit();
+  const int err = d->save.ErrorNumber();
+  delete d;  // an uncommitted temporary goes with it
+  if (ok) return 0;
+  errno = err ? err : EIO;
+  return EOF;
+}
+
+FILE* OpenDurable(const std::string& path, bool text) {
+  auto* d = new DurableStream(path, text);
+  if (!d->save.Begin()) {
+    const int err = d->save.ErrorNumber();
+    delete d;
+    errno = err ? err : EIO;
+    return nullptr;
+  }
+  cookie_io_functions_t io{nullptr, DurableWrite, nullptr, DurableClose};
+  FILE* f = fopencookie(d, "w", io);
+  if (!f) {
+    const int err = errno;
+    delete d;
+    errno = err;
+  }
+  return f;
+}
+
 bool CopyContents(const std::string& from, const std::string& to) {
   FILE* in = std::fopen(from.c_str(), "rb");
   if (!in) return false;
-  FILE* out = std::fopen(to.c_str(), "wb");
-  if (!out) {
-    int e = errno;
-    std::fclose(in);
-    errno = e;
-    return false;
-  }
+  SaveFile out(to);
+  bool ok = out.Begin();
   char buf[65536];
-  bool ok = true;
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;)
-    if (std::fwrite(buf, 1, n, out) != n) {
-      ok = false;
-      break;
-    }
-  if (std::ferror(in)) ok = false;
-  int e = errno;
+  for (size_t n; ok && (n = std::fread(buf, 1, sizeof buf, in)) > 0;) ok = out.Write(buf, n);
+  int e = out.ErrorNumber();
+  if (ok && std::ferror(in)) {
+    ok = false;
+    e = errno;
+  }
   std::fclose(in);
-  if (std::fclose(out) != 0) ok = false;
-  errno = e;
+  if (ok && !out.Commit()) {
+    ok = false;
+    e = out.ErrorNumber();
+  }
+  errno = e ? e : EIO;
   return ok;
 }
 
 }  // namespace
+
+// An empty lock younger than this may be one whose owner line is on its way.
+constexpr int kEmptyLockSeconds = 5;
+
+bool LockHolds(const std::string& lockPath, std::string* stale) {
+  int fd = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[64] = {0};
+  const ssize_t n = read(fd, buf, sizeof buf - 1);
+  struct stat st {};
+  const bool known = fstat(fd, &st) == 0;
+  close(fd);
+  long pid = 0;
+  if (n > 0 && std::sscanf(buf, "ostrel %ld", &pid) == 1 && pid > 0) {
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) return true;
+    if (stale) *stale = "its owner, process " + std::to_string(pid) + ", has ended";
+    return false;
+  }
+  if (n == 0 && known && st.st_size == 0 && time(nullptr) - st.st_mtime >= kEmptyLockSeconds) {
+    if (stale) *stale = "it is empty: its maker was killed before it named its owner";
+    return false;
+  }
+  return true;  // a lock of another program, or one being made
+}
+
+bool MakeLock(const std::string& lockPath) {
+  // The owner line goes into a file of its own that becomes the lock in one step, so that no
+  // lock is ever seen without it.
+  IgnoreFileSizeSignal();
+  const std::string part = lockPath + "." + std::to_string(getpid()) + ".ostrel-tmp";
+  int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const std::string owner = "ostrel " + std::to_string(getpid()) + "\n";
+  const bool written = write(fd, owner.data(), owner.size()) == ssize_t(owner.size());
+  close(fd);
+  bool made = written && link(part.c_str(), lockPath.c_str()) == 0;
+  std::string stale;
+  if (!made && written && errno == EEXIST && !LockHolds(lockPath, &stale)) {
+    detail::Log("files", "a stale lock is taken over (" + stale + "): " + lockPath);
+    unlink(lockPath.c_str());
+    made = link(part.c_str(), lockPath.c_str()) == 0;
+  }
+  unlink(part.c_str());
+  return made;
+}
 
 void HoldFile(const std::string& path) {
   std::string p = LocalPath(path);
@@ -188,6 +279,12 @@ extern "C" FILE* PlatformFopen(const char* path, const char* mode) {
     errno = EACCES;
     return nullptr;
   }
+  // As on Windows, a file that a spreadsheet program shows cannot be opened to be changed.
+  if ((base != 'r' || plus) && IsHeld(p)) {
+    errno = EACCES;
+    return nullptr;
+  }
+  if (base == 'w' && !plus && !exclusive) return OpenDurable(p, !binary);
   FILE* raw = std::fopen(p.c_str(), rawMode.c_str());
   if (!raw || binary) return raw;
   cookie_io_functions_t io{TextRead, TextWrite, TextSeek, TextClose};
@@ -262,19 +359,7 @@ extern "C" BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL 
     if (IsHeld(to)) return Fail(ERROR_SHARING_VIOLATION);
   }
   // Copied beside the target and renamed, so the target is never left half written.
-  std::string tmp = to + ".copy-" + std::to_string(getpid());
-  if (!CopyContents(from, tmp)) {
-    int e = errno;
-    std::remove(tmp.c_str());
-    errno = e;
-    return FailErrno();
-  }
-  if (std::rename(tmp.c_str(), to.c_str()) != 0) {
-    int e = errno;
-    std::remove(tmp.c_str());
-    errno = e;
-    return FailErrno();
-  }
+  if (!CopyContents(from, to)) return FailErrno();
   return Succeed();
 }
 

@@ -3,7 +3,6 @@
 // of this library, and a second host session in the same process, see the same registry.
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +14,7 @@
 
 #include "internal.h"
 #include "platform/registry.h"
+#include "platform/savefile.h"
 #include "win32.h"
 
 namespace platform {
@@ -508,18 +508,9 @@ LONG Save(Hive hive, const Key& root) {
   WriteKey(out, root, HiveName(hive), true);
   const std::string text = out.str();
 
-  static std::atomic<unsigned> counter{0};
-  std::string tmp = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  bool ok = f != nullptr;
-  if (ok) ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (ok) ok = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-  if (f && std::fclose(f) != 0) ok = false;
-  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    int e = errno;
-    std::remove(tmp.c_str());
-    Log("registry", "cannot write " + path + ": " + std::strerror(e));
+  std::string cause;
+  if (!SaveWhole(path, text.data(), text.size(), &cause)) {
+    Log("registry", "cannot write " + path + ": " + cause);
     return ERROR_CANTWRITE;
   }
   return ERROR_SUCCESS;
@@ -527,6 +518,7 @@ LONG Save(Hive hive, const Key& root) {
 
 // Keeps a copy of a damaged store beside it, under a name no other file has.
 bool KeepAside(const std::string& path, const std::string& text, std::string& aside) {
+  IgnoreFileSizeSignal();
   for (int n = 1; n < 100; ++n) {
     aside = path + ".damaged-" + TimeStamp() + (n > 1 ? "-" + std::to_string(n) : "");
     FILE* f = std::fopen(aside.c_str(), "wbx");

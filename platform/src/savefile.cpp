@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace platform {
@@ -26,7 +27,21 @@ std::string FolderOf(const std::string& path) {
 
 std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
-// "<target>.<pid>.ostrel-tmp": the pid of the save that made it, 0 when the name is not one.
+// The longest temporary name: the stem, the dot, a pid of up to 7 digits and the suffix.
+constexpr size_t kTempExtra = 1 + 7 + 11;
+
+// The stem of a target's temporary names: its own name, or for a name too long to take the
+// rest, a short one made from it, so that every name that can be saved has a temporary.
+std::string TempStem(const std::string& name) {
+  if (name.size() + kTempExtra <= 255) return name;
+  unsigned long long h = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
+  char stem[24];
+  std::snprintf(stem, sizeof stem, ".~%016llx", h);
+  return stem;
+}
+
+// "<stem>.<pid>.ostrel-tmp": the pid of the save that made it, 0 when the name is not one.
 long TempOwner(const std::string& name, const std::string& target) {
   const size_t suffix = std::strlen(kTempSuffix);
   if (name.size() <= target.size() + 1 + suffix) return 0;
@@ -90,31 +105,38 @@ SaveFile::SaveFile(std::string path) : path_(std::move(path)) {}
 SaveFile::~SaveFile() {
   if (fd_ >= 0) close(fd_);
   if (!committed_ && !tmp_.empty()) unlink(tmp_.c_str());
-  if (signalSaved_) sigaction(SIGXFSZ, &oldXfsz_, nullptr);
 }
 
 bool SaveFile::Fail(int err) {
+  errno_ = err;
   error_ = FileErrorText(err);
   return false;
 }
 
-bool SaveFile::Begin() {
-  // Over a file-size limit the system would end the whole process; the save fails instead.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  signalSaved_ = sigaction(SIGXFSZ, &ignore, &oldXfsz_) == 0;
+void IgnoreFileSizeSignal() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+  });
+}
 
+bool SaveFile::Begin() {
+  IgnoreFileSizeSignal();
   const std::string folder = FolderOf(path_), name = NameOf(path_);
   if (name.empty()) return Fail(EISDIR);
-  RemoveLeftovers(folder, name);
-  tmp_ = path_ + "." + std::to_string(getpid()) + kTempSuffix;
+  const std::string stem = TempStem(name);
+  RemoveLeftovers(folder, stem);
+  tmp_ = path_.substr(0, path_.size() - name.size()) + stem + "." + std::to_string(getpid()) + kTempSuffix;
   unlink(tmp_.c_str());  // a leftover of this process's own pid from an earlier life
   fd_ = open(tmp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd_ < 0) {
     int err = errno;
     tmp_.clear();
     if (err == ENOENT) {
+      errno_ = err;
       error_ = "the folder does not exist";
       return false;
     }
@@ -163,6 +185,18 @@ bool SaveFile::Commit() {
   fd_ = -1;
   SyncFolder(FolderOf(path_));
   return true;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+bool SaveWhole(const std::string& path, const void* data, size_t size, std::string* error) {
+  SaveFile file(path);
+  if (file.Begin() && file.Write(data, size) && file.Commit()) return true;
+  if (error) *error = file.Error();
+  errno = file.ErrorNumber();
+  return false;
 }
 
 }  // namespace platform

@@ -210,6 +210,16 @@ INSTANTIATE_TEST_SUITE_P(
                       WrongTypeCase{"eight-byte number", REG_QWORD, std::string(8, '\1')},
                       WrongTypeCase{"two bytes of binary", REG_BINARY, std::string(2, '\1')}));
 
+// A stored text of no size cannot be read: the variable keeps its value.
+TEST_F(RegistryTest, StoredTextsOfNoSizeKeepTheValue) {
+  for (const char* text : {"nan", "inf", "-inf", "1e400", "12345678901234567890", "2e7"}) {
+    PutText(HKEY_CURRENT_USER, "RefDepth", text);
+    double value = 15.0;
+    EXPECT_FALSE(reg.ReadSettingDouble("Elec", "RefDepth", value)) << text;
+    EXPECT_EQ(value, 15.0) << text;
+  }
+}
+
 TEST_F(RegistryTest, NumberIsNoText) {
   PutDword(HKEY_CURRENT_USER, "FolderName", 0x00414141);
   std::string text = "preset";

@@ -294,6 +294,26 @@ TEST_F(BoltFormTest, TheTableListsRowsOfTwelveFieldsAndFillsTheFirstMatch) {
   EXPECT_EQ(0.0, std::atof("M10")) << "a name starting with a letter gives D 0";
 }
 
+// A size in the table that is no number of the model (too large for it, infinite, undefined)
+// fills nothing: the message names the row and the column, and the items keep what they held.
+TEST_F(BoltFormTest, ARowWithASizeThatIsNoNumberFillsNothing) {
+  for (const char* bad : {"1e9", "inf", "nan", "-1e400", "12345678901234567890"}) {
+    SCOPED_TRACE(bad);
+    WriteTable(std::string("[BOLT]\nM10\t11\t") + bad + "\t17.5\t10\t10.8\t10\t1.5\t8.5\t20\t10\t20\n");
+    StartCommand("KvBoltHole");
+    FillItem(8, "7");
+    Select(7, 1);
+    Callback(7);
+    EXPECT_EQ(MessageLine(), "BOLT.dat, M10, column 3: \"" + std::string(bad) + "\" is no size");
+    for (int item = 8; item <= 13; ++item)
+      EXPECT_EQ(item == 8 ? "7" : "", ostrel::FormItem("KvBoltHole", item)) << item;
+    std::vector<double> values;
+    EXPECT_FALSE(ReadBoltRow("M10", values));
+    EXPECT_TRUE(values.empty());
+    EndCommand();
+  }
+}
+
 TEST_F(BoltFormTest, AMissingTableLeavesTheListEmptyAndChoosingFails) {
   std::filesystem::remove(installDir / "Vemra" / "db" / "BOLT.dat");
   StartCommand("KvBoltHole");

@@ -1,5 +1,7 @@
 // The part list and purchase order of the form-driven flow: electrodes recognised from plain
 // solids on their layers, the fixed product templates, the workbooks read back with openpyxl.
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "../excel/xlsx_files.h"
+#include "InChild.h"
 #include "RegistryValues.h"
 #include "test_display_support.h"
 #include "test_export_support.h"
@@ -374,7 +377,8 @@ TEST_F(FixedListTest, PurchaseOrderSizesHaveSixDecimalsAndColumnsWriteOverTheCel
 
 // --- Both -----------------------------------------------------------------------------------
 
-TEST_F(FixedListTest, WithoutElectrodesNoWorkbookIsLeftAndTheTimeIsShown) {
+// Nothing new is written, so the earlier list stays: an old output goes only under a whole new one.
+TEST_F(FixedListTest, WithoutElectrodesTheEarlierListStaysAndTheTimeIsShown) {
   const struct {
     const char* command;
     const char* suffix;
@@ -386,7 +390,7 @@ TEST_F(FixedListTest, WithoutElectrodesNoWorkbookIsLeftAndTheTimeIsShown) {
       SCOPED_TRACE(std::string(c.command) + (workpiece ? " workpiece only" : " no shape"));
       xlsxtest::WriteFile(Output(c.suffix), "an earlier list");
       EXPECT_EQ(Run(c.command), 0);
-      EXPECT_FALSE(fs::exists(Output(c.suffix)));
+      EXPECT_EQ(xlsxtest::ReadFile(Output(c.suffix)), "an earlier list");
       EXPECT_TRUE(Boxes().empty());
       EXPECT_EQ(MessageLine().rfind("총 ", 0), 0u) << MessageLine();
       EXPECT_NE(MessageLine().find("초"), std::string::npos);
@@ -432,6 +436,37 @@ TEST_F(FixedListTest, RefusalsEndBeforeAnythingChanges) {
     EXPECT_EQ(Count("reports: errors off"), 0);
     EXPECT_EQ(fs::last_write_time(Output(c.suffix)), written);
     ExpectSameDisplay(DisplayState::Note(), before);
+  }
+}
+
+// A full disk (here a file-size limit) while the new list is saved: the earlier list stays as it
+// was, the user is told, and no temporary file is left beside it.
+TEST_F(FixedListTest, AListThatCannotBeSavedWholeKeepsTheEarlierOne) {
+  Electrodes(2);
+  const struct {
+    const char* command;
+    const char* suffix;
+  } commands[] = {{"ElecPartList", "partList"}, {"ElecOrderList", "purchaseOrder"}};
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.command);
+    xlsxtest::WriteFile(Output(c.suffix), "an earlier list");
+    // Pictures small enough to pass under the limit, so that the workbook's save meets it.
+    test_registry::PutText(HKEY_CURRENT_USER, "SOFTWARE\\VEMRA\\Elec", "CaptureWidth", "16");
+    test_registry::PutText(HKEY_CURRENT_USER, "SOFTWARE\\VEMRA\\Elec", "CaptureHeight", "12");
+    const std::string told = child_run::InChild([&] {
+      rlimit small{3 * 1024, 3 * 1024};
+      setrlimit(RLIMIT_FSIZE, &small);
+      Run(c.command);
+      std::string text;
+      for (const std::string& line : Log()) text += line + "\n";
+      return text;
+    });
+    ASSERT_NE(told, "<died>");
+    EXPECT_NE(told.find("cannot be saved"), std::string::npos) << told;
+    EXPECT_EQ(xlsxtest::ReadFile(Output(c.suffix)), "an earlier list");
+    for (const auto& e : fs::directory_iterator(work / "Sheet"))
+      EXPECT_TRUE(e.path() == Output(c.suffix) || e.path().filename().string().find("tmp") == std::string::npos)
+          << e.path() << " is left";
   }
 }
 

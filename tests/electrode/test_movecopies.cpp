@@ -290,7 +290,8 @@ TEST_P(MirrorTest, AMirrorCopyFindsItsReferenceFacesAndEveryFaceGetsItsColourBac
 
   const std::vector<int> refs = [&] {
     std::vector<int> ids;
-    for (const char* p = Text(copy, "refFace").c_str(); *p;) {
+    const std::string text = Text(copy, "refFace");
+    for (const char* p = text.c_str(); *p;) {
       ids.push_back(std::atoi(p));
       while (*p && *p != ',') ++p;
       if (*p) ++p;

@@ -2,11 +2,14 @@
 // saved workbooks back with openpyxl and, where one is installed, with a spreadsheet program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
 #include "HostFixture.h"
 #include "excel.h"
+#include "ostrel/hostctl.h"
 #include "win32.h"
 #include "xlsx_files.h"
 
@@ -278,15 +281,33 @@ TEST_F(WorkbookTest, CopiesOfASheetWithAPictureGetTheirOwnDrawing) {
   }
 }
 
-TEST_F(WorkbookTest, LockLeftByAnEndedProcessDoesNotHoldTheFile) {
-  fs::path out = dir.path / "stale.xlsx";
-  ASSERT_TRUE(WriteBook(out, 1, false, picture));
-  // A pid that cannot be running: above the kernel's limit.
-  WriteFile(dir.path / "~$stale.xlsx", "ostrel 2147483646\n");
-  ASSERT_TRUE(WriteBook(out, 2, true, picture)) << ExcelLastError();
-  EXPECT_NE(ReadFile(dir.path / "~$stale.xlsx"), "ostrel 2147483646\n");  // now ours
-  ExcelCloseAll();
-  EXPECT_FALSE(fs::exists(dir.path / "~$stale.xlsx"));
+// A stale lock is taken over, and the log says so: one of an ended process, and an empty one
+// whose maker was killed before it wrote its owner line.
+TEST_F(WorkbookTest, StaleLockDoesNotHoldTheFileAndIsTakenOver) {
+  const struct {
+    const char* what;
+    const char* lock;
+    const char* why;
+  } cases[] = {
+      // A pid that cannot be running: above the kernel's limit.
+      {"ended", "ostrel 2147483646\n", "has ended"},
+      {"empty", "", "it is empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path out = dir.path / (std::string(c.what) + ".xlsx"), lock = dir.path / ("~$" + out.filename().string());
+    ASSERT_TRUE(WriteBook(out, 1, false, picture));
+    WriteFile(lock, c.lock);
+    fs::last_write_time(lock, fs::file_time_type::clock::now() - std::chrono::seconds(30));
+    ASSERT_TRUE(WriteBook(out, 2, true, picture)) << ExcelLastError();
+    EXPECT_EQ(ReadFile(lock), "ostrel " + std::to_string(getpid()) + "\n") << "now ours";
+    const std::vector<std::string> log = ostrel::Log();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+      return line.find("a stale lock is taken over (") != std::string::npos && line.find(c.why) != std::string::npos;
+    })) << c.what;
+    ExcelCloseAll();
+    EXPECT_FALSE(fs::exists(lock));
+  }
 }
 
 TEST_F(WorkbookTest, ClosingOrQuittingReleasesTheLock) {

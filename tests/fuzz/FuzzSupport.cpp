@@ -33,18 +33,29 @@ fs::path MakeScratch() {
   setenv("OSTREL_TIME_SCALE", "0", 1);
   unsetenv("OSTREL_SHELL_RUN");
   unsetenv("OSTREL_EXCEL_OPEN");
-  std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(Scratch(), ec);
-  });
   return root;
+}
+
+// Never destroyed, so that the exit handler that removes the folder still knows its name after
+// the statics are gone.
+const fs::path* scratch = nullptr;
+pid_t scratchOwner = 0;
+
+void RemoveScratch() {
+  if (!scratch || getpid() != scratchOwner) return;  // a child of the harness leaves it
+  std::error_code ec;
+  fs::remove_all(*scratch, ec);
 }
 
 }  // namespace
 
 const fs::path& Scratch() {
-  static const fs::path root = MakeScratch();
-  return root;
+  if (!scratch) {
+    scratch = new fs::path(MakeScratch());
+    scratchOwner = getpid();
+    std::atexit(RemoveScratch);
+  }
+  return *scratch;
 }
 
 void ResetHost() { ostrel::ResetSession((Scratch() / "install").string()); }

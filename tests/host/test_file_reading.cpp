@@ -68,7 +68,7 @@ TEST_P(DamagedInput, FailsWithAReasonAndTheSessionGoesOn) {
   unsetenv("OSTREL_READ_TIME_LIMIT");
   EXPECT_NE(err.find(c.reason), std::string::npos) << err;
   EXPECT_NE(err.find(bad.string()), std::string::npos) << "the message names the file: " << err;
-  EXPECT_LT(seconds, 30.0);
+  EXPECT_LT(seconds, 10.0);
   int status = 0;
   EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << "no reader process is left behind";
 
@@ -84,8 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Reproducer{"part_offset_curve_without_base", Reader::kPart, "part/offset-curve-without-base.o7", nullptr,
                    "the part file is damaged"},
-        Reproducer{"part_endless_location_count", Reader::kPart, "part/endless-location-count.o7", "1",
-                   "reading took longer than 1 s"},
+        // A small file is refused within seconds under the default limit, which grows with the size.
+        Reproducer{"part_endless_location_count", Reader::kPart, "part/endless-location-count.o7", nullptr,
+                   "reading took longer than 5.0"},
         Reproducer{"step_missing_references", Reader::kStep, "step/missing-references.stp", nullptr,
                    "the STEP file is damaged"},
         Reproducer{"iges_shell_with_null_face", Reader::kIges, "iges/shell-with-null-face.igs", nullptr,

@@ -14,6 +14,7 @@
 
 #include "model_helpers.h"
 #include "FileContents.h"
+#include "InChild.h"
 #include "ModelQueries.h"
 
 namespace {
@@ -21,29 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using file_query::FilesIn;
 using file_query::Slurp;
-
-// Runs fn in a child process of the test (the host session as it stands goes along) and gives
-// the text it returned; "<died>" when the child did not end normally.
-std::string InChild(const std::function<std::string()>& fn) {
-  int fds[2];
-  if (pipe(fds) != 0) return "<no pipe>";
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const std::string text = fn();
-    ssize_t ignored = write(fds[1], text.data(), text.size());
-    (void)ignored;
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, (size_t)n);
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "<died>";
-}
+using child_run::InChild;
 
 // Enough blocks that writing the part file takes a while.
 void BigPart() {
@@ -139,5 +118,24 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"step_full_disk", "E01.stp", false, "the file is too large"},
                       Refusal{"iges_full_disk", "E01.igs", false, "the file is too large"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// A name as long as the file system takes (255 bytes) saves as any other, again and again over
+// itself, and leaves no temporary file: the temporary's name is short where the target's is long.
+TEST_F(ModelTest, NamesUpToTheLongestTheFolderTakesSaveAndSaveAgain) {
+  Box({0, 0, 0}, {10, 10, 10});
+  const fs::path dir = tmp / "long";
+  fs::create_directories(dir);
+  for (const size_t length : {200u, 239u, 247u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string name = std::string(length - 3, 'n') + ".o7";
+    std::string err;
+    ASSERT_EQ(ostrel::SavePart((dir / name).string(), &err), 0) << err;
+    ASSERT_EQ(ostrel::SavePart((dir / name).string(), &err), 0) << err;
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{name});
+    ASSERT_EQ(ostrel::OpenPart((dir / name).string(), &err), 0) << err;
+    EXPECT_EQ(Shapes().size(), 1u);
+    fs::remove(dir / name);
+  }
+}
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Folders and files of the Win32 names, through the path gateway.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -91,17 +92,23 @@ TEST_F(Files, LockFileBesideAWorkbookHoldsItWhileItsOwnerLives) {
     const char* what;
     std::string lock;
     bool held;
+    int age = 0;  // seconds since the lock was made
   };
   const Case cases[] = {
       {"this process", "ostrel " + std::to_string(getpid()) + "\n", true},
       {"an ended process", "ostrel 999999999\n", false},
       {"another program", "someone", true},
+      {"an empty lock being made", "", true, 1},
+      {"an empty lock whose maker was killed", "", false, 10},
+      {"another program's old lock", "someone", true, 3600},
   };
   std::filesystem::create_directories(drive + "/Sheet");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteAll(drive + "/Sheet/M1_orderList.xlsx", "PK");
     WriteAll(drive + "/Sheet/~$M1_orderList.xlsx", c.lock);
+    std::filesystem::last_write_time(drive + "/Sheet/~$M1_orderList.xlsx",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::seconds(c.age));
     EXPECT_EQ(DeleteFileA("C:\\Sheet\\M1_orderList.xlsx"), c.held ? FALSE : TRUE);
     if (c.held) EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
     EXPECT_EQ(std::filesystem::exists(drive + "/Sheet/M1_orderList.xlsx"), c.held);

@@ -79,7 +79,7 @@ TEST_F(TableJobTest, BadTableLinesStopWithTheirReason) {
       {"combo 22 1 4 99", "the combo has no entry 99"},
       {"rows 22 2-5", "outside the 3 rows"},
       {"text at 1 2", "usage: text at X Y Z STRING"},
-      {"table 22 nofolder/holes.txt", "cannot write"},
+      {"table 22 nofolder/holes.txt", "holes.txt: the folder does not exist"},
   };
   for (const auto& c : cases) {
     ostrel::UnloadAllPlugins();

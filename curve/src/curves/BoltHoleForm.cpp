@@ -139,12 +139,23 @@ int ReadBoltNames(std::vector<std::string>& names) {
   return opened ? 0 : 1;
 }
 
-bool ReadBoltRow(const std::string& name, std::vector<double>& values) {
+bool ReadBoltRow(const std::string& name, std::vector<double>& values, std::string* why) {
   bool found = false;
   ForEachBoltRow([&](const std::vector<std::string>& f) {
     if (f[0] != name) return true;
-    for (const std::string& field : f) values.push_back(std::atof(field.c_str()));
     found = true;
+    values.push_back(std::atof(f[0].c_str()));
+    // A size that is no number of the model would give tool bodies of no size or no place.
+    for (size_t i = 1; i < f.size(); ++i) {
+      const double v = std::atof(f[i].c_str());
+      if (!IsModelNumber(v)) {
+        if (why) *why = "BOLT.dat, " + name + ", column " + std::to_string(i + 1) + ": \"" + f[i] + "\" is no size";
+        found = false;
+        values.clear();
+        break;
+      }
+      values.push_back(v);
+    }
     return false;
   });
   return found;
@@ -155,9 +166,10 @@ void SelectBoltRow() {
   char text[256] = {};
   cvxItemGet(kForm, kBoltList, row, text);
   std::vector<double> values;
-  if (!ReadBoltRow(text, values)) {
+  std::string why;
+  if (!ReadBoltRow(text, values, &why)) {
     cvxMsgDisp(text);
-    cvxMsgDisp("Fail");
+    cvxMsgDisp(why.empty() ? "Fail" : why.c_str());
     return;
   }
   for (size_t i = 0; i < std::size(kValueItems); ++i) {
@@ -167,7 +179,7 @@ void SelectBoltRow() {
   }
 }
 
-extern "C" int KvBoltHoleInitAft() {
+extern "C" int KvBoltHoleInitAft(int) {
   if (cvxItemSelected(kForm, kBoltList) == 0) {
     std::vector<std::string> names;
     ReadBoltNames(names);

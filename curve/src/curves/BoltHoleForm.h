@@ -9,11 +9,12 @@
 
 // Field 0 of every bolt row, in file order; 1 when the table cannot be opened.
 int ReadBoltNames(std::vector<std::string>& names);
-// Every field of the first row named exactly name, as numbers; false without such a row.
-bool ReadBoltRow(const std::string& name, std::vector<double>& values);
+// Every field of the first row named exactly name, as numbers; false without such a row, or
+// when one of its sizes is no number of the model (why says which).
+bool ReadBoltRow(const std::string& name, std::vector<double>& values, std::string* why = nullptr);
 // Items 8 to 13 from the row of the chosen bolt.
 void SelectBoltRow();
 
-extern "C" int KvBoltHoleInitAft();
+extern "C" int KvBoltHoleInitAft(int idData);
 extern "C" int KvBoltHoleEO(int idData);
 extern "C" int KvBoltHoleCb(char* form, int field, int value);

@@ -124,13 +124,13 @@ void DrawSizeBalloons(const IdList& seeds, const IdList& pick) {
   cvxDispState(1, display);
 }
 
-extern "C" int Kv2DTo3DAddArcInit() {
+extern "C" int Kv2DTo3DAddArcInit(int) {
   gStateChild = 1;
   gvArcSeeds.clear();
   return 0;
 }
 
-extern "C" int Kv2DTo3DAddArcInitAft() {
+extern "C" int Kv2DTo3DAddArcInitAft(int) {
   cvxItemStateSet(kForm, kColourField, 1, VgKv2DTo3DAddArcColCheck);
   VgKv2DTo3DAddArcCheck = AddArcLaunchMode == kBoltMode ? 0 : 1;
   RegReadSetting(LengthSetting(), VgKv2DTo3DAddArcCheck);

@@ -12,8 +12,8 @@ void DrawSizeBalloons(const IdList& seeds, const IdList& pick);
 
 extern "C" {
 int Kv2DTo3DAddArc(int idData);
-int Kv2DTo3DAddArcInit();
-int Kv2DTo3DAddArcInitAft();
+int Kv2DTo3DAddArcInit(int idData);
+int Kv2DTo3DAddArcInitAft(int idData);
 int Kv2DTo3DAddArcEO(int idData);
 int Kv2DTo3DAddArcTerm(int);
 int Kv2DTo3DAddArcCb(char* form, int field, int value);

@@ -150,7 +150,7 @@ extern "C" int Kv2DTo3D(int idData) {
   return result;
 }
 
-extern "C" int Kv2DTo3DInit(void) {
+extern "C" int Kv2DTo3DInit(int) {
   gAutoEventSent = 0;
   ClearViewSlots();
   if (gResetExtCrvs) gvExtCrvs.clear();
@@ -160,7 +160,7 @@ extern "C" int Kv2DTo3DInit(void) {
   return 0;
 }
 
-extern "C" int Kv2DTo3DInitAft(void) {
+extern "C" int Kv2DTo3DInitAft(int) {
   Set2DTo3DFieldVisibility();
   SetButtonPictures();
   Show(21, false);

@@ -24,8 +24,8 @@ void Set2DTo3DFieldVisibility();
 
 extern "C" {
 int Kv2DTo3D(int idData);
-int Kv2DTo3DInit(void);
-int Kv2DTo3DInitAft(void);
+int Kv2DTo3DInit(int idData);
+int Kv2DTo3DInitAft(int idData);
 int Kv2DTo3DEO(int idData);
 int Kv2DTo3DCb(char* form, int field, int value);
 }

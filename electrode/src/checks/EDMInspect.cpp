@@ -5,6 +5,7 @@
 // a name typed into it.
 #include "checks/EDMInspect.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -162,16 +163,18 @@ void CaptureReportView(const std::string& capture) {
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// The whole text in one write, under its own name only when all of it is there: a report that
-// cannot be written leaves no file and says so.
+// The whole text in one write, under its own name only when all of it is there (the platform
+// writes it beside and renames it over): a report that cannot be written keeps the old one and
+// says so.
 bool WriteTextFile(const std::string& path, const std::string& text) {
   FILE* f = PlatformFopen(path.c_str(), "wb");
   if (f) {
     const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     if (std::fclose(f) == 0 && written) return true;
-    DeleteFileA(path.c_str());
   }
-  MessageBoxA(nullptr, Format("The report %s cannot be written.", path.c_str()).c_str(), nullptr, MB_OK);
+  const std::string cause = std::strerror(errno);
+  MessageBoxA(nullptr, Format("The report %s cannot be written: %s.", path.c_str(), cause.c_str()).c_str(), nullptr,
+              MB_OK);
   return false;
 }
 
@@ -262,7 +265,6 @@ void OnExpWrite(int kindIndex) {
       const std::string ask =
           Format("이 위치에 '%s' 파일이 이미 있습니다.\n기존 파일을 바꾸시겠습니까?", path.c_str());
       if (cvxGetResponse(2, ask.c_str()) == 0) return;
-      DeleteFileA(path.c_str());
     }
     label = Item(kForm, kName);
     std::string text;
@@ -296,7 +298,6 @@ void EDMInspectExport(int kind, std::vector<PtInspInfo>& points, const char* pat
     cvxCmdSend("!KvEDMInspect");
     PutBack(points);
   } else {
-    if (FileExists(path)) DeleteFileA(path);
     std::string text;
     for (const PtInspInfo& p : points) text += ReportLine(p.name, p.values);
     if (WriteTextFile(path, text)) ShowInNotepad(path);

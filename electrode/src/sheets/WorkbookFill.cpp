@@ -11,6 +11,7 @@
 #include "MessageTable.h"
 #include "excel.h"
 #include "ostrel.h"
+#include "platform/paths.h"
 #include "win32.h"
 #include "platform/text.h"
 
@@ -100,10 +101,14 @@ std::string WorkbookOutputPath(const std::string& folder, const char* suffix) {
   return Format("%s\\%s_%s.xlsx", folder.c_str(), title.c_str(), suffix);
 }
 
+// The old output stays until the new one is saved whole over it (beside it, then renamed): a
+// full disk or a kill on the way keeps it. Here it is only made sure that it can be replaced.
 bool ReplaceOutput(const std::string& output, InUseReport report) {
   if (GetFileAttributesA(output.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
-  DeleteFileA(output.c_str());
-  if (GetFileAttributesA(output.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+  if (FILE* f = PlatformFopen(output.c_str(), "r+b")) {
+    std::fclose(f);
+    return true;
+  }
   ReportInUse(report);
   return false;
 }

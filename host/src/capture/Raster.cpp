@@ -1,13 +1,10 @@
 #include "capture/Raster.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <limits>
+
+#include "platform/savefile.h"
 
 namespace ostrel::capture {
 
@@ -145,17 +142,9 @@ bool WriteBmp(const Canvas& c, const std::string& path, std::string* err) {
     for (unsigned pad = w * 3; pad < rowBytes; ++pad) out.push_back(0);
   }
 
-  std::string tmp = path + ".tmp" + std::to_string(getpid());
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
-    if (err) *err = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    if (err) *err = "cannot write " + path + ": " + std::strerror(errno);
-    std::remove(tmp.c_str());
+  std::string cause;
+  if (!platform::SaveWhole(path, out.data(), out.size(), &cause)) {
+    if (err) *err = "cannot write " + path + ": " + cause;
     return false;
   }
   return true;

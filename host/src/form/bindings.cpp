@@ -1,6 +1,7 @@
 // The host's form definitions, as far as they tie a plug-in form's field to a form variable,
 // and the reading and writing of a bound field through its variable.
 #include "form/bindings.h"
+#include "form/forms.h"
 
 #include <cerrno>
 #include <climits>
@@ -138,9 +139,16 @@ bool ParseNumber(const std::string& text, double* out) {
   const double v = std::strtod(s, &end);
   if (end == s) return false;
   while (*end == ' ' || *end == '\t') ++end;
-  if (*end != '\0' || errno == ERANGE || !std::isfinite(v)) return false;
+  if (*end != '\0' || errno == ERANGE || !std::isfinite(v) || std::abs(v) > kLargestTypedNumber) return false;
   *out = v;
   return true;
+}
+
+std::string TypedRefusal(const std::string& form, int field, const std::string& text) {
+  double v = 0;
+  if (!TakesNumber(form, field) || ParseNumber(text, &v)) return "";
+  return "field " + std::to_string(field) + " of " + form + " takes a number from -" +
+         FormatNumber(kLargestTypedNumber) + " to " + FormatNumber(kLargestTypedNumber) + ", not \"" + text + "\"";
 }
 
 std::string BoundField::Text() const {
@@ -166,7 +174,7 @@ bool BoundField::SetText(const std::string& text, std::string* why) const {
   }
   double v = 0;
   if (kind != FieldKind::Number || !ParseNumber(text, &v)) {
-    if (why) *why = where + ": not a number: \"" + text + "\"";
+    if (why) *why = where + ": not a number from -1e+07 to 1e+07: \"" + text + "\"";
     return false;
   }
   SetNumber(v);

@@ -40,7 +40,13 @@ void ResetBindings();  // drops the bindings added with BindFormField
 
 // A number as a field shows it: the shortest "%g" text that reads back as the same double.
 std::string FormatNumber(double v);
-// The whole text as a finite number (trailing blanks allowed); false when it is none.
+// The largest size a typed number may give: the model's size limit, in millimetres.
+constexpr double kLargestTypedNumber = 1e7;
+// The whole text as a finite number within +-kLargestTypedNumber (trailing blanks allowed);
+// false when it is none.
 bool ParseNumber(const std::string& text, double* out);
+// Why a text typed into the field cannot stand, "" when it can: a field that takes a number
+// takes a finite one within the model's size limit only. The reason names the field.
+std::string TypedRefusal(const std::string& form, int field, const std::string& text);
 
 }  // namespace ostrel

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "form/bindings.h"
 #include "form/forms.h"
 #include "model/Store.h"
 #include "ostrel/form.h"
@@ -23,6 +24,13 @@ int Fail(std::string* err, const std::string& text) {
   AppendLog("error", text);
   if (err) *err = text;
   return 1;
+}
+
+// What the user typed stays out of the form; the message line says why, as the host's own
+// fields do.
+int Refuse(std::string* err, const std::string& text) {
+  cvxMsgDisp(text.c_str());
+  return Fail(err, text);
 }
 
 // Calls a registered name the way it was registered. Returns false when the name is unknown.
@@ -295,7 +303,8 @@ int SetItem(int field, const std::string& text, int item, std::string* err) {
     if (text.size() > 255) return Fail(err, "item: text longer than 255 characters");
     if (field < 1 || item < 1)
       return Fail(err, "item: bad field " + std::to_string(field) + " or item " + std::to_string(item));
-    std::string why;
+    std::string why = TypedRefusal(c.name, field, text);
+    if (!why.empty()) return Refuse(err, "item: " + why);
     if (WriteItem(c.name, field, item, text, &why) != 0) return Fail(err, "item: " + why);
     return 0;
   });

@@ -3,6 +3,7 @@
 // that ends a pick command.
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 
 #include "form/bindings.h"
@@ -20,6 +21,7 @@ struct FormDefinition {
   FieldValueKind others = FieldValueKind::DataRecord;  // what every other field passes
   std::string ends;                     // called with -3 when the form closes
   std::string term;                     // the end of the command in place of "<form>Term"
+  std::set<int> numbers;                // text fields that take a number only
 };
 
 void Tie(FormDefinition& d, std::initializer_list<int> fields, const char* callback, FieldValueKind kind) {
@@ -32,6 +34,7 @@ FormDefinition HoleForm() {
   Tie(d, {9, 29, 36}, "KvHoleCAMRegIntCb", FieldValueKind::Value);
   Tie(d, {13, 18, 19, 20, 23, 25, 27, 30, 32, 34}, "KvHoleCAMRegIntCb", FieldValueKind::Value);
   Tie(d, {11, 14, 15, 16, 17, 21, 24, 26, 28, 31, 33, 35}, "KvHoleCAMRegDoubleCb", FieldValueKind::DataRecord);
+  d.numbers = {11, 14, 15, 16, 17, 21, 24, 26, 28, 31, 33, 35};
   Tie(d, {42}, "KvHoleCAMRegStrCb", FieldValueKind::DataRecord);
   d.ends = "KvHoleCAMFunc";
   return d;
@@ -97,6 +100,11 @@ FieldCallback FieldCallbackOf(const std::string& form, int field) {
     return {form + "Cb", d->others};
   }
   return {form + "Cb", FieldValueKind::DataRecord};
+}
+
+bool TakesNumber(const std::string& form, int field) {
+  const FormDefinition* d = Find(form);
+  return d && d->numbers.count(field) != 0;
 }
 
 std::string TermOf(const std::string& form) {

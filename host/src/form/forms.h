@@ -91,6 +91,8 @@ FieldCallback FieldCallbackOf(const std::string& form, int field);
 int FieldValue(const std::string& form, int field);
 // The function that ends a command of that name ("<name>Term" unless its form names another).
 std::string TermOf(const std::string& form);
+// Whether the host's definition of the form gives the field a number, not a free text.
+bool TakesNumber(const std::string& form, int field);
 // Calls the function the form's definition runs when the form closes (with -3), if any.
 void CallFormEnd(const std::string& form);
 

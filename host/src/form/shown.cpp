@@ -1,9 +1,11 @@
 // Forms a command opens and leaves open: created, shown, their field events, closed.
 #include <cstdlib>
 
+#include "form/bindings.h"
 #include "form/forms.h"
 #include "ostrel/form.h"
 #include "ostrel/hostctl.h"
+#include "ostrel/session.h"
 #include "session/host_internal.h"
 
 namespace ostrel {
@@ -55,6 +57,12 @@ bool FormShown(const std::string& form) {
 
 int SetShownItem(const std::string& form, int field, const std::string& text, int item, std::string* err) {
   if (!FormShown(form)) return NotShown(form, err);
+  if (const std::string why = TypedRefusal(form, field, text); !why.empty()) {
+    cvxMsgDisp(("item: " + why).c_str());
+    AppendLog("error", "item: " + why);
+    if (err) *err = "item: " + why;
+    return 1;
+  }
   if (text.size() > 255 || cvxItemSet(form.c_str(), field, item, text.c_str()) != 0) {
     if (err) *err = "item: bad field " + std::to_string(field) + ", item " + std::to_string(item) + " or text";
     return 1;

@@ -5,11 +5,13 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <BinTools.hxx>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -57,6 +59,9 @@ std::string FailureAnswer(int fault, const std::string& text) {
   if (getppid() != parent) _exit(4);  // it ended before the line above
   rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);  // a crash dumps no copy of the whole session
+  // A crash handler of the session's process (a fuzzer's, a sanitizer's) would take the reader's
+  // crash for one of its own; here a crash is the answer that the file is damaged.
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) signal(sig, SIG_DFL);
   // The readers complain about damaged input on standard output, which is the job's.
   int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (null >= 0) dup2(null, STDOUT_FILENO);
@@ -86,14 +91,15 @@ std::string Seconds(double s) {
 
 }  // namespace
 
-double ReadTimeLimit() {
+double ReadTimeLimit(double bytes) {
   const char* v = std::getenv("OSTREL_READ_TIME_LIMIT");
   if (v && *v) {
     char* end = nullptr;
     double s = std::strtod(v, &end);
     if (*end == '\0' && std::isfinite(s) && s > 0) return s;
   }
-  return 300.0;
+  constexpr double kLeastSeconds = 5.0, kBytesPerSecond = 100e3;
+  return kLeastSeconds + std::max(bytes, 0.0) / kBytesPerSecond;
 }
 
 namespace {
@@ -101,7 +107,8 @@ namespace {
 // Runs read in a child and gives what it answered after the done tag.
 std::string AnswerOfChild(const std::string& kind, const std::string& path, Fault fault,
                           const std::function<std::string()>& read) {
-  const double limit = ReadTimeLimit();
+  struct stat st {};
+  const double limit = ReadTimeLimit(stat(path.c_str(), &st) == 0 ? (double)st.st_size : 0.0);
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) Fail(fault, std::string("cannot start the reader: ") + std::strerror(errno));
   // Whatever waits in the output buffers would otherwise be written twice.

@@ -24,7 +24,10 @@ TopoDS_Shape ReadInChild(const std::string& kind, const std::string& path, Fault
 // than carrying the shapes back.
 void TryInChild(const std::string& kind, const std::string& path, Fault fault, const std::function<void()>& read);
 
-// Seconds a read may take: the setting OSTREL_READ_TIME_LIMIT, 300 when unset or not a number > 0.
-double ReadTimeLimit();
+// Seconds the read of a file of that many bytes may take: the setting OSTREL_READ_TIME_LIMIT,
+// or when it is unset or not a number > 0, a few seconds and ten for every megabyte (the slowest
+// good read measured, IGES, does one megabyte a second), so that a small damaged file is refused
+// at once and a large good one has room.
+double ReadTimeLimit(double bytes);
 
 }  // namespace ostrel::model

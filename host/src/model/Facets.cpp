@@ -165,8 +165,9 @@ void SplitSides(std::map<Side, SideInserts>& inserts, const std::vector<gp_Pnt>&
     while (r < 3 && SideOf(t[r], t[(r + 1) % 3]) != side) ++r;
     if (r == 3) continue;
     const int x = t[r], y = t[(r + 1) % 3], c = t[(r + 2) % 3];
-    std::sort(ins.points.begin(), ins.points.end(), [&](const auto& p, const auto& q) {
-      return std::abs(p.first - ins.tFrom) < std::abs(q.first - ins.tFrom);
+    const double tFrom = ins.tFrom;  // clang before 16 cannot capture a structured binding
+    std::sort(ins.points.begin(), ins.points.end(), [tFrom](const auto& p, const auto& q) {
+      return std::abs(p.first - tFrom) < std::abs(q.first - tFrom);
     });
     std::vector<int> chain{x};
     if (x == ins.from)

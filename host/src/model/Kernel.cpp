@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <string>
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
@@ -17,11 +19,25 @@
 
 namespace ostrel::model {
 
-gp_Pnt ToPnt(const svxPoint& p) { return gp_Pnt(p.x, p.y, p.z); }
-gp_Vec ToVec(const svxPoint& p) { return gp_Vec(p.x, p.y, p.z); }
+// Every point, vector and frame a caller gives passes here: a coordinate that is no finite
+// number would make geometry of no place, which the kernel builds and a part file keeps.
+void NeedFinite(std::initializer_list<double> values, const char* what) {
+  for (double v : values)
+    if (!std::isfinite(v)) Fail(Fault::kBadArgument, std::string(what) + " with a coordinate that is no finite number");
+}
+
+gp_Pnt ToPnt(const svxPoint& p) {
+  NeedFinite({p.x, p.y, p.z}, "point");
+  return gp_Pnt(p.x, p.y, p.z);
+}
+gp_Vec ToVec(const svxPoint& p) {
+  NeedFinite({p.x, p.y, p.z}, "vector");
+  return gp_Vec(p.x, p.y, p.z);
+}
 svxPoint ToSvx(const gp_XYZ& p) { return svxPoint{p.X(), p.Y(), p.Z()}; }
 
 gp_Trsf ToTrsf(const svxMatrix& m) {
+  for (int i = 0; i < 3; ++i) NeedFinite({m.xx[i][0], m.xx[i][1], m.xx[i][2], m.xx[i][3]}, "frame");
   gp_XYZ x(m.xx[0][0], m.xx[1][0], m.xx[2][0]);
   gp_XYZ y(m.xx[0][1], m.xx[1][1], m.xx[2][1]);
   gp_XYZ z(m.xx[0][2], m.xx[1][2], m.xx[2][2]);

@@ -16,7 +16,7 @@ int cvxPartInqFaceAt(int face, svxFaceAt* at) {
     if (!at) Fail(Fault::kBadArgument, "face attribute record");
     EntPtr e = NeedEntity(face, kFace);
     std::memset(at, 0, sizeof *at);
-    std::memcpy(at, e->record.data(), std::min(e->record.size(), sizeof *at));
+    if (!e->record.empty()) std::memcpy(at, e->record.data(), std::min(e->record.size(), sizeof *at));
     return 0;
   });
 }

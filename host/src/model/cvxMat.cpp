@@ -23,8 +23,10 @@ void cvxMatRotate(svxMatrix* m, double angle, const svxPoint* pnt, const svxPoin
     if (!m || !pnt || !dir) Fail(Fault::kBadArgument, "frame, point or direction");
     gp_Vec d = ToVec(*dir);
     if (d.Magnitude() < 1e-12) Fail(Fault::kBadArgument, "rotation axis is zero");
+    if (!std::isfinite(angle)) Fail(Fault::kBadArgument, "rotation angle is no finite number");
+    // Whole turns first: a huge angle would overflow in radians and turn nothing into no place.
     gp_Trsf t;
-    t.SetRotation(gp_Ax1(ToPnt(*pnt), gp_Dir(d)), angle * M_PI / 180.0);
+    t.SetRotation(gp_Ax1(ToPnt(*pnt), gp_Dir(d)), std::fmod(angle, 360.0) * M_PI / 180.0);
     FromTrsf(t, m);
   });
 }

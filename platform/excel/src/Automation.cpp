@@ -57,17 +57,10 @@ bool Exists(const std::string& local) {
   return stat(local.c_str(), &st) == 0;
 }
 
-// Another Excel (or another process of ours) shows the file: its lock file names a process
-// that is still running. A lock without a readable owner counts as held.
+// Another Excel (or another process of ours) shows the file.
 bool LockedByOther(const std::string& local, const std::string& ownLock) {
   std::string lock = LockPathOf(local);
-  if (lock == ownLock || !Exists(lock)) return false;
-  std::ifstream in(lock);
-  std::string tag;
-  long pid = 0;
-  if (in >> tag >> pid && tag == "ostrel" && pid > 0)
-    return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-  return true;
+  return lock != ownLock && platform::LockHolds(lock);
 }
 
 struct BookState {
@@ -82,17 +75,7 @@ struct BookState {
   void Lock() {
     if (!lockPath.empty() || path.empty() || !Exists(path)) return;
     std::string lock = LockPathOf(path);
-    int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0 && errno == EEXIST && !LockedByOther(path, "")) {
-      // Left behind by a process that ended without closing its Excel.
-      unlink(lock.c_str());
-      fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    }
-    if (fd < 0) return;  // someone else shows it already
-    std::string owner = "ostrel " + std::to_string(getpid()) + "\n";
-    ssize_t written = write(fd, owner.data(), owner.size());
-    (void)written;
-    close(fd);
+    if (!platform::MakeLock(lock)) return;  // someone else shows it already
     lockPath = lock;
     platform::HoldFile(path);
     static bool registered = (std::atexit(CloseAllAtExit), true);

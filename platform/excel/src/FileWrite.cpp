@@ -1,13 +1,14 @@
 #include "FileWrite.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/savefile.h"
 
 namespace xlsx {
 namespace {
@@ -54,35 +55,6 @@ void RemoveStaleTemps(const Place& p) {
   closedir(d);
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// A write past the file-size limit must fail with its cause, not end the process.
-class IgnoreFileSizeSignal {
- public:
-  IgnoreFileSizeSignal() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGXFSZ, &ignore, &old_);
-  }
-  ~IgnoreFileSizeSignal() { sigaction(SIGXFSZ, &old_, nullptr); }
-
- private:
-  struct sigaction old_ {};
-};
-
 }  // namespace
 
 std::string WriteCause(int errnum) {
@@ -101,40 +73,11 @@ std::string WriteCause(int errnum) {
 }
 
 bool ReplaceFile(const std::string& path, const std::string& bytes, std::string* err) {
-  const Place place = PlaceOf(path);
-  RemoveStaleTemps(place);
-  const std::string tmp = place.dir + TmpPrefix(place) + std::to_string(getpid()) + kTmpTail;
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    *err = "cannot be written: " + WriteCause(errno);
-    return false;
-  }
-  bool ok;
-  {
-    IgnoreFileSizeSignal guard;
-    ok = WriteAll(fd, bytes) && fsync(fd) == 0;
-  }
-  int e = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    e = errno;
-  }
-  if (ok && rename(tmp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    e = errno;
-  }
-  if (!ok) {
-    unlink(tmp.c_str());
-    *err = "cannot be written: " + WriteCause(e);
-    return false;
-  }
-  // The new name lasts only once the folder itself is on the disk.
-  int dir = open(place.dir.empty() ? "." : place.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
-  return true;
+  RemoveStaleTemps(PlaceOf(path));  // temporaries of an older naming
+  platform::SaveFile file(path);
+  if (file.Begin() && file.Write(bytes.data(), bytes.size()) && file.Commit()) return true;
+  *err = "cannot be written: " + WriteCause(file.ErrorNumber() ? file.ErrorNumber() : EIO);
+  return false;
 }
 
 }  // namespace xlsx

@@ -33,6 +33,14 @@ std::vector<std::string> ListFiles(const std::string& pattern);
 void HoldFile(const std::string& path);
 void ReleaseFile(const std::string& path);
 
+// The lock "~$<name>" beside a local file that a spreadsheet program shows. It is made whole,
+// with its owner line "ostrel <pid>", or not at all; false when another lock holds the file.
+bool MakeLock(const std::string& lockPath);
+// Whether a lock file holds its workbook: its owner runs, or it is another program's. A lock
+// of an ended owner, or one left empty for some seconds (its maker was killed before it wrote
+// its owner line), holds nothing: stale gets why. MakeLock takes a stale lock over and logs it.
+bool LockHolds(const std::string& lockPath, std::string* stale = nullptr);
+
 }  // namespace platform
 
 extern "C" {
