@@ -11,6 +11,8 @@ packages=(
   libzip-dev zip unzip libpugixml-dev libpng-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-openpyxl python3-pil
+  # a spreadsheet program that loads the written workbooks and prints them to PDF
+  libreoffice-calc-nogui poppler-utils
 )
 
 missing=()
