@@ -179,13 +179,16 @@ TEST_F(FixedListTest, PartListHasFifteenBlocksASheetWithFixedTextsAndPicturesInT
           EXPECT_EQ(at("%FINISHGAP"), "0.01");
           EXPECT_EQ(at("%ROUGHNUM"), "1");
           EXPECT_EQ(at("%FINISHNUM"), "1");
-          // The picture lies over the block's merged area, 3 points in from its top left.
+          // The picture keeps its 5 to 4 in the block's merged area (325.5 x 144 points, 3 in
+          // from the top left, 5 less in each size): full height, centred across, so it starts
+          // 3 + (320.5 - 173.75) / 2 = 76.375 points in, 2.875 into the block's second column.
           const json& pic = sheet["pictures"][k];
-          EXPECT_EQ(pic["from"][0], c - 1);
+          EXPECT_EQ(pic["from"][0], c);
           EXPECT_EQ(pic["from"][2], r + 1);
-          EXPECT_NEAR(pic["from"][1].get<double>(), 3 * 12700.0, 1.0);
-          EXPECT_NEAR(pic["from"][3].get<double>(), 3 * 12700.0, 1.0);
-          EXPECT_NEAR(pic["ext"][1].get<double>(), (6 * 24 - 5) * 12700.0, 12700.0);
+          EXPECT_NEAR(pic["from"][1].get<double>(), 2.875 * 12700.0, 2.0);
+          EXPECT_NEAR(pic["from"][3].get<double>(), 3 * 12700.0, 2.0);
+          EXPECT_NEAR(pic["ext"][0].get<double>(), 139 * 1.25 * 12700.0, 2.0);
+          EXPECT_NEAR(pic["ext"][1].get<double>(), 139 * 12700.0, 2.0);
           const auto png = xlsxtest::ZipEntry(Output("partList"), pic["image"].get<std::string>());
           ASSERT_TRUE(png.has_value());
           EXPECT_EQ(PngSize(*png), std::make_pair(1280u, 1024u));

@@ -413,20 +413,61 @@ TEST_F(SheetBooksTest, TheDateIsTheClocksAndRefusedSheetNamesAreKept) {
   for (ElecInfo& e : es) MakeElectrode(e.bodyIds[0], e.name.c_str(), e.dir, {e.pos[0], e.pos[1], e.pos[2]});
   es[0].name = "A[1]";
   es[1].name = std::string(32, 'E');
+  es.push_back(Elec("E03", {0, 60, 0}, {10, 70, 10}));
+  MakeElectrode(es[2].bodyIds[0], "E03", 1, {5, 65, 10});
+  es[2].name = "E\x01" "03";  // a control character: no XML may carry it in a sheet name
   const fs::path place = out / "p.xlsx", sheet = out / "s.xlsx";
   Fn<PlacementFn>("CreatePlacementSheet")(&work, es, Product("ElecPlacement.xlsx").c_str(), place.string().c_str());
   ASSERT_EQ(Fn<SheetFn>("CreateElecSheet")(work, es, Product("ElecSheet.xlsx").c_str(), sheet.string().c_str()), 0);
   unsetenv("OSTREL_TODAY");
   EXPECT_EQ(Cell(Read(place)["sheets"][0], "E3"), "2024/3/7");
   const json j = Read(sheet);
-  ASSERT_EQ(j["sheets"].size(), 2u);
+  ASSERT_EQ(j["sheets"].size(), 3u);
   EXPECT_EQ(j["sheets"][0]["name"], "Sheet");
-  EXPECT_EQ(j["sheets"][1]["name"], "Sheet (2)");
+  // Each copy lands right after the first sheet.
+  EXPECT_EQ(j["sheets"][1]["name"], "Sheet (3)");
+  EXPECT_EQ(j["sheets"][2]["name"], "Sheet (2)");
+  EXPECT_EQ(Cell(j["sheets"][2], "B4"), "E_x0001_03");  // a cell escapes it
   EXPECT_EQ(Cell(j["sheets"][0], "F4"), "2024/3/7");
   EXPECT_EQ(Cell(j["sheets"][0], "B4"), "A[1]");
   int refused = 0;
   for (const std::string& m : Messages()) refused += m.find("is refused") != std::string::npos;
-  EXPECT_EQ(refused, 2);
+  EXPECT_EQ(refused, 3);
+}
+
+// A side electrode from the blank box command stores its point as (y, z, x); every document
+// shows it in the electrode's view order, as its sheet's reference labels do: X is the world
+// z, Y the world y, Z the world x (the reference height along X).
+TEST_F(SheetBooksTest, OneElectrodeShowsOnePositionInEveryDocument) {
+  ElecInfo work = Work();
+  std::vector<ElecInfo> es = {Elec("E02", {60, 0, 0}, {80, 20, 10}, 3)};
+  ElecInfo& e = es[0];
+  const svxPoint ref{80, 10, 5};
+  auto stamp = [&](int shell, const svxPoint& p) {
+    MakeElectrode(shell, "E02", 3, {p.y, p.z, p.x});
+    SetItem(shell, "boxStep", VX_ITEM_INT, 0);
+  };
+  stamp(e.bodyIds[0], ref);
+  e.pos[0] = ref.y, e.pos[1] = ref.z, e.pos[2] = ref.x;  // as the record reads the items
+  const int copy = Box({60, 100, 0}, {80, 120, 10});
+  stamp(copy, {120, 110, 5});
+  e.moveIds = {copy};
+  e.moveX = {0}, e.moveY = {0}, e.moveZ = {0};
+  const fs::path place = out / "p.xlsx", sheet = out / "s.xlsx";
+  Fn<PlacementFn>("CreatePlacementSheet")(&work, es, Product("ElecPlacement.xlsx").c_str(), place.string().c_str());
+  ASSERT_EQ(Fn<SheetFn>("CreateElecSheet")(work, es, Product("ElecSheet.xlsx").c_str(), sheet.string().c_str()), 0);
+  const json p = Read(place)["sheets"][0];
+  EXPECT_EQ(Cell(p, "A37"), "E02");
+  EXPECT_EQ(Cell(p, "B37") + " " + Cell(p, "C37") + " " + Cell(p, "D37"), "5.000000 10.000000 80.000000");
+  EXPECT_EQ(Cell(p, "B38") + " " + Cell(p, "C38") + " " + Cell(p, "D38"), "5.000000 110.000000 120.000000");
+  EXPECT_EQ(Cell(Read(sheet)["sheets"][0], "B60"), "E02_Move: x5, y110, z120");
+  // The sheet's own reference labels, as the pictures show them.
+  std::vector<std::string> refs;
+  for (int id : es[0].topViewDimIds) {
+    const std::string t = ostrel::AnnotationText(id);
+    if (t.rfind("<", 0) == 0) refs.push_back(t);
+  }
+  EXPECT_EQ(refs, (std::vector<std::string>{"<X5>", "<Y10>"}));
 }
 
 }  // namespace

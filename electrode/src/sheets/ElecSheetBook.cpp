@@ -13,6 +13,7 @@
 #include "HostCmd.h"
 #include "IdFrame.h"
 #include "design/ElecDirFrame.h"
+#include "design/ElecPosition.h"
 #include "ostrel.h"
 #include "sheets/ElecSheetDims.h"
 #include "sheets/ElecViewGeometry.h"
@@ -120,6 +121,10 @@ double Ratio(double a, double b) { return b != 0 ? a / b : 1.0; }
 
 // The five pictures of one electrode; Dp and Df are its pruned lists.
 void TakePictures(SheetRun& run, const ElecInfo& work, const ElecInfo& e) {
+  // A capture that fails must leave its cell empty, not show the electrode before.
+  for (const char* file : {kSheetTopPicture, kSheetFrontPicture, kSheetIsoPicture, kSheetLayoutFrontPicture,
+                           kSheetLayoutPicture})
+    DeleteFileA(file);
   const std::vector<int>& Dp = e.topViewDimIds;
   const std::vector<int>& Df = e.frontViewDimIds;
   std::vector<int> E = e.bodyIds;
@@ -276,12 +281,15 @@ std::string SheetRemark(const ElecInfo& e) {
   }
   std::string text;
   for (size_t j = 0; j < e.moveIds.size(); ++j) {
-    double p[3] = {0, 0, 0};
-    if (GetElecPosition(e.moveIds[j], p) != 0) {
-      p[0] = j < e.moveX.size() ? e.moveX[j] : 0.0;
-      p[1] = j < e.moveY.size() ? e.moveY[j] : 0.0;
-      p[2] = j < e.moveZ.size() ? e.moveZ[j] : 0.0;
+    double stored[3] = {0, 0, 0}, p[3];
+    int shell = e.moveIds[j];
+    if (GetElecPosition(shell, stored) != 0) {
+      stored[0] = j < e.moveX.size() ? e.moveX[j] : 0.0;
+      stored[1] = j < e.moveY.size() ? e.moveY[j] : 0.0;
+      stored[2] = j < e.moveZ.size() ? e.moveZ[j] : 0.0;
+      shell = e.bodyIds.empty() ? 0 : e.bodyIds[0];  // the record's own order
     }
+    ElecRemappedPosition(e.dir, shell, stored, p);
     const std::string line =
         CutText(Format("%s_Move: x%g, y%g, z%g", e.name.c_str(), p[0], p[1], p[2]), kTextLimit);
     const std::string next = (j ? "\n" : "") + line;

@@ -13,6 +13,7 @@
 #include "ElecSettings.h"
 #include "HostCmd.h"
 #include "MessageTable.h"
+#include "design/ElecPosition.h"
 #include "design/ElecRecognize.h"
 #include "excel.h"
 #include "ostrel.h"
@@ -259,10 +260,14 @@ std::vector<ElecInfo> PageRows(const std::vector<ElecInfo>& electrodes, size_t f
   for (size_t i = first; i < std::min(electrodes.size(), first + count); ++i) {
     const ElecInfo& e = electrodes[i];
     rows.push_back(e);
+    // Every document shows one position: the one the electrode sheet's dimensions show.
+    ElecRemappedPosition(e, rows.back().pos);
     for (int copy : e.moveIds) {
       ElecInfo row;
       row.moveSourceId = e.bodyIds.empty() ? copy : e.bodyIds[0];
-      if (GetElecPosition(copy, row.pos) != 0) row.moveSourceId = -copy;  // no position of its own
+      double stored[3] = {0, 0, 0};
+      if (GetElecPosition(copy, stored) != 0) row.moveSourceId = -copy;  // no position of its own
+      ElecRemappedPosition(e.dir, copy, stored, row.pos);
       row.roughGap = e.roughGap;
       row.finishGap = e.finishGap;
       row.remark = e.name + "(Move)";
