@@ -291,6 +291,38 @@ TEST_F(SheetBooksTest, ElectrodeSheetsNamePicturesAndTexts) {
   EXPECT_EQ(static_cast<size_t>(n), listed);
 }
 
+// Captures after the first electrode's five fail, as a full disk would make them.
+int gCaptures = 0;
+int FirstFiveCaptures(int idData) {
+  if (++gCaptures > 5) return 1;
+  svxData d{};
+  cvxDataGet(idData, 1, &d);
+  return ostrel::CaptureViewToFile(d.text, 64, 51);
+}
+
+TEST_F(SheetBooksTest, AFailedCaptureLeavesItsCellAndNeverShowsTheElectrodeBefore) {
+  ElecInfo work = Work();
+  std::vector<ElecInfo> es = {Elec("E01", {0, 0, 0}, {40, 20, 10}), Elec("E02", {60, 0, 0}, {80, 20, 10})};
+  for (ElecInfo& e : es) MakeElectrode(e.bodyIds[0], e.name.c_str(), e.dir, {e.pos[0], e.pos[1], e.pos[2]});
+  gCaptures = 0;
+  ostrel::SetHostCommandStandIn("CdCgCapture", FirstFiveCaptures);
+  const fs::path book = out / "s.xlsx";
+  const int rc = Fn<SheetFn>("CreateElecSheet")(work, es, Product("ElecSheet.xlsx").c_str(), book.string().c_str());
+  ostrel::SetHostCommandStandIn("CdCgCapture", nullptr);
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(gCaptures, 10);
+  const json j = Read(book);
+  ASSERT_EQ(j["sheets"].size(), 2u);
+  EXPECT_EQ(j["sheets"][0]["pictures"].size(), 5u);
+  EXPECT_TRUE(j["sheets"][1]["pictures"].empty());
+  EXPECT_EQ(Cell(j["sheets"][1], "B4"), "E02");
+  int kept = 0;
+  for (const auto& [address, value] : j["sheets"][1]["cells"].items())
+    kept += value.is_string() && value.get<std::string>().find("VIEW") != std::string::npos &&
+            value.get<std::string>()[0] == '%';
+  EXPECT_EQ(kept, 5);
+}
+
 TEST_F(SheetBooksTest, SheetWritersReportAndLeaveTheModelAlone) {
   ElecInfo work = Work();
   std::vector<ElecInfo> es = {Elec("E01", {0, 0, 0}, {40, 20, 10})};
