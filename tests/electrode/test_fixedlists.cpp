@@ -466,3 +466,36 @@ TEST_F(FixedListTest, TheTestSettingDecidesWhetherTheHostIsQuietAndIsStoredWhenM
 }
 
 }  // namespace
+
+// --- On paper ---------------------------------------------------------------------------------
+
+// The product templates' documents as a spreadsheet program loads and prints them (one run for
+// all four): the electrode sheet one page an electrode, the placement sheet and the purchase
+// order one page, the part list's blocks whole, two rows of blocks a page.
+TEST_F(FixedListTest, ProductWorkbooksOpenInASpreadsheetProgramAndPrintWhole) {
+  ASSERT_FALSE(xlsxtest::SpreadsheetProgram().empty()) << "no spreadsheet program: scripts/install-deps.sh installs it";
+  std::vector<ElecInfo> pieces;
+  FreshPart(3, "partList");
+  std::vector<ElecInfo> elecs = Recognize(&pieces);
+  ASSERT_EQ(elecs.size(), 3u);
+  ASSERT_EQ(pieces.size(), 1u);
+  using SheetFn = int (*)(ElecInfo&, std::vector<ElecInfo>&, const char*, const char*);
+  using PlacementFn = void (*)(const ElecInfo*, const std::vector<ElecInfo>&, const char*, const char*);
+  EXPECT_EQ(Run("ElecPartList"), 0);
+  EXPECT_EQ(Run("ElecOrderList"), 0);
+  const fs::path sheet = work / "Sheet" / "core_sheet.xlsx", place = work / "Sheet" / "core_placement.xlsx";
+  Fn<SheetFn>("CreateElecSheet")(pieces[0], elecs, Product("ElecSheet.xlsx").c_str(), sheet.c_str());
+  Fn<PlacementFn>("CreatePlacementSheet")(&pieces[0], elecs, Product("ElecPlacement.xlsx").c_str(), place.c_str());
+  const struct {
+    fs::path book;
+    int pages;
+  } cases[] = {{sheet, 3}, {place, 1}, {Output("partList"), 3}, {Output("purchaseOrder"), 1}};
+  std::vector<fs::path> books;
+  for (const auto& c : cases) books.push_back(c.book);
+  const std::vector<fs::path> pdfs = xlsxtest::ConvertWithSpreadsheetProgram(books, "pdf", tmp / "office");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].book.filename().string());
+    ASSERT_FALSE(pdfs[i].empty()) << "the spreadsheet program could not load it";
+    EXPECT_EQ(xlsxtest::PdfPages(pdfs[i]), cases[i].pages);
+  }
+}
