@@ -176,8 +176,13 @@ void TakePictures(SheetRun& run, const ElecInfo& work, const ElecInfo& e) {
   double scale = 0;
   cvxViewGet(nullptr, &scale);
   cvxViewSet(&I, scale);
-  cvxDispZoomAll(1);
+  // Centred by the zoom on what it shows, which the box centre is not (a stem off a corner):
+  // moving the origin after the zoom would cut the picture. A tenth more for a rim.
   cvxViewOrigin(&Bc);
+  cvxDispZoomAll(1);
+  svxMatrix zoomed;
+  cvxViewGet(&zoomed, &scale);
+  cvxViewSet(&zoomed, scale * 1.1);
   CaptureView(kSheetIsoPicture, width, height);
 
   cvxLayerStateSet(work.layer.c_str(), 1, -1);
