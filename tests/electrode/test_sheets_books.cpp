@@ -211,6 +211,59 @@ TEST_F(SheetBooksTest, TwentyElectrodesFillOneSheetAndTheTwentyFirstASecond) {
   EXPECT_EQ(labels, 21);
 }
 
+// The labels of the top picture: at least as high as the dimension texts, which are read at
+// that size, and in rows whose boxes stay clear of those texts.
+TEST_F(SheetBooksTest, PlacementLabelsAreReadableAndClearOfTheDimensionTexts) {
+  const struct {
+    const char* name;
+    svxPoint lo, hi;
+  } cores[] = {{"100 mm core", {0, 0, -40}, {100, 80, 0}}, {"600 mm plate", {-300, -200, -80}, {300, 200, 0}}};
+  for (const auto& c : cores) {
+    SCOPED_TRACE(c.name);
+    ostrel::ResetSession(installDir.string());
+    LoadPlugin("KV_ElecUtil");
+    ElecInfo work;
+    work.kind = 0;
+    work.layer = "1";
+    work.bodyIds = {BoxOn("1", c.lo, c.hi)};
+    const double S = std::max(c.hi.x - c.lo.x, c.hi.y - c.lo.y) / 60.0;
+    std::vector<ElecInfo> es;
+    for (int i = 0; i < 4; ++i) {
+      const double x = c.lo.x + (c.hi.x - c.lo.x) * (0.2 + 0.2 * i), y = c.lo.y + (c.hi.y - c.lo.y) * (i % 2 ? 0.8 : 0.2);
+      es.push_back(Elec("E0" + std::to_string(i + 1), {x - 3, y - 3, 0}, {x + 3, y + 3, 10}));
+    }
+    Fn<PlacementFn>("CreatePlacementSheet")(&work, es, Product("ElecPlacement.xlsx").c_str(),
+                                            (out / (std::string(c.name) + ".xlsx")).string().c_str());
+    struct Text {
+      svxPoint at;
+      double height;
+    };
+    std::vector<Text> labels, dims;
+    int n = 0;
+    svxDimName* names = nullptr;
+    cvxPartInqDims(&n, &names);
+    for (int i = 0; i < n; ++i) {
+      int id = 0;
+      cvxEntByName(names[i].name, &id);
+      const std::string text = ostrel::AnnotationText(id);
+      svxPoint anchor{}, at{};
+      svxDimAt attr{};
+      if (!ostrel::AnnotationPoints(id, &anchor, &at) || cvxDwgDimAtGet(id, &attr) != 0) continue;
+      if (text.rfind("[Box]", 0) == 0) labels.push_back({at, attr.textHeight});
+      else if ((text[0] == 'X' || text[0] == 'Y') && std::fabs(at.z - c.hi.z) < 1e-6) dims.push_back({at, attr.textHeight});
+    }
+    cvxMemFree(names);
+    ASSERT_EQ(labels.size(), 4u);
+    ASSERT_EQ(dims.size(), 4u);
+    for (const Text& l : labels) {
+      EXPECT_GE(l.height, 1.4 * S * 0.999);
+      for (const Text& d : dims)
+        EXPECT_GE(std::fabs(l.at.y - d.at.y), 0.8 * l.height + 0.5 * d.height)
+            << "label at y " << l.at.y << ", dimension text at y " << d.at.y;
+    }
+  }
+}
+
 TEST_F(SheetBooksTest, DamagedPlacementRangesEraseNoShape) {
   const ElecInfo work = Work();
   const ElecInfo e = Elec("E1", {0, 0, 0}, {10, 10, 10});

@@ -83,6 +83,10 @@ void ShowIds(const std::vector<int>& ids, int flag) {
   if (!ids.empty()) cvxEntBlank(flag, static_cast<int>(ids.size()), ids.data());
 }
 
+// Text heights in units of the workpiece's scale (its larger extent across Z / 60).
+constexpr double kPlaceDimHeight = 1.4;
+constexpr double kPlaceLabelHeight = 2.0;
+
 // Everything one run keeps between its pages.
 struct PlacementRun {
   std::vector<int> shapes;
@@ -93,6 +97,7 @@ struct PlacementRun {
   std::vector<int> items;
   int plane = 0;
   svxBndBox labelBox{};
+  int labelHeight = 1;
   double w = 1280, h = 1024;
 };
 
@@ -130,7 +135,7 @@ void DrawAndCapture(PlacementRun& run, const std::vector<ElecInfo>& electrodes, 
     }
   }
   std::vector<int> labels;
-  LayoutElecLabels(onPage, &cx, &cy, &run.labelBox, run.plane, static_cast<int>(std::trunc(run.scale)), labels);
+  LayoutElecLabels(onPage, &cx, &cy, &run.labelBox, run.plane, run.labelHeight, labels);
   Append(pageItems, labels);
   Append(run.items, labels);
   cvxDispState(1, kept);
@@ -339,7 +344,7 @@ void CreatePlacementSheet(const ElecInfo* workpiece, const std::vector<ElecInfo>
     ErasePlacementItems(run->shapes);
     int kept = 1;
     cvxDispState(0, &kept);
-    CreatePlacementDims(static_cast<int>(run->shapes.size()), run->shapes.data(), 1.4 * run->scale, run->top,
+    CreatePlacementDims(static_cast<int>(run->shapes.size()), run->shapes.data(), kPlaceDimHeight * run->scale, run->top,
                         run->right, run->front);
     Append(run->items, run->top);
     Append(run->items, run->right);
@@ -358,9 +363,15 @@ void CreatePlacementSheet(const ElecInfo* workpiece, const std::vector<ElecInfo>
   int w = 0, h = 0;
   cvxDispWindowRectGet(0, 1, nullptr, nullptr, &w, &h);
   run->w = w, run->h = h;
+  // Labels as high as the dimension texts and more (trunc(S) is 1 mm on a 100 mm core, a few
+  // pixels in the picture), in rows beyond the dimension texts, which stand 1.5 heights out
+  // and reach half a height further; a boxed label reaches 0.8 of its height from its middle.
+  const double dimHeight = kPlaceDimHeight * run->scale;
+  run->labelHeight = std::max(1, static_cast<int>(std::lround(kPlaceLabelHeight * run->scale)));
   const double m = 1.5 * run->scale;
-  run->labelBox = {run->work.xMin - m, run->work.xMax + m, run->work.yMin - m,
-                   run->work.yMax + m, run->work.zMin,     run->work.zMax + 100.0};
+  const double my = 2.0 * dimHeight + 1.3 * run->labelHeight;
+  run->labelBox = {run->work.xMin - m, run->work.xMax + m, run->work.yMin - my,
+                   run->work.yMax + my, run->work.zMin,     run->work.zMax + 100.0};
 
   const int n = static_cast<int>(electrodes.size());
   const int pages = n > 0 ? (n - 1) / kPerPage + 1 : 1;
