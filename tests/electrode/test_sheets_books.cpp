@@ -264,6 +264,35 @@ TEST_F(SheetBooksTest, PlacementLabelsAreReadableAndClearOfTheDimensionTexts) {
   }
 }
 
+// Pictures are taken in the proportion of their cells, so that each fills its merged area
+// (one point in from its top left) whatever the part's proportions: a long plate here.
+TEST_F(SheetBooksTest, PicturesAreTakenInTheProportionOfTheirCells) {
+  ElecInfo work;
+  work.kind = 0;
+  work.layer = "1";
+  work.bodyIds = {BoxOn("1", {0, 0, -40}, {250, 100, 0})};
+  std::vector<ElecInfo> es = {Elec("E01", {20, 20, 0}, {60, 40, 10}), Elec("E02", {150, 50, 0}, {170, 90, 30})};
+  for (ElecInfo& e : es) MakeElectrode(e.bodyIds[0], e.name.c_str(), e.dir, {e.pos[0], e.pos[1], e.pos[2]});
+  const fs::path place = out / "p.xlsx", sheet = out / "s.xlsx";
+  Fn<PlacementFn>("CreatePlacementSheet")(&work, es, Product("ElecPlacement.xlsx").c_str(), place.string().c_str());
+  ASSERT_EQ(Fn<SheetFn>("CreateElecSheet")(work, es, Product("ElecSheet.xlsx").c_str(), sheet.string().c_str()), 0);
+  const struct {
+    fs::path book;
+    size_t pictures;
+  } books[] = {{place, 3}, {sheet, 5}};
+  for (const auto& b : books) {
+    const json j = Read(b.book);
+    for (const json& s : j["sheets"]) {
+      SCOPED_TRACE(b.book.filename().string() + " " + s["name"].get<std::string>());
+      ASSERT_EQ(s["pictures"].size(), b.pictures);
+      for (const json& pic : s["pictures"]) {
+        EXPECT_NEAR(pic["from"][1].get<double>(), 12700.0, 0.5 * 12700) << pic.dump();
+        EXPECT_NEAR(pic["from"][3].get<double>(), 12700.0, 0.5 * 12700) << pic.dump();
+      }
+    }
+  }
+}
+
 TEST_F(SheetBooksTest, DamagedPlacementRangesEraseNoShape) {
   const ElecInfo work = Work();
   const ElecInfo e = Elec("E1", {0, 0, 0}, {10, 10, 10});

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "BoxRound.h"
@@ -98,6 +99,7 @@ struct PlacementRun {
   int plane = 0;
   svxBndBox labelBox{};
   int labelHeight = 1;
+  std::map<std::string, double> areas;  // of the picture placeholders
   double w = 1280, h = 1024;
 };
 
@@ -154,7 +156,8 @@ void DrawAndCapture(PlacementRun& run, const std::vector<ElecInfo>& electrodes, 
   ShowIds(run.top, 1);
   cvxViewStd(VX_VIEW_TOP, 100.0);
   cvxDispZoomAllIncludeDim(1);
-  CaptureSize(run.w, run.h, ratio(dx, dy), ratio(dy, dx), 1.0, &W, &H);
+  if (!AreaCaptureSize(run.areas, "%TOPVIEW", run.w, run.h, &W, &H))
+    CaptureSize(run.w, run.h, ratio(dx, dy), ratio(dy, dx), 1.0, &W, &H);
   CaptureView(kTopView, W, H);
   Progress(page + 0.5, pages);
 
@@ -170,13 +173,16 @@ void DrawAndCapture(PlacementRun& run, const std::vector<ElecInfo>& electrodes, 
   fromX.identity = 0;
   cvxViewSet(&fromX, 100.0);
   cvxDispZoomAllIncludeDim(1);
-  CaptureSize(run.w, run.h, ratio(dz, dy), ratio(dy, dz), 0.5, &W, &H);
+  if (!AreaCaptureSize(run.areas, "%RIGHTVIEW", run.w, run.h, &W, &H))
+    CaptureSize(run.w, run.h, ratio(dz, dy), ratio(dy, dz), 0.5, &W, &H);
   CaptureView(kRightView, W, H);
 
   ShowIds(run.right, 0);
   ShowIds(run.front, 1);
   cvxViewStd(VX_VIEW_FRONT, 100.0);
   cvxDispZoomAllIncludeDim(1);
+  // In its own area's proportion: the right picture's would squeeze a long part.
+  AreaCaptureSize(run.areas, "%FRONTVIEW", run.w, run.h, &W, &H);
   CaptureView(kFrontView, W, H);
   Progress(page + 0.8, pages);
 }
@@ -336,6 +342,7 @@ void CreatePlacementSheet(const ElecInfo* workpiece, const std::vector<ElecInfo>
   CreateDirectoryA("C:\\temp", nullptr);
 
   auto run = std::make_shared<PlacementRun>();
+  run->areas = PictureAreaRatios(tpl, {"%TOPVIEW", "%RIGHTVIEW", "%FRONTVIEW"});
   run->shapes = workpiece->bodyIds;
   run->work = BoxOfIds(run->shapes);
   run->hasWork = !run->shapes.empty() && HasVolume(run->work);

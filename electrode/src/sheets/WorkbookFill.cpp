@@ -2,6 +2,7 @@
 #include "sheets/WorkbookFill.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -332,6 +333,36 @@ void FillPass(CWorksheet& sheet, const SheetPass& pass, PictureInset inset) {
 }
 
 }  // namespace
+
+std::map<std::string, double> PictureAreaRatios(const std::string& templatePath, const std::vector<std::string>& keys,
+                                                PictureInset inset) {
+  std::map<std::string, double> ratios;
+  OpenBook b;
+  if (!OpenTemplateBook(templatePath, &b)) return ratios;
+  for (const SheetCell& cell : TextCells(b.first)) {
+    if (ratios.count(cell.text) || std::find(keys.begin(), keys.end(), cell.text) == keys.end()) continue;
+    const COleVariant address(CellAddress(cell.row, cell.col));
+    CRange area(CRange(b.first.get_Range(address, address)).get_MergeArea());
+    const double w = Points(area.get_Width()) - inset.shrink, h = Points(area.get_Height()) - inset.shrink;
+    if (w > 0 && h > 0) ratios[cell.text] = w / h;
+  }
+  b.book.Close(COleVariant(0L), COleVariant(templatePath), COleVariant(0L));
+  return ratios;
+}
+
+bool AreaCaptureSize(const std::map<std::string, double>& ratios, const std::string& key, double w, double h,
+                     double* width, double* height) {
+  const auto it = ratios.find(key);
+  if (it == ratios.end() || !(w > 0) || !(h > 0)) return false;
+  if (it->second >= w / h) {
+    *width = w;
+    *height = std::max(1.0, std::round(w / it->second));
+  } else {
+    *height = h;
+    *width = std::max(1.0, std::round(h * it->second));
+  }
+  return true;
+}
 
 SheetPlan& PlanSheet(WorkbookPlan& plan, int page) {
   const size_t at = static_cast<size_t>(std::max(page, 0));
