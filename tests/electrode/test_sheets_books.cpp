@@ -405,39 +405,6 @@ TEST_F(SheetBooksTest, AFailedCaptureLeavesItsCellAndNeverShowsTheElectrodeBefor
   EXPECT_EQ(kept, 5);
 }
 
-// The rows and columns of a captured 24-bit bitmap that hold anything but the background.
-struct Drawn {
-  int width = 0, height = 0;
-  int left = -1, right = -1, top = -1, bottom = -1;
-};
-Drawn DrawnArea(const fs::path& bmp) {
-  const std::string b = xlsxtest::ReadFile(bmp);
-  Drawn d;
-  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return d;
-  auto u32 = [&](size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[at + i]);
-    return v;
-  };
-  const uint32_t offset = u32(10);
-  d.width = static_cast<int>(u32(18));
-  d.height = static_cast<int>(u32(22));
-  const size_t stride = (static_cast<size_t>(d.width) * 3 + 3) / 4 * 4;
-  for (int y = 0; y < d.height; ++y)
-    for (int x = 0; x < d.width; ++x) {
-      const size_t at = offset + static_cast<size_t>(d.height - 1 - y) * stride + 3 * static_cast<size_t>(x);
-      if (at + 2 >= b.size()) return d;
-      const int bl = static_cast<unsigned char>(b[at]), g = static_cast<unsigned char>(b[at + 1]),
-                r = static_cast<unsigned char>(b[at + 2]);
-      if (r == 236 && g == 240 && bl == 245) continue;
-      if (d.left < 0 || x < d.left) d.left = x;
-      if (x > d.right) d.right = x;
-      if (d.top < 0 || y < d.top) d.top = y;
-      if (y > d.bottom) d.bottom = y;
-    }
-  return d;
-}
-
 // The isometric picture holds the whole electrode, clear of every border, also where the
 // electrode's box centre is not the middle of what the view shows (a stem off one corner).
 TEST_F(SheetBooksTest, TheIsometricPictureHoldsTheWholeElectrode) {
@@ -464,7 +431,7 @@ TEST_F(SheetBooksTest, TheIsometricPictureHoldsTheWholeElectrode) {
     Fn<void (*)()>("ExcelCloseAll")();
     ASSERT_EQ(Fn<SheetFn>("CreateElecSheet")(work, es, Product("ElecSheet.xlsx").c_str(),
                                              (out / "iso.xlsx").string().c_str()), 0);
-    const Drawn d = DrawnArea(driveC / "temp" / "isoView.bmp");
+    const xlsxtest::Drawn d = xlsxtest::DrawnArea(driveC / "temp" / "isoView.bmp");
     ASSERT_GT(d.width, 0);
     ASSERT_GE(d.left, 0) << "nothing drawn";
     // A rim of at least 3% on every side.

@@ -135,6 +135,40 @@ inline void WriteBmp(const fs::path& p, int w, int h, unsigned char r, unsigned 
   WriteFile(p, bytes);
 }
 
+// The rows and columns of a captured 24-bit bitmap that hold anything but the capture's
+// background (236, 240, 245).
+struct Drawn {
+  int width = 0, height = 0;
+  int left = -1, right = -1, top = -1, bottom = -1;
+};
+inline Drawn DrawnArea(const fs::path& bmp) {
+  const std::string b = ReadFile(bmp);
+  Drawn d;
+  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return d;
+  auto u32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[at + i]);
+    return v;
+  };
+  const uint32_t offset = u32(10);
+  d.width = static_cast<int>(u32(18));
+  d.height = static_cast<int>(u32(22));
+  const size_t stride = (static_cast<size_t>(d.width) * 3 + 3) / 4 * 4;
+  for (int y = 0; y < d.height; ++y)
+    for (int x = 0; x < d.width; ++x) {
+      const size_t at = offset + static_cast<size_t>(d.height - 1 - y) * stride + 3 * static_cast<size_t>(x);
+      if (at + 2 >= b.size()) return d;
+      const int bl = static_cast<unsigned char>(b[at]), g = static_cast<unsigned char>(b[at + 1]),
+                r = static_cast<unsigned char>(b[at + 2]);
+      if (r == 236 && g == 240 && bl == 245) continue;
+      if (d.left < 0 || x < d.left) d.left = x;
+      if (x > d.right) d.right = x;
+      if (d.top < 0 || y < d.top) d.top = y;
+      if (y > d.bottom) d.bottom = y;
+    }
+  return d;
+}
+
 // Runs the openpyxl reader on a workbook; {"error": ...} when it refuses the file.
 inline nlohmann::json ReadBack(const fs::path& workbook) {
   std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
