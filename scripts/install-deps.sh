@@ -13,6 +13,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-openpyxl python3-pil
   clang libclang-rt-14-dev
+  # a spreadsheet program that loads the written workbooks and prints them to PDF
+  libreoffice-calc-nogui poppler-utils
 )
 
 missing=()

@@ -239,8 +239,22 @@ TEST_F(ElecSheetFormTest, TheSheetOfEachElectrodeCarriesTheFormsTextsAndFivePict
     }
     ASSERT_EQ(pictureCells.size(), 5u);
     ASSERT_EQ(s["pictures"].size(), 5u);
+    // Each picture lies inside the merged area of one picture cell (fitted and centred there).
+    auto areaOf = [&](std::pair<int, int> at) -> std::optional<std::pair<std::pair<int, int>, std::pair<int, int>>> {
+      for (const json& m : s["merges"]) {
+        const std::string ref = m.get<std::string>();
+        const auto lo = CellAt(ref.substr(0, ref.find(':'))), hi = CellAt(ref.substr(ref.find(':') + 1));
+        if (at.first >= lo.first && at.first <= hi.first && at.second >= lo.second && at.second <= hi.second)
+          return std::pair{lo, hi};
+      }
+      return std::nullopt;
+    };
     for (const json& p : s["pictures"]) {
-      EXPECT_TRUE(pictureCells.count({p["from"][0].get<int>(), p["from"][2].get<int>()})) << p.dump();
+      const auto from = areaOf({p["from"][0].get<int>(), p["from"][2].get<int>()});
+      const auto to = areaOf({p["to"][0].get<int>(), p["to"][2].get<int>()});
+      ASSERT_TRUE(from && to) << p.dump();
+      EXPECT_EQ(*from, *to) << p.dump();
+      EXPECT_TRUE(pictureCells.count(from->first)) << p.dump();
       const std::optional<std::string> png = xlsxtest::ZipEntry(Output(), p["image"].get<std::string>());
       ASSERT_TRUE(png.has_value());
       EXPECT_EQ(PngSize(*png), (std::pair{1280u, 1024u}));

@@ -182,13 +182,16 @@ TEST_F(FixedListTest, PartListHasFifteenBlocksASheetWithFixedTextsAndPicturesInT
           EXPECT_EQ(at("%FINISHGAP"), "0.01");
           EXPECT_EQ(at("%ROUGHNUM"), "1");
           EXPECT_EQ(at("%FINISHNUM"), "1");
-          // The picture lies over the block's merged area, 3 points in from its top left.
+          // The picture keeps its 5 to 4 in the block's merged area (325.5 x 144 points, 3 in
+          // from the top left, 5 less in each size): full height, centred across, so it starts
+          // 3 + (320.5 - 173.75) / 2 = 76.375 points in, 2.875 into the block's second column.
           const json& pic = sheet["pictures"][k];
-          EXPECT_EQ(pic["from"][0], c - 1);
+          EXPECT_EQ(pic["from"][0], c);
           EXPECT_EQ(pic["from"][2], r + 1);
-          EXPECT_NEAR(pic["from"][1].get<double>(), 3 * 12700.0, 1.0);
-          EXPECT_NEAR(pic["from"][3].get<double>(), 3 * 12700.0, 1.0);
-          EXPECT_NEAR(pic["ext"][1].get<double>(), (6 * 24 - 5) * 12700.0, 12700.0);
+          EXPECT_NEAR(pic["from"][1].get<double>(), 2.875 * 12700.0, 2.0);
+          EXPECT_NEAR(pic["from"][3].get<double>(), 3 * 12700.0, 2.0);
+          EXPECT_NEAR(pic["ext"][0].get<double>(), 139 * 1.25 * 12700.0, 2.0);
+          EXPECT_NEAR(pic["ext"][1].get<double>(), 139 * 12700.0, 2.0);
           const auto png = xlsxtest::ZipEntry(Output("partList"), pic["image"].get<std::string>());
           ASSERT_TRUE(png.has_value());
           EXPECT_EQ(PngSize(*png), std::make_pair(1280u, 1024u));
@@ -498,3 +501,36 @@ TEST_F(FixedListTest, TheTestSettingDecidesWhetherTheHostIsQuietAndIsStoredWhenM
 }
 
 }  // namespace
+
+// --- On paper ---------------------------------------------------------------------------------
+
+// The product templates' documents as a spreadsheet program loads and prints them (one run for
+// all four): the electrode sheet one page an electrode, the placement sheet and the purchase
+// order one page, the part list's blocks whole, two rows of blocks a page.
+TEST_F(FixedListTest, ProductWorkbooksOpenInASpreadsheetProgramAndPrintWhole) {
+  ASSERT_FALSE(xlsxtest::SpreadsheetProgram().empty()) << "no spreadsheet program: scripts/install-deps.sh installs it";
+  std::vector<ElecInfo> pieces;
+  FreshPart(3, "partList");
+  std::vector<ElecInfo> elecs = Recognize(&pieces);
+  ASSERT_EQ(elecs.size(), 3u);
+  ASSERT_EQ(pieces.size(), 1u);
+  using SheetFn = int (*)(ElecInfo&, std::vector<ElecInfo>&, const char*, const char*);
+  using PlacementFn = void (*)(const ElecInfo*, const std::vector<ElecInfo>&, const char*, const char*);
+  EXPECT_EQ(Run("ElecPartList"), 0);
+  EXPECT_EQ(Run("ElecOrderList"), 0);
+  const fs::path sheet = work / "Sheet" / "core_sheet.xlsx", place = work / "Sheet" / "core_placement.xlsx";
+  Fn<SheetFn>("CreateElecSheet")(pieces[0], elecs, Product("ElecSheet.xlsx").c_str(), sheet.c_str());
+  Fn<PlacementFn>("CreatePlacementSheet")(&pieces[0], elecs, Product("ElecPlacement.xlsx").c_str(), place.c_str());
+  const struct {
+    fs::path book;
+    int pages;
+  } cases[] = {{sheet, 3}, {place, 1}, {Output("partList"), 3}, {Output("purchaseOrder"), 1}};
+  std::vector<fs::path> books;
+  for (const auto& c : cases) books.push_back(c.book);
+  const std::vector<fs::path> pdfs = xlsxtest::ConvertWithSpreadsheetProgram(books, "pdf", tmp / "office");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].book.filename().string());
+    ASSERT_FALSE(pdfs[i].empty()) << "the spreadsheet program could not load it";
+    EXPECT_EQ(xlsxtest::PdfPages(pdfs[i]), cases[i].pages);
+  }
+}

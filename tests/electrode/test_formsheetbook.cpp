@@ -261,6 +261,39 @@ TEST_F(FormSheetBookTest, OutlinesOfTheElectrodeAndItsClustersAreTakenBackExactl
   EXPECT_TRUE(Shown(work.bodyIds[0]));
 }
 
+// The isometric picture at a size that shows its rim.
+int LargeIsoCapture(int idData) {
+  svxData d{};
+  cvxDataGet(idData, 1, &d);
+  const std::string file = d.text;
+  const bool iso = file.find("isoView") != std::string::npos;
+  return ostrel::CaptureViewToFile(file, iso ? 400 : 64, iso ? 320 : 51);
+}
+
+// The isometric picture holds the whole electrode clear of its borders, centred on it, also
+// where the box centre is not the middle of what the view shows (a stem off one corner).
+TEST_F(FormSheetBookTest, TheIsometricPictureHoldsTheWholeElectrode) {
+  Core();
+  OnLayer("7", {United({0, 0, -5}, {60, 40, 0}, {50, 30, -30}, {60, 40, -5})});
+  for (int triad : {VX_TRIAD_FRAME, VX_TRIAD_COMPASS})
+    if (cvxVisDispStatusGet(triad)) ostrel::ToggleTriad(triad);
+  ElecInfo work;
+  std::vector<ElecInfo> es = Recognized(&work);
+  ASSERT_EQ(es.size(), 1u);
+  ostrel::SetHostCommandStandIn("CdCgCapture", LargeIsoCapture);
+  EXPECT_EQ(Fill(&work, es, out / "iso.xlsx"), 0);
+  const xlsxtest::Drawn d = xlsxtest::DrawnArea(driveC / "temp" / "isoView.bmp");
+  ASSERT_EQ(d.width, 400);
+  ASSERT_GE(d.left, 0) << "nothing drawn";
+  const int mx = d.width * 3 / 100, my = d.height * 3 / 100;
+  EXPECT_GE(d.left, mx);
+  EXPECT_LE(d.right, d.width - 1 - mx);
+  EXPECT_GE(d.top, my);
+  EXPECT_LE(d.bottom, d.height - 1 - my);
+  EXPECT_NEAR((d.left + d.right) / 2.0, d.width / 2.0, mx);
+  EXPECT_NEAR((d.top + d.bottom) / 2.0, d.height / 2.0, my);
+}
+
 TEST_F(FormSheetBookTest, WithoutAWorkpieceBoxTheLayoutCellsKeepTheirText) {
   // Pictures of an earlier run are still there.
   for (const char* f : {"layoutView.bmp", "layoutFrontView.bmp"})

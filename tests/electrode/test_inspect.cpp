@@ -1,6 +1,7 @@
 // The inspection points of the form KvEDMInspect (the table, the names, the text report and
 // the workbook read back with openpyxl) and the tool preview of the form KvPreviewTool (the
 // tool file, where the tool stands, the holder, the size pick and the table editor's line).
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -146,8 +147,20 @@ TEST_F(InspectTest, WorkbookHoldsTheRowsAndTheCaptureAndTheCommandStartsAgain) {
   EXPECT_EQ(cell("H24"), "1");
   EXPECT_EQ(cell("A2"), "") << "the picture replaces the placeholder";
   ASSERT_EQ(sheet["pictures"].size(), 1u);
-  EXPECT_EQ(sheet["pictures"][0]["from"][0], 0);
-  EXPECT_EQ(sheet["pictures"][0]["from"][2], 1);
+  // Fitted whole into the merged area under A2 and centred there.
+  const nlohmann::json& pic = sheet["pictures"][0];
+  std::string area;
+  for (const nlohmann::json& m : sheet["merges"])
+    if (m.get<std::string>().rfind("A2:", 0) == 0) area = m.get<std::string>();
+  ASSERT_FALSE(area.empty());
+  int lastRow = 0;
+  size_t letters = 3;
+  while (letters < area.size() && std::isalpha(static_cast<unsigned char>(area[letters]))) ++letters;
+  lastRow = std::stoi(area.substr(letters)) - 1;  // 0-based, as the anchors count
+  EXPECT_GE(pic["from"][2].get<int>(), 1);
+  EXPECT_LE(pic["to"][2].get<int>(), lastRow);
+  const double top = pic["from"][2].get<int>() - 1, bottom = lastRow - pic["to"][2].get<int>();
+  EXPECT_LE(std::fabs(top - bottom), 1) << "centred: as many rows above as below";
   // Started again: the picks and the rows are back.
   EXPECT_EQ(Rows(), 2);
   EXPECT_EQ(Cell(1, 1), "50.25");

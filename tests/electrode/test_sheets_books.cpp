@@ -211,6 +211,88 @@ TEST_F(SheetBooksTest, TwentyElectrodesFillOneSheetAndTheTwentyFirstASecond) {
   EXPECT_EQ(labels, 21);
 }
 
+// The labels of the top picture: at least as high as the dimension texts, which are read at
+// that size, and in rows whose boxes stay clear of those texts.
+TEST_F(SheetBooksTest, PlacementLabelsAreReadableAndClearOfTheDimensionTexts) {
+  const struct {
+    const char* name;
+    svxPoint lo, hi;
+  } cores[] = {{"100 mm core", {0, 0, -40}, {100, 80, 0}}, {"600 mm plate", {-300, -200, -80}, {300, 200, 0}}};
+  for (const auto& c : cores) {
+    SCOPED_TRACE(c.name);
+    ostrel::ResetSession(installDir.string());
+    LoadPlugin("KV_ElecUtil");
+    ElecInfo work;
+    work.kind = 0;
+    work.layer = "1";
+    work.bodyIds = {BoxOn("1", c.lo, c.hi)};
+    const double S = std::max(c.hi.x - c.lo.x, c.hi.y - c.lo.y) / 60.0;
+    std::vector<ElecInfo> es;
+    for (int i = 0; i < 4; ++i) {
+      const double x = c.lo.x + (c.hi.x - c.lo.x) * (0.2 + 0.2 * i), y = c.lo.y + (c.hi.y - c.lo.y) * (i % 2 ? 0.8 : 0.2);
+      es.push_back(Elec("E0" + std::to_string(i + 1), {x - 3, y - 3, 0}, {x + 3, y + 3, 10}));
+    }
+    Fn<PlacementFn>("CreatePlacementSheet")(&work, es, Product("ElecPlacement.xlsx").c_str(),
+                                            (out / (std::string(c.name) + ".xlsx")).string().c_str());
+    struct Text {
+      svxPoint at;
+      double height;
+    };
+    std::vector<Text> labels, dims;
+    int n = 0;
+    svxDimName* names = nullptr;
+    cvxPartInqDims(&n, &names);
+    for (int i = 0; i < n; ++i) {
+      int id = 0;
+      cvxEntByName(names[i].name, &id);
+      const std::string text = ostrel::AnnotationText(id);
+      svxPoint anchor{}, at{};
+      svxDimAt attr{};
+      if (!ostrel::AnnotationPoints(id, &anchor, &at) || cvxDwgDimAtGet(id, &attr) != 0) continue;
+      if (text.rfind("[Box]", 0) == 0) labels.push_back({at, attr.textHeight});
+      else if ((text[0] == 'X' || text[0] == 'Y') && std::fabs(at.z - c.hi.z) < 1e-6) dims.push_back({at, attr.textHeight});
+    }
+    cvxMemFree(names);
+    ASSERT_EQ(labels.size(), 4u);
+    ASSERT_EQ(dims.size(), 4u);
+    for (const Text& l : labels) {
+      EXPECT_GE(l.height, 1.4 * S * 0.999);
+      for (const Text& d : dims)
+        EXPECT_GE(std::fabs(l.at.y - d.at.y), 0.8 * l.height + 0.5 * d.height)
+            << "label at y " << l.at.y << ", dimension text at y " << d.at.y;
+    }
+  }
+}
+
+// Pictures are taken in the proportion of their cells, so that each fills its merged area
+// (one point in from its top left) whatever the part's proportions: a long plate here.
+TEST_F(SheetBooksTest, PicturesAreTakenInTheProportionOfTheirCells) {
+  ElecInfo work;
+  work.kind = 0;
+  work.layer = "1";
+  work.bodyIds = {BoxOn("1", {0, 0, -40}, {250, 100, 0})};
+  std::vector<ElecInfo> es = {Elec("E01", {20, 20, 0}, {60, 40, 10}), Elec("E02", {150, 50, 0}, {170, 90, 30})};
+  for (ElecInfo& e : es) MakeElectrode(e.bodyIds[0], e.name.c_str(), e.dir, {e.pos[0], e.pos[1], e.pos[2]});
+  const fs::path place = out / "p.xlsx", sheet = out / "s.xlsx";
+  Fn<PlacementFn>("CreatePlacementSheet")(&work, es, Product("ElecPlacement.xlsx").c_str(), place.string().c_str());
+  ASSERT_EQ(Fn<SheetFn>("CreateElecSheet")(work, es, Product("ElecSheet.xlsx").c_str(), sheet.string().c_str()), 0);
+  const struct {
+    fs::path book;
+    size_t pictures;
+  } books[] = {{place, 3}, {sheet, 5}};
+  for (const auto& b : books) {
+    const json j = Read(b.book);
+    for (const json& s : j["sheets"]) {
+      SCOPED_TRACE(b.book.filename().string() + " " + s["name"].get<std::string>());
+      ASSERT_EQ(s["pictures"].size(), b.pictures);
+      for (const json& pic : s["pictures"]) {
+        EXPECT_NEAR(pic["from"][1].get<double>(), 12700.0, 0.5 * 12700) << pic.dump();
+        EXPECT_NEAR(pic["from"][3].get<double>(), 12700.0, 0.5 * 12700) << pic.dump();
+      }
+    }
+  }
+}
+
 TEST_F(SheetBooksTest, DamagedPlacementRangesEraseNoShape) {
   const ElecInfo work = Work();
   const ElecInfo e = Elec("E1", {0, 0, 0}, {10, 10, 10});
@@ -289,6 +371,80 @@ TEST_F(SheetBooksTest, ElectrodeSheetsNamePicturesAndTexts) {
   for (const ElecInfo& e : es) listed += Ids(Item(e.bodyIds[0], "sheetDimIds")).size();
   listed += Ids(Item(work.bodyIds[0], "sheetDimIds")).size();
   EXPECT_EQ(static_cast<size_t>(n), listed);
+}
+
+// Captures after the first electrode's five fail, as a full disk would make them.
+int gCaptures = 0;
+int FirstFiveCaptures(int idData) {
+  if (++gCaptures > 5) return 1;
+  svxData d{};
+  cvxDataGet(idData, 1, &d);
+  return ostrel::CaptureViewToFile(d.text, 64, 51);
+}
+
+TEST_F(SheetBooksTest, AFailedCaptureLeavesItsCellAndNeverShowsTheElectrodeBefore) {
+  ElecInfo work = Work();
+  std::vector<ElecInfo> es = {Elec("E01", {0, 0, 0}, {40, 20, 10}), Elec("E02", {60, 0, 0}, {80, 20, 10})};
+  for (ElecInfo& e : es) MakeElectrode(e.bodyIds[0], e.name.c_str(), e.dir, {e.pos[0], e.pos[1], e.pos[2]});
+  gCaptures = 0;
+  ostrel::SetHostCommandStandIn("CdCgCapture", FirstFiveCaptures);
+  const fs::path book = out / "s.xlsx";
+  const int rc = Fn<SheetFn>("CreateElecSheet")(work, es, Product("ElecSheet.xlsx").c_str(), book.string().c_str());
+  ostrel::SetHostCommandStandIn("CdCgCapture", nullptr);
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(gCaptures, 10);
+  const json j = Read(book);
+  ASSERT_EQ(j["sheets"].size(), 2u);
+  EXPECT_EQ(j["sheets"][0]["pictures"].size(), 5u);
+  EXPECT_TRUE(j["sheets"][1]["pictures"].empty());
+  EXPECT_EQ(Cell(j["sheets"][1], "B4"), "E02");
+  int kept = 0;
+  for (const auto& [address, value] : j["sheets"][1]["cells"].items())
+    kept += value.is_string() && value.get<std::string>().find("VIEW") != std::string::npos &&
+            value.get<std::string>()[0] == '%';
+  EXPECT_EQ(kept, 5);
+}
+
+// The isometric picture holds the whole electrode, clear of every border, also where the
+// electrode's box centre is not the middle of what the view shows (a stem off one corner).
+TEST_F(SheetBooksTest, TheIsometricPictureHoldsTheWholeElectrode) {
+  ostrel::SetWindowSize(400, 300);
+  ElecInfo work = Work();
+  // The triads would stand in a corner of every picture.
+  if (cvxVisDispStatusGet(VX_TRIAD_FRAME)) cvxCmdSend("!CdVFrmTriadDisp");
+  if (cvxVisDispStatusGet(VX_TRIAD_COMPASS)) cvxCmdSend("!CdVCpsTriadDisp");
+  struct Case {
+    const char* name;
+    svxPoint lo, hi, stemLo, stemHi;
+    int dir;
+  } cases[] = {
+      {"plate with a corner stem", {0, 0, 10}, {60, 40, 16}, {50, 30, 0}, {60, 40, 10}, 1},
+      {"tall thin stem", {0, 0, 30}, {20, 20, 34}, {0, 0, 0}, {4, 4, 30}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ElecInfo e = Elec("E01", c.lo, c.hi, c.dir);
+    e.bodyIds.push_back(BoxOn("E01", c.stemLo, c.stemHi));
+    MakeElectrode(e.bodyIds[0], "E01", c.dir, {e.pos[0], e.pos[1], e.pos[2]});
+    std::vector<ElecInfo> es = {e};
+    fs::remove(driveC / "temp" / "isoView.bmp");
+    Fn<void (*)()>("ExcelCloseAll")();
+    ASSERT_EQ(Fn<SheetFn>("CreateElecSheet")(work, es, Product("ElecSheet.xlsx").c_str(),
+                                             (out / "iso.xlsx").string().c_str()), 0);
+    const xlsxtest::Drawn d = xlsxtest::DrawnArea(driveC / "temp" / "isoView.bmp");
+    ASSERT_GT(d.width, 0);
+    ASSERT_GE(d.left, 0) << "nothing drawn";
+    // A rim of at least 3% on every side.
+    const int mx = d.width * 3 / 100, my = d.height * 3 / 100;
+    EXPECT_GE(d.left, mx);
+    EXPECT_LE(d.right, d.width - 1 - mx);
+    EXPECT_GE(d.top, my);
+    EXPECT_LE(d.bottom, d.height - 1 - my);
+    // Centred on what it shows.
+    EXPECT_NEAR((d.left + d.right) / 2.0, d.width / 2.0, mx);
+    EXPECT_NEAR((d.top + d.bottom) / 2.0, d.height / 2.0, my);
+    cvxPartErase(static_cast<int>(e.bodyIds.size()), e.bodyIds.data());
+  }
 }
 
 TEST_F(SheetBooksTest, SheetWritersReportAndLeaveTheModelAlone) {
@@ -414,20 +570,61 @@ TEST_F(SheetBooksTest, TheDateIsTheClocksAndRefusedSheetNamesAreKept) {
   for (ElecInfo& e : es) MakeElectrode(e.bodyIds[0], e.name.c_str(), e.dir, {e.pos[0], e.pos[1], e.pos[2]});
   es[0].name = "A[1]";
   es[1].name = std::string(32, 'E');
+  es.push_back(Elec("E03", {0, 60, 0}, {10, 70, 10}));
+  MakeElectrode(es[2].bodyIds[0], "E03", 1, {5, 65, 10});
+  es[2].name = "E\x01" "03";  // a control character: no XML may carry it in a sheet name
   const fs::path place = out / "p.xlsx", sheet = out / "s.xlsx";
   Fn<PlacementFn>("CreatePlacementSheet")(&work, es, Product("ElecPlacement.xlsx").c_str(), place.string().c_str());
   ASSERT_EQ(Fn<SheetFn>("CreateElecSheet")(work, es, Product("ElecSheet.xlsx").c_str(), sheet.string().c_str()), 0);
   unsetenv("OSTREL_TODAY");
   EXPECT_EQ(Cell(Read(place)["sheets"][0], "E3"), "2024/3/7");
   const json j = Read(sheet);
-  ASSERT_EQ(j["sheets"].size(), 2u);
+  ASSERT_EQ(j["sheets"].size(), 3u);
   EXPECT_EQ(j["sheets"][0]["name"], "Sheet");
-  EXPECT_EQ(j["sheets"][1]["name"], "Sheet (2)");
+  // Each copy lands right after the first sheet.
+  EXPECT_EQ(j["sheets"][1]["name"], "Sheet (3)");
+  EXPECT_EQ(j["sheets"][2]["name"], "Sheet (2)");
+  EXPECT_EQ(Cell(j["sheets"][2], "B4"), "E_x0001_03");  // a cell escapes it
   EXPECT_EQ(Cell(j["sheets"][0], "F4"), "2024/3/7");
   EXPECT_EQ(Cell(j["sheets"][0], "B4"), "A[1]");
   int refused = 0;
   for (const std::string& m : Messages()) refused += m.find("is refused") != std::string::npos;
-  EXPECT_EQ(refused, 2);
+  EXPECT_EQ(refused, 3);
+}
+
+// A side electrode from the blank box command stores its point as (y, z, x); every document
+// shows it in the electrode's view order, as its sheet's reference labels do: X is the world
+// z, Y the world y, Z the world x (the reference height along X).
+TEST_F(SheetBooksTest, OneElectrodeShowsOnePositionInEveryDocument) {
+  ElecInfo work = Work();
+  std::vector<ElecInfo> es = {Elec("E02", {60, 0, 0}, {80, 20, 10}, 3)};
+  ElecInfo& e = es[0];
+  const svxPoint ref{80, 10, 5};
+  auto stamp = [&](int shell, const svxPoint& p) {
+    MakeElectrode(shell, "E02", 3, {p.y, p.z, p.x});
+    SetItem(shell, "boxStep", VX_ITEM_INT, 0);
+  };
+  stamp(e.bodyIds[0], ref);
+  e.pos[0] = ref.y, e.pos[1] = ref.z, e.pos[2] = ref.x;  // as the record reads the items
+  const int copy = Box({60, 100, 0}, {80, 120, 10});
+  stamp(copy, {120, 110, 5});
+  e.moveIds = {copy};
+  e.moveX = {0}, e.moveY = {0}, e.moveZ = {0};
+  const fs::path place = out / "p.xlsx", sheet = out / "s.xlsx";
+  Fn<PlacementFn>("CreatePlacementSheet")(&work, es, Product("ElecPlacement.xlsx").c_str(), place.string().c_str());
+  ASSERT_EQ(Fn<SheetFn>("CreateElecSheet")(work, es, Product("ElecSheet.xlsx").c_str(), sheet.string().c_str()), 0);
+  const json p = Read(place)["sheets"][0];
+  EXPECT_EQ(Cell(p, "A37"), "E02");
+  EXPECT_EQ(Cell(p, "B37") + " " + Cell(p, "C37") + " " + Cell(p, "D37"), "5.000000 10.000000 80.000000");
+  EXPECT_EQ(Cell(p, "B38") + " " + Cell(p, "C38") + " " + Cell(p, "D38"), "5.000000 110.000000 120.000000");
+  EXPECT_EQ(Cell(Read(sheet)["sheets"][0], "B60"), "E02_Move: x5, y110, z120");
+  // The sheet's own reference labels, as the pictures show them.
+  std::vector<std::string> refs;
+  for (int id : es[0].topViewDimIds) {
+    const std::string t = ostrel::AnnotationText(id);
+    if (t.rfind("<", 0) == 0) refs.push_back(t);
+  }
+  EXPECT_EQ(refs, (std::vector<std::string>{"<X5>", "<Y10>"}));
 }
 
 }  // namespace

@@ -160,19 +160,57 @@ TEST_F(WorkbookFillTest, ThreeRecordsFillThreeSheetsAndLaterTemplateSheetsStayLa
     // A column runs down from its placeholder.
     EXPECT_EQ(Cell(sheet, "A7"), name + "a");
     EXPECT_EQ(Cell(sheet, "A9"), name + "c");
-    // The missing bitmap keeps its text; the picture covers B2:C3 less one point each side.
+    // The missing bitmap keeps its text; the picture lies in B2:C3 (PicturesKeep... below).
     EXPECT_EQ(Cell(sheet, "A5"), "%MISSING");
     EXPECT_EQ(Cell(sheet, "B2"), "");
     ASSERT_EQ(sheet["pictures"].size(), 1u);
-    const json& pic = sheet["pictures"][0];
-    EXPECT_EQ(pic["from"][0], 1);
-    EXPECT_NEAR(pic["from"][1].get<double>(), kEmu, 1.0);
-    EXPECT_EQ(pic["from"][2], 1);
-    EXPECT_NEAR(pic["from"][3].get<double>(), kEmu, 1.0);
-    EXPECT_NEAR(pic["ext"][1].get<double>(), (60 - 2) * kEmu, 1.0);
+    EXPECT_EQ(sheet["pictures"][0]["from"][0], 1);
+    EXPECT_EQ(sheet["pictures"][0]["from"][2], 1);
   }
   EXPECT_EQ(book["sheets"][3]["name"], "Notes");
   EXPECT_EQ(Cell(book["sheets"][3], "A1"), "%NAME");
+}
+
+// B2:C3 is 96 x 60 points (two default columns of 48, two rows of 30); less one point each
+// side the picture has 94 x 58. It keeps its bitmap's proportions, whole and centred.
+TEST_F(WorkbookFillTest, PicturesKeepTheirProportionsCentredInTheirArea) {
+  fs::create_directories(output.parent_path());
+  const fs::path tpl = Template(Book({{"Page", Page()}}));
+  const struct Case {
+    const char* name;
+    int w, h;             // pixels
+    double width, height;  // points
+    int col;               // 0-based column of the left edge (A = 0)
+    double colOff, rowOff;  // points into the column and into row 2
+  } cases[] = {
+      {"landscape 4 to 3", 40, 30, 58 * 4.0 / 3, 58, 1, 1 + (94 - 58 * 4.0 / 3) / 2, 1},
+      {"strip 10 to 1", 200, 20, 94, 9.4, 1, 1, 1 + (58 - 9.4) / 2},
+      {"tower 1 to 4", 10, 40, 14.5, 58, 1, 1 + (94 - 14.5) / 2, 1},
+      {"as the area", 94, 58, 94, 58, 1, 1, 1},
+  };
+  WorkbookPlan plan = Plan(tpl, {});
+  for (const Case& c : cases) {
+    const fs::path bmp = tmp / (std::string(c.name) + ".bmp");
+    xlsxtest::WriteBmp(bmp, c.w, c.h, 20, 120, 200);
+    plan.sheets.push_back(
+        {.passes = {{{.key = "%PIC", .kind = Placeholder::kPicture, .picture = [bmp] { return bmp.string(); }}}}});
+  }
+  ASSERT_EQ(Run(plan), 0);
+  const json book = Read();
+  ASSERT_EQ(book["sheets"].size(), std::size(cases));
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.name);
+    const json& pics = book["sheets"][k]["pictures"];
+    ASSERT_EQ(pics.size(), 1u);
+    const json& pic = pics[0];
+    EXPECT_NEAR(pic["ext"][0].get<double>(), c.width * kEmu, 2.0);
+    EXPECT_NEAR(pic["ext"][1].get<double>(), c.height * kEmu, 2.0);
+    EXPECT_EQ(pic["from"][0], c.col);
+    EXPECT_NEAR(pic["from"][1].get<double>(), c.colOff * kEmu, 2.0);
+    EXPECT_EQ(pic["from"][2], 1);
+    EXPECT_NEAR(pic["from"][3].get<double>(), c.rowOff * kEmu, 2.0);
+  }
 }
 
 TEST_F(WorkbookFillTest, ASecondRunWhileTheFirstIsShownReportsAndChangesNothing) {

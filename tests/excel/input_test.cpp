@@ -316,6 +316,26 @@ TEST_F(InputTest, ProductTemplatesArePackedFromTheirFolders) {
   }
 }
 
+// Every fixed text of a product template fits its cell as a spreadsheet program shows it
+// (its labels, "ROUGH NUM", "FINISH GAP", "MOLD NAME", are not cut or run over).
+TEST_F(InputTest, ProductTemplateLabelsFitTheirCells) {
+  fs::path installed = fs::path(OSTREL_INSTALL_DIR) / "Vemra/db";
+  std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+  std::string script = (fs::path(VEMRA_SOURCE_DIR) / "tests/excel/label_widths.py").string();
+  int checked = 0;
+  for (const auto& e : fs::directory_iterator(installed)) {
+    if (e.path().extension() != ".xlsx") continue;
+    SCOPED_TRACE(e.path().filename().string());
+    const fs::path report = dir.path / (e.path().stem().string() + ".json");
+    ASSERT_EQ(std::system((python + " '" + script + "' '" + e.path().string() + "' > '" + report.string() + "'").c_str()), 0);
+    nlohmann::json misfits = nlohmann::json::parse(ReadFile(report), nullptr, false);
+    ASSERT_TRUE(misfits.is_array()) << ReadFile(report);
+    EXPECT_TRUE(misfits.empty()) << misfits.dump();
+    ++checked;
+  }
+  EXPECT_GE(checked, 4);
+}
+
 // The product folder's layout step, run on a product folder of its own: template folders
 // become workbooks that spreadsheet programs and the Excel substitute open, and nothing else
 // changes on the way.

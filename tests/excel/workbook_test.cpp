@@ -362,6 +362,18 @@ TEST_F(WorkbookTest, SheetNamesFollowExcelsRules) {
       {"E01", true},         {"전극 E02", true},  {"", false},      {"a/b", false},
       {"a[1]", false},       {"notes", false},    {std::string(32, 'x'), false},
       {std::string(31, 'x'), true},
+      // Characters count, not bytes: 11 and 31 Korean characters are 33 and 93 bytes.
+      {"전극배치도전극배치도전", true},
+      {[] { std::string k; for (int i = 0; i < 31; ++i) k += "가"; return k; }(), true},
+      {[] { std::string k; for (int i = 0; i < 32; ++i) k += "가"; return k; }(), false},
+      {"Электрод 電極 電極 قطب كهربائي", true},
+      // Excel counts a character beyond the basic plane twice.
+      {std::string(29, 'x') + "\xF0\x9F\x94\xA7", true},
+      {std::string(30, 'x') + "\xF0\x9F\x94\xA7", false},
+      // No XML reader takes a control character, not even written as a reference.
+      {"E\x01" "01", false},
+      {"E\t01", false},
+      {std::string(31, 'y'), true},
   };
   Opened o;
   ASSERT_NO_FATAL_FAILURE(OpenTemplate(&o));
@@ -377,9 +389,60 @@ TEST_F(WorkbookTest, SheetNamesFollowExcelsRules) {
   ASSERT_TRUE(o.book.SaveAs(COleVariant(out.string())));
   nlohmann::json wb = ReadBack(out);
   ASSERT_FALSE(wb.contains("error")) << wb.dump();
-  EXPECT_EQ(wb["sheets"][0]["name"], std::string(31, 'x'));
+  EXPECT_EQ(wb["sheets"][0]["name"], std::string(31, 'y'));
   // The print area follows its sheet's new name.
   EXPECT_NE(wb["sheets"][0]["print_area"].dump().find("$A$1:$D$9"), std::string::npos);
+}
+
+// A template another tool wrote (openpyxl declares the relationships namespace on every
+// <sheet>), copied and named in several scripts: both readers open the result.
+TEST_F(WorkbookTest, TemplatesOfAnotherToolGiveWorkbooksThatOpen) {
+  tpl = dir.path / "Generated.xlsx";
+  fs::copy_file(fs::path(VEMRA_SOURCE_DIR) / "tests/excel/data/openpyxl/Generated.xlsx", tpl);
+  const std::vector<std::string> names = {"E01", "전극배치도전극배치도전", "Электрод-2", "電極 3", "قطب 4"};
+  fs::path out = dir.path / "generated_out.xlsx";
+  {
+    Opened o;
+    ASSERT_NO_FATAL_FAILURE(OpenTemplate(&o));
+    CWorksheet first = o.sheets.get_Item(COleVariant(static_cast<short>(1)));
+    for (size_t p = 1; p < names.size(); ++p) first.Copy(vtMissing, COleVariant(first.m_lpDispatch));
+    for (size_t p = 0; p < names.size(); ++p) {
+      CWorksheet sheet = o.sheets.get_Item(COleVariant(static_cast<short>(p + 1)));
+      ASSERT_TRUE(sheet.put_Name(names[p].c_str())) << ExcelLastError();
+      FillSheet(sheet, {}, "", "2026/1/2", picture);
+    }
+    ASSERT_TRUE(o.book.SaveAs(COleVariant(out.string()))) << ExcelLastError();
+  }
+  nlohmann::json wb = ReadBack(out);
+  ASSERT_FALSE(wb.contains("error")) << wb.dump();
+  std::vector<std::string> read;
+  for (auto& s : wb["sheets"]) read.push_back(s["name"]);
+  std::vector<std::string> want = names;
+  want.push_back("Notes");
+  EXPECT_EQ(read, want);
+  for (size_t p = 0; p < names.size(); ++p) {
+    SCOPED_TRACE(names[p]);
+    EXPECT_EQ(CellText(wb["sheets"][p], "B2"), "2026/1/2");
+    EXPECT_EQ(wb["sheets"][p]["pictures"].size(), 1u);
+  }
+}
+
+// What the substitute cannot write as valid XML is an error with its cause, never a workbook:
+// here a template whose sheet uses a prefix it never declares.
+TEST_F(WorkbookTest, AWorkbookThatWouldNotBeValidXmlIsNotSaved) {
+  Parts parts = OneSheetParts("<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>%DATE</t></is></c>"
+                              "</row></sheetData><x14:extra/>");
+  tpl = dir.path / "undeclared.xlsx";
+  Zip(tpl, parts);
+  Opened o;
+  ASSERT_NO_FATAL_FAILURE(OpenTemplate(&o));
+  CWorksheet sheet = o.sheets.get_Item(COleVariant(static_cast<short>(1)));
+  CRange(sheet.get_Range(COleVariant("A1"), COleVariant("A1"))).put_Value2(COleVariant("2026/1/2"));
+  fs::path out = dir.path / "undeclared_out.xlsx";
+  WriteFile(out, "the earlier output");
+  EXPECT_FALSE(o.book.SaveAs(COleVariant(out.string())));
+  EXPECT_NE(std::string(ExcelLastError()).find("undeclared prefix"), std::string::npos) << ExcelLastError();
+  EXPECT_EQ(ReadFile(out), "the earlier output");
 }
 
 // The workbook mechanism as a writer runs it inside the host: Windows paths through the drive
@@ -479,7 +542,7 @@ TEST_F(WriterStepsTest, WrittenWorkbookLoadsInASpreadsheetProgram) {
   ASSERT_TRUE(Driver());
   ASSERT_TRUE(FillBook(kTemplate, kOutput, 3, false, kPicture, true)) << ExcelLastError();
   std::optional<nlohmann::json> wb = ReadBackThroughSpreadsheetProgram(output, tmp / "office");
-  if (!wb) GTEST_SKIP() << "no spreadsheet program installed";
+  ASSERT_TRUE(wb) << "no spreadsheet program: scripts/install-deps.sh installs it";
   ASSERT_FALSE(wb->contains("error")) << wb->dump();
   std::vector<std::string> names;
   for (auto& s : (*wb)["sheets"]) names.push_back(s["name"]);

@@ -135,6 +135,40 @@ inline void WriteBmp(const fs::path& p, int w, int h, unsigned char r, unsigned 
   WriteFile(p, bytes);
 }
 
+// The rows and columns of a captured 24-bit bitmap that hold anything but the capture's
+// background (236, 240, 245).
+struct Drawn {
+  int width = 0, height = 0;
+  int left = -1, right = -1, top = -1, bottom = -1;
+};
+inline Drawn DrawnArea(const fs::path& bmp) {
+  const std::string b = ReadFile(bmp);
+  Drawn d;
+  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return d;
+  auto u32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[at + i]);
+    return v;
+  };
+  const uint32_t offset = u32(10);
+  d.width = static_cast<int>(u32(18));
+  d.height = static_cast<int>(u32(22));
+  const size_t stride = (static_cast<size_t>(d.width) * 3 + 3) / 4 * 4;
+  for (int y = 0; y < d.height; ++y)
+    for (int x = 0; x < d.width; ++x) {
+      const size_t at = offset + static_cast<size_t>(d.height - 1 - y) * stride + 3 * static_cast<size_t>(x);
+      if (at + 2 >= b.size()) return d;
+      const int bl = static_cast<unsigned char>(b[at]), g = static_cast<unsigned char>(b[at + 1]),
+                r = static_cast<unsigned char>(b[at + 2]);
+      if (r == 236 && g == 240 && bl == 245) continue;
+      if (d.left < 0 || x < d.left) d.left = x;
+      if (x > d.right) d.right = x;
+      if (d.top < 0 || y < d.top) d.top = y;
+      if (y > d.bottom) d.bottom = y;
+    }
+  return d;
+}
+
 // Runs the openpyxl reader on a workbook; {"error": ...} when it refuses the file.
 inline nlohmann::json ReadBack(const fs::path& workbook) {
   std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
@@ -196,23 +230,57 @@ inline int RunQuietly(std::vector<std::string> args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The spreadsheet program the project installs (LibreOffice, headless); "" when there is none.
+inline std::string SpreadsheetProgram() {
+  for (const char* c : {"/usr/bin/soffice", "/usr/bin/libreoffice", "/usr/local/bin/soffice"})
+    if (fs::exists(c)) return c;
+  return "";
+}
+
+// One run of the spreadsheet program converting every workbook to `format` ("xlsx", "pdf")
+// in scratch/converted, with a profile of its own and a time limit. The converted file of each
+// input (same name, the format's extension), or an empty path for one it could not load.
+inline std::vector<fs::path> ConvertWithSpreadsheetProgram(const std::vector<fs::path>& workbooks,
+                                                           const std::string& format, const fs::path& scratch) {
+  const std::string program = SpreadsheetProgram();
+  std::vector<fs::path> out(workbooks.size());
+  if (program.empty() || workbooks.empty()) return out;
+  const fs::path outDir = scratch / "converted";
+  fs::create_directories(outDir);
+  std::vector<std::string> args = {"timeout", "240", program, "--headless", "--norestore", "--nolockcheck",
+                                   "-env:UserInstallation=file://" + (scratch / "profile").string(),
+                                   "--convert-to", format, "--outdir", outDir.string()};
+  for (const fs::path& w : workbooks) args.push_back(w.string());
+  RunQuietly(args);
+  for (size_t i = 0; i < workbooks.size(); ++i) {
+    fs::path converted = outDir / workbooks[i].filename();
+    converted.replace_extension("." + format);
+    if (fs::exists(converted)) out[i] = converted;
+  }
+  return out;
+}
+
 // A spreadsheet program's own reading: LibreOffice loads the workbook and saves it again as
 // .xlsx in `scratch`, which the reader above then reads. nullopt when no such program is
 // installed; {"error": ...} when it could not load the workbook.
 inline std::optional<nlohmann::json> ReadBackThroughSpreadsheetProgram(const fs::path& workbook,
                                                                         const fs::path& scratch) {
-  std::string program;
-  for (const char* c : {"/usr/bin/soffice", "/usr/bin/libreoffice", "/usr/local/bin/soffice"})
-    if (fs::exists(c)) program = c;
-  if (program.empty()) return std::nullopt;
-  fs::path outDir = scratch / "converted";
-  fs::create_directories(outDir);
-  RunQuietly({program, "--headless", "--norestore",
-              "-env:UserInstallation=file://" + (scratch / "profile").string(), "--convert-to",
-              "xlsx", "--outdir", outDir.string(), workbook.string()});
-  fs::path converted = outDir / workbook.filename();
-  if (!fs::exists(converted)) return nlohmann::json{{"error", "the spreadsheet program could not load it"}};
+  if (SpreadsheetProgram().empty()) return std::nullopt;
+  const fs::path converted = ConvertWithSpreadsheetProgram({workbook}, "xlsx", scratch)[0];
+  if (converted.empty()) return nlohmann::json{{"error", "the spreadsheet program could not load it"}};
   return ReadBack(converted);
+}
+
+// The pages of a PDF file: pdfinfo's count, else its page objects; -1 when unreadable.
+inline int PdfPages(const fs::path& pdf) {
+  const std::string bytes = ReadFile(pdf);
+  if (bytes.compare(0, 5, "%PDF-") != 0) return -1;
+  int pages = 0;
+  for (size_t at = bytes.find("/Type"); at != std::string::npos; at = bytes.find("/Type", at + 5)) {
+    size_t v = bytes.find_first_not_of(" \r\n", at + 5);
+    if (v != std::string::npos && bytes.compare(v, 5, "/Page") == 0 && bytes.compare(v, 6, "/Pages") != 0) ++pages;
+  }
+  return pages;
 }
 
 // A fresh folder per test, removed afterwards.

@@ -658,6 +658,52 @@ TEST_F(DimCaptureTest, FramedValueAndZoomTakeTheTextIn) {
   EXPECT_LT(right, kSide - 3) << "the value reaches the picture's right edge";
 }
 
+// The value of a dimension in any plane, seen from any side, reads as the value of the
+// fixture's dimension in the top view: the same strokes above its text point on the screen.
+TEST_F(DimCaptureTest, ValuesFaceTheViewerAndReadLeftToRightInEveryPlane) {
+  // Dimension-coloured pixels of the value's place above a text point at screen (u, v) mm.
+  auto valueInk = [](const Bitmap& bmp, double u, double v) {
+    const Rgb grey{128, 128, 128};
+    std::vector<bool> ink;
+    for (int y = Py(v + 4.4); y <= Py(v + 1.0); ++y)
+      for (int x = Px(u - 7); x <= Px(u + 7); ++x) ink.push_back(bmp.At(x, y) == grey);
+    return ink;
+  };
+  const std::vector<bool> reference = valueInk(Shot(), 0, -15);
+  const long inked = std::count(reference.begin(), reference.end(), true);
+  ASSERT_GT(inked, 40);
+  ASSERT_EQ(cvxPartErase(1, &dim), 0);
+
+  const struct Case {
+    const char* name;
+    svxPoint a0, a1, b0, b1, text;
+    int view;
+    double u, v;  // the text point on the screen
+  } cases[] = {
+      {"upright, from the front", {-10, 0, 0}, {-10, 0, 10}, {10, 0, 0}, {10, 0, 10}, {0, 0, -15}, VX_VIEW_FRONT, 0, -15},
+      {"upright, from the back", {-10, 0, 0}, {-10, 0, 10}, {10, 0, 0}, {10, 0, 10}, {0, 0, -15}, VX_VIEW_BACK, 0, -15},
+      {"flat, seen edge-on", {-10, 0, 0}, {-10, 10, 0}, {10, 0, 0}, {10, 10, 0}, {0, -15, 0}, VX_VIEW_FRONT, 0, 0},
+      {"flat, from below", {-10, 0, 0}, {-10, 10, 0}, {10, 0, 0}, {10, 10, 0}, {0, -15, 0}, VX_VIEW_BOTTOM, 0, 15},
+      {"side plane, from the right", {0, -10, 0}, {0, -10, 10}, {0, 10, 0}, {0, 10, 10}, {0, 0, -15}, VX_VIEW_RIGHT, 0, -15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(cvxViewStd(c.view, 100.0), 0);
+    const int made = DistanceDim(c.a0, c.a1, c.b0, c.b1, c.text);
+    ASSERT_NE(made, 0);
+    const svxPoint origin{0, 0, 0};
+    EXPECT_EQ(cvxViewOrigin(&origin), 0);
+    EXPECT_EQ(Capture("C:\\temp\\dim.bmp", kSide, kSide), 0);
+    const std::vector<bool> seen = valueInk(ReadBmp(driveC / "temp" / "dim.bmp"), c.u, c.v);
+    ASSERT_EQ(seen.size(), reference.size());
+    long same = 0;
+    for (size_t i = 0; i < seen.size(); ++i) same += seen[i] && reference[i];
+    EXPECT_GE(same, inked * 95 / 100) << "of " << inked << " pixels of the value";
+    EXPECT_LE(std::count(seen.begin(), seen.end(), true), inked * 105 / 100);
+    cvxPartErase(1, &made);
+  }
+}
+
 // A label on the XY datum from (-20, 20) to its text point (0, 20): the text starts just right
 // of the text point, its codes resolved with the anchor's coordinates.
 struct LabelCase {

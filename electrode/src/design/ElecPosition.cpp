@@ -41,8 +41,12 @@ bool ElecWorldPosition(int shell, svxPoint& out) {
   return true;
 }
 
+void ElecRemappedPosition(int dir, int shell, const double stored[3], double out[3]) {
+  const bool box = shell > 0 && ElecBoxWritten(shell);
+  const svxPoint w = ElecStoredToWorld(stored, ElecAxesFor(dir, box));
+  ElecWorldToStored(w, ElecAxesFor(dir, false), out);
+}
+
 void ElecRemappedPosition(const ElecInfo& info, double out[3]) {
-  const bool box = !info.bodyIds.empty() && ElecBoxWritten(info.bodyIds[0]);
-  const svxPoint w = ElecStoredToWorld(info.pos, ElecAxesFor(info.dir, box));
-  ElecWorldToStored(w, ElecAxesFor(info.dir, false), out);
+  ElecRemappedPosition(info.dir, info.bodyIds.empty() ? 0 : info.bodyIds[0], info.pos, out);
 }

@@ -27,3 +27,5 @@ bool ElecWorldPosition(int shell, svxPoint& out);
 // The record's position in the axis order of a box remapped by the view of its direction (the
 // information order), whichever order its items have.
 void ElecRemappedPosition(const ElecInfo& info, double out[3]);
+// The same for values stored on the shell (a move copy carries its source's items).
+void ElecRemappedPosition(int dir, int shell, const double stored[3], double out[3]);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "BoxRound.h"
@@ -13,6 +14,7 @@
 #include "HostCmd.h"
 #include "IdFrame.h"
 #include "design/ElecDirFrame.h"
+#include "design/ElecPosition.h"
 #include "ostrel.h"
 #include "sheets/ElecSheetDims.h"
 #include "sheets/ElecViewGeometry.h"
@@ -109,10 +111,14 @@ struct SheetRun {
   double w = 1280, h = 1024;
   std::string currentLayer;
   svxBndBox WB{};
+  std::map<std::string, double> areas;  // of the picture placeholders
 };
 
-void Capture(const char* file, const SheetRun& run, double r, double q, double* width, double* height) {
-  CaptureSize(run.w, run.h, r, q, 1.0, width, height);
+// In the proportion of the picture's area when the template shows it, so that the picture
+// fills its cells; else by the window and the ratios.
+void Capture(const char* file, const char* key, const SheetRun& run, double r, double q, double* width,
+             double* height) {
+  if (!AreaCaptureSize(run.areas, key, run.w, run.h, width, height)) CaptureSize(run.w, run.h, r, q, 1.0, width, height);
   CaptureView(file, *width, *height);
 }
 
@@ -120,6 +126,10 @@ double Ratio(double a, double b) { return b != 0 ? a / b : 1.0; }
 
 // The five pictures of one electrode; Dp and Df are its pruned lists.
 void TakePictures(SheetRun& run, const ElecInfo& work, const ElecInfo& e) {
+  // A capture that fails must leave its cell empty, not show the electrode before.
+  for (const char* file : {kSheetTopPicture, kSheetFrontPicture, kSheetIsoPicture, kSheetLayoutFrontPicture,
+                           kSheetLayoutPicture})
+    DeleteFileA(file);
   const std::vector<int>& Dp = e.topViewDimIds;
   const std::vector<int>& Df = e.frontViewDimIds;
   std::vector<int> E = e.bodyIds;
@@ -150,11 +160,11 @@ void TakePictures(SheetRun& run, const ElecInfo& work, const ElecInfo& e) {
   ViewWithDims(&T, 0, run.s0);
   double width = 0, height = 0;
   if (VgKvElecSheetMode == 0) {
-    Capture(kSheetTopPicture, run, Ratio(X, Y), Ratio(Y, X), &width, &height);
+    Capture(kSheetTopPicture, "%TOPVIEW", run, Ratio(X, Y), Ratio(Y, X), &width, &height);
   } else {
     BlankIds(0, e.jigIds);
     RunTransToggle(static_cast<int>(e.bodyIds.size()), e.bodyIds.data());
-    Capture(kSheetTopPicture, run, Ratio(X, Y), Ratio(Y, X), &width, &height);
+    Capture(kSheetTopPicture, "%TOPVIEW", run, Ratio(X, Y), Ratio(Y, X), &width, &height);
     RunTransToggle(static_cast<int>(e.bodyIds.size()), e.bodyIds.data());
     BlankIds(1, e.jigIds);
   }
@@ -164,15 +174,21 @@ void TakePictures(SheetRun& run, const ElecInfo& work, const ElecInfo& e) {
   const svxMatrix F = Times(AxisRotation(90.0, {1, 0, 0}), T);
   ViewWithDims(&F, 0, run.s0);
   const double rf = opposite == 5 || opposite == 6 ? Ratio(Y, Z) : Ratio(X, Z);
-  Capture(kSheetFrontPicture, run, rf, rf, &width, &height);
+  Capture(kSheetFrontPicture, "%FRONTVIEW", run, rf, rf, &width, &height);
 
   BlankIds(0, Df);
   const svxMatrix I = Times(run.S, T);
   double scale = 0;
   cvxViewGet(nullptr, &scale);
   cvxViewSet(&I, scale);
-  cvxDispZoomAll(1);
+  // Centred by the zoom on what it shows, which the box centre is not (a stem off a corner):
+  // moving the origin after the zoom would cut the picture. A tenth more for a rim.
   cvxViewOrigin(&Bc);
+  cvxDispZoomAll(1);
+  svxMatrix zoomed;
+  cvxViewGet(&zoomed, &scale);
+  cvxViewSet(&zoomed, scale * 1.1);
+  AreaCaptureSize(run.areas, "%ISOVIEW", run.w, run.h, &width, &height);
   CaptureView(kSheetIsoPicture, width, height);
 
   cvxLayerStateSet(work.layer.c_str(), 1, -1);
@@ -186,7 +202,7 @@ void TakePictures(SheetRun& run, const ElecInfo& work, const ElecInfo& e) {
   Isolate(LF);
   const double wX = run.WB.xMax - run.WB.xMin, wY = run.WB.yMax - run.WB.yMin, wZ = run.WB.zMax - run.WB.zMin;
   ViewWithDims(nullptr, VX_VIEW_FRONT, run.s0);
-  Capture(kSheetLayoutFrontPicture, run, Ratio(wX, wZ), Ratio(wZ, wX), &width, &height);
+  Capture(kSheetLayoutFrontPicture, "%LAYOUTFRONTVIEW", run, Ratio(wX, wZ), Ratio(wZ, wX), &width, &height);
 
   Clock::time_point t = Clock::now();
   Isolate(L);
@@ -201,7 +217,7 @@ void TakePictures(SheetRun& run, const ElecInfo& work, const ElecInfo& e) {
 
   t = Clock::now();
   ViewWithDims(nullptr, VX_VIEW_TOP, run.s0);
-  Capture(kSheetLayoutPicture, run, Ratio(wX, wY), Ratio(wY, wX), &width, &height);
+  Capture(kSheetLayoutPicture, "%LAYOUTVIEW", run, Ratio(wX, wY), Ratio(wY, wX), &width, &height);
   Show(Format("캡쳐 : %f초", SecondsSince(t)));
 
   t = Clock::now();
@@ -276,12 +292,15 @@ std::string SheetRemark(const ElecInfo& e) {
   }
   std::string text;
   for (size_t j = 0; j < e.moveIds.size(); ++j) {
-    double p[3] = {0, 0, 0};
-    if (GetElecPosition(e.moveIds[j], p) != 0) {
-      p[0] = j < e.moveX.size() ? e.moveX[j] : 0.0;
-      p[1] = j < e.moveY.size() ? e.moveY[j] : 0.0;
-      p[2] = j < e.moveZ.size() ? e.moveZ[j] : 0.0;
+    double stored[3] = {0, 0, 0}, p[3];
+    int shell = e.moveIds[j];
+    if (GetElecPosition(shell, stored) != 0) {
+      stored[0] = j < e.moveX.size() ? e.moveX[j] : 0.0;
+      stored[1] = j < e.moveY.size() ? e.moveY[j] : 0.0;
+      stored[2] = j < e.moveZ.size() ? e.moveZ[j] : 0.0;
+      shell = e.bodyIds.empty() ? 0 : e.bodyIds[0];  // the record's own order
     }
+    ElecRemappedPosition(e.dir, shell, stored, p);
     const std::string line =
         CutText(Format("%s_Move: x%g, y%g, z%g", e.name.c_str(), p[0], p[1], p[2]), kTextLimit);
     const std::string next = (j ? "\n" : "") + line;
@@ -333,6 +352,8 @@ int FillElecSheet(ElecInfo& workpiece, std::vector<ElecInfo>& electrodes, const 
   int w = 0, h = 0;
   cvxDispWindowRectGet(0, 1, nullptr, nullptr, &w, &h);
   run->w = w, run->h = h;
+  run->areas = PictureAreaRatios(templatePath ? templatePath : "",
+                                 {"%TOPVIEW", "%FRONTVIEW", "%ISOVIEW", "%LAYOUTFRONTVIEW", "%LAYOUTVIEW"});
 
   const std::vector<std::string> names = SheetNames(electrodes);
   WorkbookPlan plan{.templatePath = templatePath ? templatePath : "", .output = output ? output : ""};

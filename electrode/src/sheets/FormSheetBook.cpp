@@ -167,9 +167,15 @@ void TakePictures(FormRun& run, const ElecInfo& e) {
   Capture("frontView.bmp");
   BlankIds(0, Df);
 
+  // Centred by the zoom on what it shows, which the box centre is not: moving the origin after
+  // the zoom would cut the picture. A tenth more for a rim.
   cvxViewSet(&run.iso, F);
-  cvxDispZoomAll(1);
   cvxViewOrigin(&Ec);
+  cvxDispZoomAll(1);
+  svxMatrix zoomed;
+  double scale = F;
+  cvxViewGet(&zoomed, &scale);
+  cvxViewSet(&zoomed, scale * 1.1);
   Capture("isoView.bmp");
 
   // Without the workpiece's box there is nothing to lay the electrode out on.

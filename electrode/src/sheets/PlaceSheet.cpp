@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "BoxRound.h"
@@ -13,6 +14,7 @@
 #include "ElecSettings.h"
 #include "HostCmd.h"
 #include "MessageTable.h"
+#include "design/ElecPosition.h"
 #include "design/ElecRecognize.h"
 #include "excel.h"
 #include "ostrel.h"
@@ -82,6 +84,10 @@ void ShowIds(const std::vector<int>& ids, int flag) {
   if (!ids.empty()) cvxEntBlank(flag, static_cast<int>(ids.size()), ids.data());
 }
 
+// Text heights in units of the workpiece's scale (its larger extent across Z / 60).
+constexpr double kPlaceDimHeight = 1.4;
+constexpr double kPlaceLabelHeight = 2.0;
+
 // Everything one run keeps between its pages.
 struct PlacementRun {
   std::vector<int> shapes;
@@ -92,6 +98,8 @@ struct PlacementRun {
   std::vector<int> items;
   int plane = 0;
   svxBndBox labelBox{};
+  int labelHeight = 1;
+  std::map<std::string, double> areas;  // of the picture placeholders
   double w = 1280, h = 1024;
 };
 
@@ -129,7 +137,7 @@ void DrawAndCapture(PlacementRun& run, const std::vector<ElecInfo>& electrodes, 
     }
   }
   std::vector<int> labels;
-  LayoutElecLabels(onPage, &cx, &cy, &run.labelBox, run.plane, static_cast<int>(std::trunc(run.scale)), labels);
+  LayoutElecLabels(onPage, &cx, &cy, &run.labelBox, run.plane, run.labelHeight, labels);
   Append(pageItems, labels);
   Append(run.items, labels);
   cvxDispState(1, kept);
@@ -148,7 +156,8 @@ void DrawAndCapture(PlacementRun& run, const std::vector<ElecInfo>& electrodes, 
   ShowIds(run.top, 1);
   cvxViewStd(VX_VIEW_TOP, 100.0);
   cvxDispZoomAllIncludeDim(1);
-  CaptureSize(run.w, run.h, ratio(dx, dy), ratio(dy, dx), 1.0, &W, &H);
+  if (!AreaCaptureSize(run.areas, "%TOPVIEW", run.w, run.h, &W, &H))
+    CaptureSize(run.w, run.h, ratio(dx, dy), ratio(dy, dx), 1.0, &W, &H);
   CaptureView(kTopView, W, H);
   Progress(page + 0.5, pages);
 
@@ -164,13 +173,16 @@ void DrawAndCapture(PlacementRun& run, const std::vector<ElecInfo>& electrodes, 
   fromX.identity = 0;
   cvxViewSet(&fromX, 100.0);
   cvxDispZoomAllIncludeDim(1);
-  CaptureSize(run.w, run.h, ratio(dz, dy), ratio(dy, dz), 0.5, &W, &H);
+  if (!AreaCaptureSize(run.areas, "%RIGHTVIEW", run.w, run.h, &W, &H))
+    CaptureSize(run.w, run.h, ratio(dz, dy), ratio(dy, dz), 0.5, &W, &H);
   CaptureView(kRightView, W, H);
 
   ShowIds(run.right, 0);
   ShowIds(run.front, 1);
   cvxViewStd(VX_VIEW_FRONT, 100.0);
   cvxDispZoomAllIncludeDim(1);
+  // In its own area's proportion: the right picture's would squeeze a long part.
+  AreaCaptureSize(run.areas, "%FRONTVIEW", run.w, run.h, &W, &H);
   CaptureView(kFrontView, W, H);
   Progress(page + 0.8, pages);
 }
@@ -259,10 +271,14 @@ std::vector<ElecInfo> PageRows(const std::vector<ElecInfo>& electrodes, size_t f
   for (size_t i = first; i < std::min(electrodes.size(), first + count); ++i) {
     const ElecInfo& e = electrodes[i];
     rows.push_back(e);
+    // Every document shows one position: the one the electrode sheet's dimensions show.
+    ElecRemappedPosition(e, rows.back().pos);
     for (int copy : e.moveIds) {
       ElecInfo row;
       row.moveSourceId = e.bodyIds.empty() ? copy : e.bodyIds[0];
-      if (GetElecPosition(copy, row.pos) != 0) row.moveSourceId = -copy;  // no position of its own
+      double stored[3] = {0, 0, 0};
+      if (GetElecPosition(copy, stored) != 0) row.moveSourceId = -copy;  // no position of its own
+      ElecRemappedPosition(e.dir, copy, stored, row.pos);
       row.roughGap = e.roughGap;
       row.finishGap = e.finishGap;
       row.remark = e.name + "(Move)";
@@ -326,6 +342,7 @@ void CreatePlacementSheet(const ElecInfo* workpiece, const std::vector<ElecInfo>
   CreateDirectoryA("C:\\temp", nullptr);
 
   auto run = std::make_shared<PlacementRun>();
+  run->areas = PictureAreaRatios(tpl, {"%TOPVIEW", "%RIGHTVIEW", "%FRONTVIEW"});
   run->shapes = workpiece->bodyIds;
   run->work = BoxOfIds(run->shapes);
   run->hasWork = !run->shapes.empty() && HasVolume(run->work);
@@ -334,7 +351,7 @@ void CreatePlacementSheet(const ElecInfo* workpiece, const std::vector<ElecInfo>
     ErasePlacementItems(run->shapes);
     int kept = 1;
     cvxDispState(0, &kept);
-    CreatePlacementDims(static_cast<int>(run->shapes.size()), run->shapes.data(), 1.4 * run->scale, run->top,
+    CreatePlacementDims(static_cast<int>(run->shapes.size()), run->shapes.data(), kPlaceDimHeight * run->scale, run->top,
                         run->right, run->front);
     Append(run->items, run->top);
     Append(run->items, run->right);
@@ -353,9 +370,15 @@ void CreatePlacementSheet(const ElecInfo* workpiece, const std::vector<ElecInfo>
   int w = 0, h = 0;
   cvxDispWindowRectGet(0, 1, nullptr, nullptr, &w, &h);
   run->w = w, run->h = h;
+  // Labels as high as the dimension texts and more (trunc(S) is 1 mm on a 100 mm core, a few
+  // pixels in the picture), in rows beyond the dimension texts, which stand 1.5 heights out
+  // and reach half a height further; a boxed label reaches 0.8 of its height from its middle.
+  const double dimHeight = kPlaceDimHeight * run->scale;
+  run->labelHeight = std::max(1, static_cast<int>(std::lround(kPlaceLabelHeight * run->scale)));
   const double m = 1.5 * run->scale;
-  run->labelBox = {run->work.xMin - m, run->work.xMax + m, run->work.yMin - m,
-                   run->work.yMax + m, run->work.zMin,     run->work.zMax + 100.0};
+  const double my = 2.0 * dimHeight + 1.3 * run->labelHeight;
+  run->labelBox = {run->work.xMin - m, run->work.xMax + m, run->work.yMin - my,
+                   run->work.yMax + my, run->work.zMin,     run->work.zMax + 100.0};
 
   const int n = static_cast<int>(electrodes.size());
   const int pages = n > 0 ? (n - 1) / kPerPage + 1 : 1;

@@ -2,6 +2,7 @@
 #include "sheets/WorkbookFill.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -275,16 +276,28 @@ bool PutPicture(CWorksheet& sheet, int row, int col, const std::string& bitmap, 
   const COleVariant address(CellAddress(row, col));
   CRange cell(sheet.get_Range(address, address));
   CRange area(cell.get_MergeArea());
-  const double left = Points(area.get_Left()), top = Points(area.get_Top());
-  const float width = static_cast<float>(Points(area.get_Width()) - inset.shrink);
-  const float height = static_cast<float>(Points(area.get_Height()) - inset.shrink);
+  const double left = Points(area.get_Left()) + inset.offset, top = Points(area.get_Top()) + inset.offset;
+  const double width = std::max(0.0, Points(area.get_Width()) - inset.shrink);
+  const double height = std::max(0.0, Points(area.get_Height()) - inset.shrink);
   CShapes shapes(sheet.get_Shapes());
-  LPDISPATCH picture = shapes.AddPicture(bitmap.c_str(), 0, -1, static_cast<float>(left + inset.offset),
-                                         static_cast<float>(top + inset.offset), width, height);
+  // Placed at its own size first, so that its proportions are known.
+  LPDISPATCH picture = shapes.AddPicture(bitmap.c_str(), 0, -1, static_cast<float>(left),
+                                         static_cast<float>(top), -1.f, -1.f);
   if (!picture) return false;
   CShape shape(picture);
-  shape.put_Width(width);
-  shape.put_Height(height);
+  const double own = shape.get_Height() > 0 ? shape.get_Width() / shape.get_Height() : 0;
+  // A stretched view misleads the reader about the part: fit it whole and centre it.
+  double w = width, h = height;
+  if (own > 0 && height > 0) {
+    if (own > width / height)
+      h = width / own;
+    else
+      w = height * own;
+  }
+  shape.put_Width(static_cast<float>(w));
+  shape.put_Height(static_cast<float>(h));
+  shape.put_Left(static_cast<float>(left + (width - w) / 2));
+  shape.put_Top(static_cast<float>(top + (height - h) / 2));
   cell.put_Value2(COleVariant(""));
   return true;
 }
@@ -316,6 +329,36 @@ void FillPass(CWorksheet& sheet, const SheetPass& pass, PictureInset inset) {
 }
 
 }  // namespace
+
+std::map<std::string, double> PictureAreaRatios(const std::string& templatePath, const std::vector<std::string>& keys,
+                                                PictureInset inset) {
+  std::map<std::string, double> ratios;
+  OpenBook b;
+  if (!OpenTemplateBook(templatePath, &b)) return ratios;
+  for (const SheetCell& cell : TextCells(b.first)) {
+    if (ratios.count(cell.text) || std::find(keys.begin(), keys.end(), cell.text) == keys.end()) continue;
+    const COleVariant address(CellAddress(cell.row, cell.col));
+    CRange area(CRange(b.first.get_Range(address, address)).get_MergeArea());
+    const double w = Points(area.get_Width()) - inset.shrink, h = Points(area.get_Height()) - inset.shrink;
+    if (w > 0 && h > 0) ratios[cell.text] = w / h;
+  }
+  b.book.Close(COleVariant(0L), COleVariant(templatePath), COleVariant(0L));
+  return ratios;
+}
+
+bool AreaCaptureSize(const std::map<std::string, double>& ratios, const std::string& key, double w, double h,
+                     double* width, double* height) {
+  const auto it = ratios.find(key);
+  if (it == ratios.end() || !(w > 0) || !(h > 0)) return false;
+  if (it->second >= w / h) {
+    *width = w;
+    *height = std::max(1.0, std::round(w / it->second));
+  } else {
+    *height = h;
+    *width = std::max(1.0, std::round(h * it->second));
+  }
+  return true;
+}
 
 SheetPlan& PlanSheet(WorkbookPlan& plan, int page) {
   const size_t at = static_cast<size_t>(std::max(page, 0));

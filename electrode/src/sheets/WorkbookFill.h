@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,16 @@ OSTREL_API int WriteWorkbook(const WorkbookPlan& plan);
 // The driver and then the filler, for a writer without model work between them. 0 written.
 OSTREL_API int RunWorkbookWriter(WorkbookPlan plan, int inUseReport);
 }
+
+// The width-to-height ratio of the picture's room (its merged area less the inset) under the
+// first cell of each key on the template's first sheet, read in a hidden Excel of its own;
+// keys it lacks are left out.
+std::map<std::string, double> PictureAreaRatios(const std::string& templatePath, const std::vector<std::string>& keys,
+                                                PictureInset inset = {});
+// A capture in the proportion of its area, as large as the window w x h allows, so that the
+// picture fills its cells; false (nothing set) without a ratio.
+bool AreaCaptureSize(const std::map<std::string, double>& ratios, const std::string& key, double w, double h,
+                     double* width, double* height);
 
 // "A1", "Z3", "AA3".
 std::string CellAddress(int row, int col);

@@ -162,6 +162,8 @@ gp_Dir Perpendicular(const gp_Dir& d) {
 }  // namespace
 
 void AddDimension(const model::Store& s, const model::Entity& e, Scene& out) {
+  // The scene is drawn for the current view (captures and zooms alike).
+  const view::View& screen = view::Current();
   svxDimAt at;
   std::memset(&at, 0, sizeof at);
   if (e.record.size() == sizeof at) std::memcpy(&at, e.record.data(), sizeof at);
@@ -209,20 +211,23 @@ void AddDimension(const model::Store& s, const model::Entity& e, Scene& out) {
       pen.Arrow(a1, d.Reversed(), side, arrow);
       pen.Arrow(b1, d, side, arrow);
     }
-    // The value sits centred above the dimension line, read along it and upright in the
-    // item's plane where the line lies in that plane.
-    gp_Dir xd = d, yd = side;
-    const gp_XYZ up = e.frame.Direction().XYZ().Crossed(d.XYZ());
-    if (up.Modulus() > 1e-6) {
-      xd = d.XYZ().Dot(e.frame.XDirection().XYZ()) < -1e-9 ? d.Reversed() : d;
-      yd = gp_Dir(e.frame.Direction().XYZ().Crossed(xd.XYZ()));
-    }
-    const gp_Pnt origin(text.XYZ() - xd.XYZ() * (TextWidth(lines, height) / 2) + yd.XYZ() * (height * 0.3));
-    AddText(pen, lines, origin, xd, yd, height, framed);
+    // The value faces the viewer and reads left to right, whatever plane the dimension lies
+    // in: centred above a line that runs across the picture, beside one that runs up it on
+    // the side away from what it measures.
+    const gp_XYZ right = screen.x.XYZ(), up = screen.y.XYZ();
+    const double width = TextWidth(lines, height);
+    gp_XYZ origin = text.XYZ();
+    if (std::fabs(d.XYZ().Dot(right)) >= std::fabs(d.XYZ().Dot(up)))
+      origin += right * (-width / 2) + up * (height * 0.3);
+    else
+      origin += (side.XYZ().Dot(right) >= 0 ? right * (height * 0.4) : right * -(width + height * 0.4)) -
+                up * (height / 2);
+    AddText(pen, lines, gp_Pnt(origin), screen.x, screen.y, height, framed);
     return;
   }
 
-  const gp_Dir xd = e.frame.XDirection(), yd = e.frame.YDirection();
+  // Labels too face the viewer: text in a plane seen from behind would read mirrored.
+  const gp_Dir xd = screen.x, yd = screen.y;
   if (anchor.Distance(text) > 1e-9) {
     pen.Line(anchor, text);
     if (at.style[1] != 0 || at.kind == kCoordLabelKind) {

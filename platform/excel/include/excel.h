@@ -153,7 +153,9 @@ class CShape : public COleDispatchDriver {
   CShape() = default;
 
   float get_Left();
+  void put_Left(float left);
   float get_Top();
+  void put_Top(float top);
   float get_Width();
   void put_Width(float width);
   float get_Height();

@@ -749,6 +749,20 @@ float CShape::get_Top() {
   return s ? static_cast<float>(s->pic.top) : 0.f;
 }
 
+void CShape::put_Left(float left) {
+  auto* s = Open<ShapeDisp>(m_lpDispatch, "Shape.Left");
+  if (!s) return;
+  s->pic.left = std::max(0.f, left);
+  s->book->book.MovePicture(&s->pic);
+}
+
+void CShape::put_Top(float top) {
+  auto* s = Open<ShapeDisp>(m_lpDispatch, "Shape.Top");
+  if (!s) return;
+  s->pic.top = std::max(0.f, top);
+  s->book->book.MovePicture(&s->pic);
+}
+
 float CShape::get_Width() {
   auto* s = As<ShapeDisp>(m_lpDispatch, "Shape.Width");
   return s ? static_cast<float>(s->pic.width) : 0.f;

@@ -141,6 +141,17 @@ std::string ItemText(pugi::xml_node si) {
   return DecodeText(out);
 }
 
+// Characters, not bytes, as Excel counts them: UTF-16 units (a character beyond the basic
+// plane is two).
+size_t NameLength(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s) {
+    if ((c & 0xC0) == 0x80) continue;
+    n += c >= 0xF0 ? 2 : 1;
+  }
+  return n;
+}
+
 double ColPixels(double width) { return std::floor((256.0 * width + 18.0) / 256.0 * 7.0); }
 
 std::string Lower(std::string s) {
@@ -172,7 +183,60 @@ std::string RenameRefs(const std::string& text, const std::string& from, const s
   return out;
 }
 
+bool ForbiddenInXml(const char* text) {
+  for (const char* c = text; *c; ++c)
+    if (static_cast<unsigned char>(*c) < 0x20 && *c != '\t' && *c != '\n' && *c != '\r') return true;
+  return false;
+}
+
+// What a namespace-aware reader refuses and pugixml writes anyway: a prefix bound nowhere in
+// scope, a character XML does not allow. `bound` holds the prefixes declared around `node`.
+bool CheckNode(pugi::xml_node node, std::vector<std::string>& bound, std::string* why) {
+  const size_t scope = bound.size();
+  for (pugi::xml_attribute a : node.attributes())
+    if (std::strncmp(a.name(), "xmlns:", 6) == 0) bound.emplace_back(a.name() + 6);
+  auto known = [&](const char* name) {
+    const char* colon = std::strchr(name, ':');
+    if (!colon) return true;
+    std::string prefix(name, static_cast<size_t>(colon - name));
+    return prefix == "xml" || prefix == "xmlns" || std::find(bound.begin(), bound.end(), prefix) != bound.end();
+  };
+  bool ok = true;
+  if (!known(node.name())) {
+    *why = "element <" + std::string(node.name()) + "> uses an undeclared prefix";
+    ok = false;
+  }
+  for (pugi::xml_attribute a : node.attributes()) {
+    if (!ok) break;
+    if (!known(a.name())) {
+      *why = "attribute " + std::string(a.name()) + " of <" + node.name() + "> uses an undeclared prefix";
+      ok = false;
+    } else if (ForbiddenInXml(a.value())) {
+      *why = "attribute " + std::string(a.name()) + " of <" + node.name() + "> holds a control character";
+      ok = false;
+    }
+  }
+  for (pugi::xml_node c = node.first_child(); ok && c; c = c.next_sibling()) {
+    if (c.type() == pugi::node_element) {
+      ok = CheckNode(c, bound, why);
+    } else if ((c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) && ForbiddenInXml(c.value())) {
+      *why = "the text of <" + std::string(node.name()) + "> holds a control character";
+      ok = false;
+    }
+  }
+  bound.resize(scope);
+  return ok;
+}
+
 }  // namespace
+
+bool ReadableXml(const pugi::xml_document& doc, const std::string& part, std::string* err) {
+  std::vector<std::string> bound;
+  std::string why;
+  if (!doc.document_element() || CheckNode(doc.document_element(), bound, &why)) return true;
+  *err = "part " + part + " would not be valid XML: " + why;
+  return false;
+}
 
 bool ParseCell(const std::string& ref, int* row, int* col) {
   size_t i = 0;
@@ -690,6 +754,10 @@ Sheet* Book::CopySheet(Sheet* src, int position, std::string* err) {
                              : sheetsNode.insert_child_after(src->entry.name(), sheets_.back()->entry);
   unsigned maxId = 0;
   for (auto& s : sheets_) maxId = std::max(maxId, s->entry.attribute("sheetId").as_uint());
+  // A generator may declare the relationships namespace on each <sheet> rather than on the
+  // workbook: the copy's r:id needs the same declarations.
+  for (pugi::xml_attribute a : src->entry.attributes())
+    if (std::strncmp(a.name(), "xmlns", 5) == 0) entry.append_attribute(a.name()) = a.value();
   entry.append_attribute("name") = copy->name.c_str();
   entry.append_attribute("sheetId") = maxId + 1;
   entry.append_attribute(RelIdAttr(src->entry).name()) = relId.c_str();
@@ -717,9 +785,14 @@ Sheet* Book::CopySheet(Sheet* src, int position, std::string* err) {
 }
 
 bool Book::RenameSheet(Sheet* sheet, const std::string& name, std::string* err) {
-  if (name.empty() || name.size() > 31 || name.find_first_of(":\\/?*[]") != std::string::npos ||
+  if (name.empty() || NameLength(name) > 31 || name.find_first_of(":\\/?*[]") != std::string::npos ||
       name.front() == '\'' || name.back() == '\'') {
     *err = "'" + name + "' is not a sheet name Excel accepts";
+    return false;
+  }
+  // XML cannot carry control characters in an attribute, not even as references.
+  if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+    *err = "a sheet name cannot hold control characters";
     return false;
   }
   Sheet* other = FindSheet(name);
@@ -931,6 +1004,16 @@ bool Book::Save(const std::string& localPath, std::string* err) {
     }
     dropCalcChain_ = false;
   }
+  // Nothing goes out that a reader would refuse: the old file stays, and the caller hears why.
+  std::vector<std::pair<const pugi::xml_document*, std::string>> written;
+  for (auto& s : sheets_)
+    if (s->dirty) written.emplace_back(&s->doc, s->part);
+  for (auto& [part, doc] : drawings_) written.emplace_back(doc.get(), part);
+  if (sstDirty_) written.emplace_back(&sst_, sstPart_);
+  if (wbDirty_) written.emplace_back(&wb_, wbPart_);
+  if (typesDirty_) written.emplace_back(&types_, "[Content_Types].xml");
+  for (const auto& [doc, part] : written)
+    if (!ReadableXml(*doc, part, err)) return false;
   for (auto& s : sheets_) {
     if (!s->dirty) continue;
     if (pugi::xml_node dim = Child(s->doc.document_element(), "dimension")) {

@@ -31,6 +31,8 @@ bool ParseCell(const std::string& ref, int* row, int* col);
 // "A1", "A1:C3"; false for anything else.
 bool ParseArea(const std::string& ref, Area* area);
 std::string CellName(int row, int col);
+// False with the reason when a namespace-aware reader would refuse the part as written.
+bool ReadableXml(const pugi::xml_document& doc, const std::string& part, std::string* err);
 
 struct ColSpec {
   int min, max;
