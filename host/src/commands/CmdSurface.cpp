@@ -21,6 +21,7 @@
 #include <TopoDS_Wire.hxx>
 #include <gp_Pln.hxx>
 
+#include "model/Kernel.h"
 #include "commands/CmdKernel.h"
 #include "commands/FaceGrow.h"
 #include "geom/Loops.h"
@@ -211,7 +212,7 @@ int RunIsectCrvs(const CmdInput& in) {
       if (TheStore().Find(b)->cls != model::kDatum) BRepBndLib::Add(ShapeOfEntity(b), boxB);
       BRepAlgoAPI_Section sec(SectionOperand(a, boxB), SectionOperand(b, boxA), false);
       sec.Approximation(true);
-      sec.SetRunParallel(false);
+      sec.SetRunParallel(model::KernelParallel());
       sec.Build();
       if (!sec.IsDone() || sec.HasErrors()) Fail(Reason::kKernelFailure, "intersection");
       TopTools_IndexedMapOfShape edges;

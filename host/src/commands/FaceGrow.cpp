@@ -1,3 +1,4 @@
+#include "model/Kernel.h"
 #include "commands/FaceGrow.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
@@ -136,7 +136,7 @@ TopoDS_Face United(const TopoDS_Face& f, const TopTools_ListOfShape& pieces) {
   BRepAlgoAPI_Fuse fuse;
   fuse.SetArguments(args);
   fuse.SetTools(pieces);
-  fuse.SetRunParallel(false);
+  fuse.SetRunParallel(model::KernelParallel());
   fuse.Build();
   if (!fuse.IsDone() || fuse.HasErrors()) Fail(Reason::kKernelFailure, "face extension");
   ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), true, true, false);
