@@ -65,11 +65,11 @@ std::map<int, std::vector<TopoDS_Edge>> EdgesByFace(const model::Entity& sheet, 
   std::map<int, std::vector<TopoDS_Edge>> byFace;
   for (Id e : ids) {
     TopoDS_Edge edge = EdgeOfEntity(e);
-    const int k = sheet.topo->edgeFaces.FindIndex(edge);
+    const int k = sheet.topo->EdgeFaces().FindIndex(edge);
     if (k <= 0) Fail(Reason::kBadValue, "edge " + std::to_string(e) + " is not on the sheet");
-    if (sheet.topo->edgeFaces(k).Extent() != 1)
+    if (sheet.topo->EdgeFaces()(k).Extent() != 1)
       Fail(Reason::kBadValue, "edge " + std::to_string(e) + " is no open edge");
-    auto& list = byFace[sheet.topo->faces.FindIndex(sheet.topo->edgeFaces(k).First())];
+    auto& list = byFace[sheet.topo->faces.FindIndex(sheet.topo->EdgeFaces()(k).First())];
     if (std::none_of(list.begin(), list.end(), [&](const TopoDS_Edge& x) { return x.IsSame(edge); }))
       list.push_back(edge);
   }
@@ -169,7 +169,7 @@ int RunShellExt(const CmdInput& in) {
     // left open; faces grown at several edges at once tear off as sheets of their own.
     const bool singleEdges =
         std::all_of(byFace.begin(), byFace.end(), [](const auto& row) { return row.second.size() == 1; });
-    if (singleEdges || !GrowthTears(ent->topo->faces, ent->topo->edgeFaces, byFace)) {
+    if (singleEdges || !GrowthTears(ent->topo->faces, ent->topo->EdgeFaces(), byFace)) {
       PutInPlace(owner, *ent, replaced, "extended sheet");
       continue;
     }

@@ -31,6 +31,15 @@ Id Topology::EdgeId(const TopoDS_Shape& e) const {
   return i > 0 ? edgeIds[i - 1] : 0;
 }
 
+const TopTools_IndexedDataMapOfShapeListOfShape& Topology::EdgeFaces() const {
+  if (!edgeFaces_) {
+    auto map = std::make_unique<TopTools_IndexedDataMapOfShapeListOfShape>();
+    TopExp::MapShapesAndAncestors(body, TopAbs_EDGE, TopAbs_FACE, *map);
+    edgeFaces_ = std::move(map);
+  }
+  return *edgeFaces_;
+}
+
 const AtItem* Entity::FindItem(const std::string& itemName) const {
   for (const auto& it : items)
     if (it.name == itemName) return &it;
@@ -425,9 +434,9 @@ bool Store::EraseFaces(const std::vector<Id>& faces) {
 
 std::shared_ptr<Topology> BuildTopology(const TopoDS_Shape& body) {
   auto t = std::make_shared<Topology>();
+  t->body = body;
   TopExp::MapShapes(body, TopAbs_FACE, t->faces);
   TopExp::MapShapes(body, TopAbs_EDGE, t->edges);
-  TopExp::MapShapesAndAncestors(body, TopAbs_EDGE, TopAbs_FACE, t->edgeFaces);
   t->faceIds.assign(t->faces.Extent(), 0);
   t->edgeIds.assign(t->edges.Extent(), 0);
   return t;

@@ -65,13 +65,19 @@ struct AtItem {
 
 // Faces and edges of one shape in host order, with their entity ids. Shared edges appear once.
 struct Topology {
+  TopoDS_Shape body;                          // the shape these are of
   TopTools_IndexedMapOfShape faces;           // host order of faces (1-based in OCC)
   TopTools_IndexedMapOfShape edges;           // host order of edges
-  TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;  // edge -> faces that hold it
   std::vector<Id> faceIds;                    // faceIds[i] names faces(i + 1)
   std::vector<Id> edgeIds;
   Id FaceId(const TopoDS_Shape& f) const;     // 0 when not a face of this shape
   Id EdgeId(const TopoDS_Shape& e) const;
+  // Edge -> the faces that hold it. Made on first use: few shapes of a part are ever asked,
+  // and the map weighs as much as the rest of a small shape's records.
+  const TopTools_IndexedDataMapOfShapeListOfShape& EdgeFaces() const;
+
+ private:
+  mutable std::unique_ptr<TopTools_IndexedDataMapOfShapeListOfShape> edgeFaces_;
 };
 
 // One entity. Copy, change and Put() a new record; never change a stored one.
