@@ -476,7 +476,7 @@ FaceImage GrowFace(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edges, 
   return img;
 }
 
-bool GrowthTears(const TopTools_IndexedMapOfShape& faces,
+bool GrowthTears(const model::ShapeOrder& faces,
                  const TopTools_IndexedDataMapOfShapeListOfShape& edgeFaces,
                  const std::map<int, std::vector<TopoDS_Edge>>& byFace) {
   // Listed edges by the vertices they touch, with their face.
@@ -626,7 +626,7 @@ FaceImage UntrimFace(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edges
   return img;
 }
 
-TopoDS_Shape RebuildSheet(const TopTools_IndexedMapOfShape& faces, const std::map<int, FaceImage>& replaced,
+TopoDS_Shape RebuildSheet(const model::ShapeOrder& faces, const std::map<int, FaceImage>& replaced,
                           Handle(BRepTools_History)* hist) {
   *hist = new BRepTools_History;
   std::vector<TopoDS_Shape> images;

@@ -435,8 +435,8 @@ bool Store::EraseFaces(const std::vector<Id>& faces) {
 std::shared_ptr<Topology> BuildTopology(const TopoDS_Shape& body) {
   auto t = std::make_shared<Topology>();
   t->body = body;
-  TopExp::MapShapes(body, TopAbs_FACE, t->faces);
-  TopExp::MapShapes(body, TopAbs_EDGE, t->edges);
+  t->faces = ShapeOrder(body, TopAbs_FACE);
+  t->edges = ShapeOrder(body, TopAbs_EDGE);
   t->faceIds.assign(t->faces.Extent(), 0);
   t->edgeIds.assign(t->edges.Extent(), 0);
   return t;
@@ -465,7 +465,7 @@ Id Store::AddEntity(Entity e) {
   return id;
 }
 
-void Store::AddPieces(Id owner, int cls, const TopTools_IndexedMapOfShape& map, std::vector<Id>& ids,
+void Store::AddPieces(Id owner, int cls, const ShapeOrder& map, std::vector<Id>& ids,
                       int layer) {
   for (int i = 1; i <= map.Extent(); ++i) {
     if (ids[i - 1]) continue;
@@ -603,8 +603,8 @@ Id Store::Replace(const std::vector<Id>& inputs, const TopoDS_Shape& result,
   auto topo = BuildTopology(result);
 
   // Claims the successor of each old piece in the result: the first image not yet taken.
-  auto claim = [&](const TopTools_IndexedMapOfShape& oldMap, const std::vector<Id>& oldIds,
-                   const TopTools_IndexedMapOfShape& newMap, std::vector<Id>& newIds) {
+  auto claim = [&](const ShapeOrder& oldMap, const std::vector<Id>& oldIds, const ShapeOrder& newMap,
+                   std::vector<Id>& newIds) {
     for (int i = 1; i <= oldMap.Extent(); ++i) {
       const TopoDS_Shape& piece = oldMap(i);
       Id pid = oldIds[i - 1];

@@ -23,6 +23,7 @@
 #include <gp_Trsf.hxx>
 
 #include "model/EntityIndex.h"
+#include "model/ShapeOrder.h"
 
 namespace ostrel::model {
 
@@ -66,8 +67,8 @@ struct AtItem {
 // Faces and edges of one shape in host order, with their entity ids. Shared edges appear once.
 struct Topology {
   TopoDS_Shape body;                          // the shape these are of
-  TopTools_IndexedMapOfShape faces;           // host order of faces (1-based in OCC)
-  TopTools_IndexedMapOfShape edges;           // host order of edges
+  ShapeOrder faces;                           // host order of faces (1-based in OCC)
+  ShapeOrder edges;                           // host order of edges
   std::vector<Id> faceIds;                    // faceIds[i] names faces(i + 1)
   std::vector<Id> edgeIds;
   Id FaceId(const TopoDS_Shape& f) const;     // 0 when not a face of this shape
@@ -291,7 +292,7 @@ class Store {
   void DropLastHistory();
   void SetHistory(std::vector<HistOp> h);
   // New entities for the pieces of map whose ids are still 0 (layer -1: the active one).
-  void AddPieces(Id owner, int cls, const TopTools_IndexedMapOfShape& map, std::vector<Id>& ids, int layer);
+  void AddPieces(Id owner, int cls, const ShapeOrder& map, std::vector<Id>& ids, int layer);
 
   std::map<Id, EntPtr> ents_;
   std::map<Stamp, Id> byStamp_;
