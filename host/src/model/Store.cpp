@@ -40,6 +40,11 @@ const TopTools_IndexedDataMapOfShapeListOfShape& Topology::EdgeFaces() const {
   return *edgeFaces_;
 }
 
+const gp_Ax3& Placement::World() {
+  static const gp_Ax3 world;
+  return world;
+}
+
 const AtItem* Entity::FindItem(const std::string& itemName) const {
   for (const auto& it : items)
     if (it.name == itemName) return &it;

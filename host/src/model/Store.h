@@ -81,6 +81,32 @@ struct Topology {
   mutable std::unique_ptr<TopTools_IndexedDataMapOfShapeListOfShape> edgeFaces_;
 };
 
+// The placement of a datum, label or text. Most entities (faces and edges above all) have
+// none, so it is held apart and shared between the copies of a record; unset it is the
+// world frame.
+class Placement {
+ public:
+  Placement() = default;
+  Placement(const gp_Ax3& a) : ax_(std::make_shared<const gp_Ax3>(a)) {}
+  operator const gp_Ax3&() const { return Get(); }
+  const gp_Ax3& Get() const { return ax_ ? *ax_ : World(); }
+  const gp_Pnt& Location() const { return Get().Location(); }
+  const gp_Dir& Direction() const { return Get().Direction(); }
+  const gp_Dir& XDirection() const { return Get().XDirection(); }
+  const gp_Dir& YDirection() const { return Get().YDirection(); }
+  gp_Ax2 Ax2() const { return Get().Ax2(); }
+  void Transform(const gp_Trsf& t) { *this = Get().Transformed(t); }
+  void SetLocation(const gp_Pnt& p) {
+    gp_Ax3 a = Get();
+    a.SetLocation(p);
+    *this = a;
+  }
+
+ private:
+  static const gp_Ax3& World();
+  std::shared_ptr<const gp_Ax3> ax_;
+};
+
 // One entity. Copy, change and Put() a new record; never change a stored one.
 struct Entity {
   Id id = 0;
@@ -92,12 +118,12 @@ struct Entity {
   bool hasRgb = false;
   unsigned char rgb[3] = {0, 0, 0};
   bool blanked = false;
+  Id owner = 0;                  // 43, 46: the shape entity
   std::vector<AtItem> items;
 
   TopoDS_Shape shape;            // 42 body; 43 face / 46 edge as located in the owner; curves edge; 70 vertex
-  Id owner = 0;                  // 43, 46: the shape entity
   std::shared_ptr<const Topology> topo;  // 42 only
-  gp_Ax3 frame;                  // datums, labels: placement
+  Placement frame;               // datums, labels: placement
   std::string text;              // texts, labels
   std::vector<unsigned char> record;  // class-specific host record bytes kept as the caller set them
 
