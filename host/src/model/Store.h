@@ -321,7 +321,13 @@ class Store {
   void AddPieces(Id owner, int cls, const ShapeOrder& map, std::vector<Id>& ids, int layer);
 
   std::map<Id, EntPtr> ents_;
-  std::map<Stamp, Id> byStamp_;
+  // (stamp, id) of every record as it was stored, oldest first, for NewSince: a record that
+  // went or took a new stamp leaves its old pair behind, which NewSince passes over and a
+  // rebuild drops. A pair stored out of order (undo brings an old record back) waits for the
+  // next NewSince to sort it in. A fraction of an ordered map's memory per entity.
+  mutable std::vector<std::pair<Stamp, Id>> byStamp_;
+  mutable bool stampsSorted_ = true;
+  void NoteStamp(Stamp stamp, Id id);
   mutable EntityIndex index_;        // boxes are made by the first pick that needs them
   MetaPtr meta_;
   struct Counters {
