@@ -265,17 +265,20 @@ void BM_HostBooleanOverRawKernel(benchmark::State& state) {
     benchmark::DoNotOptimize(r);
     return t;
   };
-  const int rounds = n <= 1000 ? 5 : 3;
+  // The check of a face with N inner loops grows with N squared in the kernel, so the large
+  // cut gets one round and no further ones.
+  const int rounds = n <= 1000 ? 5 : 1;
   PairedRounds(state, rounds, [&] { return hostCut(true, Wall); }, [&] { return rawCut(Wall); });
-  benchmark::State* s = &state;
-  std::vector<double> cpu, serial;
-  for (int r = 0; r < rounds; ++r) {
-    const double raw = rawCut(ProcessCpu);
-    cpu.push_back(hostCut(true, ProcessCpu) / raw);
-    if (n <= 1000) serial.push_back(hostCut(false, ThreadCpu) / rawCut(ThreadCpu));
+  if (n <= 1000) {
+    std::vector<double> cpu, serial;
+    for (int r = 0; r < rounds; ++r) {
+      const double raw = rawCut(ProcessCpu);
+      cpu.push_back(hostCut(true, ProcessCpu) / raw);
+      serial.push_back(hostCut(false, ThreadCpu) / rawCut(ThreadCpu));
+    }
+    state.counters["cpu_ratio"] = Median(cpu);
+    state.counters["serial_ratio"] = Median(serial);
   }
-  s->counters["cpu_ratio"] = Median(cpu);
-  if (!serial.empty()) s->counters["serial_ratio"] = Median(serial);
   Load(state);
 }
 BENCHMARK(BM_HostBooleanOverRawKernel)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()
