@@ -319,6 +319,29 @@ INSTANTIATE_TEST_SUITE_P(ByClass, NewList,
                                            NewListCase{VX_CLASS_CURVE_LINE, 1}, NewListCase{VX_CLASS_PMI, 0},
                                            NewListCase{-1, 1 + 6 + 12 + 1 + 1}));
 
+// Many shapes made and erased, and an erased one brought back by undo with its old stamp:
+// the list still holds exactly what exists, in creation order.
+TEST_F(ModelTest, NewListStaysExactThroughErasedAndRestoredShapes) {
+  const int count = cvxOpCount();
+  const int kept = Box({0, 0, 0}, {10, 10, 10});
+  for (int i = 0; i < 100; ++i) {
+    int gone = Box({20, 0, 0}, {30, 10, 10});
+    ASSERT_EQ(cvxPartErase(1, &gone), 0);
+  }
+  int restored = Box({40, 0, 0}, {50, 10, 10});
+  ASSERT_EQ(cvxPartErase(1, &restored), 0);
+  for (int i = 0; i < 50; ++i) {
+    int gone = Box({20, 0, 0}, {30, 10, 10});
+    ASSERT_EQ(cvxPartErase(1, &gone), 0);
+  }
+  for (int i = 0; i < 101; ++i) ASSERT_EQ(cvxUndoRedo(1), 0);  // back to before the erase of `restored`
+  ASSERT_NE(cvxEntClassNum(restored), 0);
+  EXPECT_EQ(NewSince(count, VX_CLASS_SHAPE), (std::vector<int>{kept, restored}));
+  std::vector<int> faces = Faces(kept), more = Faces(restored);
+  faces.insert(faces.end(), more.begin(), more.end());
+  EXPECT_EQ(NewSince(count, VX_CLASS_FACE), faces);
+}
+
 TEST_F(ModelTest, IdsGrowAndAreNeverReused) {
   const int a = Box({0, 0, 0}, {1, 1, 1});
   ASSERT_EQ(cvxPartErase(1, &a), 0);

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "FileContents.h"
 #include "model_helpers.h"
 
@@ -14,6 +16,42 @@ using file_query::Slurp;
 void Spill(const fs::path& p, const std::string& text) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out << text;
+}
+
+// The host writes its part files itself rather than through a json value per entity; the text
+// must be exactly what json writes, so every reader of today's files reads them.
+TEST_F(ModelTest, PartFileTextIsJsonsOwnLayout) {
+  ASSERT_EQ(cvxLayerAdd("\xeb\x8f\x84 layer"), 0);
+  const int a = Box({0, 0, 0}, {10, 10, 10});
+  const int b = Box({20, 0, 0}, {30, 10, 10});
+  ASSERT_EQ(cvxEntSetNameTag(a, "E\"01\\x"), 0);  // a quote and a backslash
+  ASSERT_EQ(cvxEntSetNameTag(b, "\xff\xfe"), 0);    // not UTF-8: written as hex
+  svxAtItem it{};
+  std::strcpy(it.name, "note");
+  it.kind = VX_ITEM_TEXT;
+  std::strcpy(it.text, "cover");
+  ASSERT_EQ(cvxShellAtItemSet(a, 0, &it), 0);
+  const int top = Pick(5, 5, 10, VX_CLASS_FACE);
+  ASSERT_EQ(cvxEntRgbSet(top, 253, 252, 251), 0);
+  const int side = Pick(25, 0, 5, VX_CLASS_FACE);
+  ASSERT_EQ(cvxEntSetNameTag(side, "side"), 0);
+  svxMatrix m;
+  cvxMatInit(&m);
+  m.xx[0][3] = 1.25;
+  int datum = 0, text = 0, line = 0;
+  ASSERT_EQ(cvxPartDatum(&m, &datum), 0);
+  ASSERT_EQ(ostrel::MakeText(svxPoint{1, 2, 3}, "A\tB", 2.5, &text), 0);
+  svxPoint p{1, 2, 3}, q{4, 5, 6.5};
+  ASSERT_EQ(cvxPartLine2pt(&p, &q, &line), 0);
+  ASSERT_EQ(cvxEntBlank(0, 1, &line), 0);
+
+  const fs::path file = tmp / "layout.o7";
+  std::string err;
+  ASSERT_EQ(ostrel::SavePart(file.string(), &err), 0) << err;
+  const std::string written = Slurp(file);
+  const nlohmann::json doc = nlohmann::json::parse(written);
+  EXPECT_EQ(doc.dump(1), written);
+  EXPECT_EQ(doc.at("entities").size(), 3u + 2 * (1 + 6 + 12));
 }
 
 TEST_F(ModelTest, PartFileRoundTripKeepsIdsAndRecords) {

@@ -51,6 +51,10 @@ OSTREL_API int PickNearest(const svxPoint& p, int classFilter, int* id);
 OSTREL_API std::string DescribeEntity(int id);
 // Whether a shape entity holds a valid body (the kernel's full check); false for anything else.
 OSTREL_API bool ShapeIsValid(int id);
+// Whether the kernel's booleans, checks and meshing run on several threads (on by default;
+// results are the same either way).
+OSTREL_API void SetKernelParallel(bool on);
+OSTREL_API bool KernelParallel();
 
 // One entity that a preview drew and took away again: its class, name tag and exact box
 // (x min, x max, y min, y max, z min, z max; all zero for an entity without a shape).

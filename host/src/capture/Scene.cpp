@@ -61,8 +61,8 @@ int PixelWidth(const model::Entity& e) {
 
 // A seam closes a periodic face onto itself: no border anyone would see.
 bool IsSeam(const model::Topology& topo, const TopoDS_Edge& edge) {
-  if (!topo.edgeFaces.Contains(edge)) return false;
-  const TopTools_ListOfShape& faces = topo.edgeFaces.FindFromKey(edge);
+  if (!topo.EdgeFaces().Contains(edge)) return false;
+  const TopTools_ListOfShape& faces = topo.EdgeFaces().FindFromKey(edge);
   if (faces.IsEmpty()) return false;
   for (const TopoDS_Shape& f : faces)
     if (!BRep_Tool::IsClosed(edge, TopoDS::Face(f))) return false;

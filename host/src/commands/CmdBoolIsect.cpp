@@ -15,6 +15,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
+#include "model/Kernel.h"
 #include "commands/CmdKernel.h"
 
 namespace ostrel::commands {
@@ -98,7 +99,7 @@ TopoDS_Shape Common(const TopoDS_Shape& a, const TopTools_ListOfShape& tools, Ha
   BRepAlgoAPI_Common op;
   op.SetArguments(args);
   op.SetTools(tools);
-  op.SetRunParallel(false);
+  op.SetRunParallel(model::KernelParallel());
   op.Build();
   if (!op.IsDone() || op.HasErrors()) Fail(Reason::kKernelFailure, "intersection");
   if (hist) *hist = op.History();

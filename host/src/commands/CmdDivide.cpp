@@ -24,6 +24,7 @@
 #include <TopoDS_Shell.hxx>
 #include <gp_Pln.hxx>
 
+#include "model/Kernel.h"
 #include "commands/CmdKernel.h"
 #include "model/Pieces.h"
 
@@ -146,7 +147,7 @@ TopoDS_Shape EdgesOnFace(const TopoDS_Face& face, const std::vector<TopoDS_Edge>
     BRepAlgoAPI_Section sec(face, swept, Standard_False);
     sec.Approximation(Standard_True);
     sec.ComputePCurveOn1(Standard_True);
-    sec.SetRunParallel(false);
+    sec.SetRunParallel(model::KernelParallel());
     sec.Build();
     if (!sec.IsDone() || sec.HasErrors()) Fail(Reason::kKernelFailure, "the swept curve meets the face nowhere sound");
     for (TopExp_Explorer ex(sec.Shape(), TopAbs_EDGE); ex.More(); ex.Next()) cuts.push_back(ex.Current());
@@ -166,7 +167,7 @@ TopoDS_Shape DivideFace(const TopoDS_Shape& body, const TopoDS_Face& face, const
   tools.Append(edges);
   split.SetArguments(args);
   split.SetTools(tools);
-  split.SetRunParallel(false);
+  split.SetRunParallel(model::KernelParallel());
   split.Build();
   if (!split.IsDone() || split.HasErrors()) Fail(Reason::kKernelFailure, "face division");
   for (TopTools_ListIteratorOfListOfShape it(split.Modified(face)); it.More(); it.Next())
@@ -281,7 +282,7 @@ std::vector<TopoDS_Shape> DivideAtPlane(const TopoDS_Shape& shape, const gp_Ax2&
   tools.Append(CuttingFace(plane, box));
   split.SetArguments(args);
   split.SetTools(tools);
-  split.SetRunParallel(false);
+  split.SetRunParallel(model::KernelParallel());
   split.Build();
   if (!split.IsDone() || split.HasErrors()) Fail(Reason::kKernelFailure, "division at the plane");
   *hist = split.History();

@@ -67,7 +67,7 @@ Handle(BRepTools_History) OffsetHistory(BRepOffset_MakeOffset& mk, const model::
   for (int j = 1; j <= old.edges.Extent(); ++j) {
     const TopoDS_Edge oldEdge = TopoDS::Edge(old.edges(j));
     std::vector<TopoDS_Shape> holders;  // the images of the faces along the old edge
-    for (TopTools_ListIteratorOfListOfShape it(old.edgeFaces.FindFromKey(oldEdge)); it.More(); it.Next()) {
+    for (TopTools_ListIteratorOfListOfShape it(old.EdgeFaces().FindFromKey(oldEdge)); it.More(); it.Next()) {
       auto im = image.find(old.faces.FindIndex(it.Value()));
       if (im == image.end()) break;
       bool seen = false;

@@ -1,9 +1,9 @@
 // Healing family: shapes mended in place within a tolerance, and the check form the host
 // shows after it.
-#include <BRepCheck_Analyzer.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <ShapeFix_Shape.hxx>
 
+#include "model/Kernel.h"
 #include "commands/CmdKernel.h"
 #include "ostrel/form.h"
 
@@ -24,7 +24,7 @@ int RunHealAll(const CmdInput& in) {
   for (Id id : shapes) {
     const TopoDS_Shape shape = ShapeOfEntity(id);
     // A sound shape keeps its geometry and every face and edge it has.
-    if (BRepCheck_Analyzer(shape).IsValid()) continue;
+    if (model::IsValidShape(shape)) continue;
     ShapeFix_Shape fix(shape);
     fix.SetPrecision(tol);
     fix.SetMaxTolerance(tol);

@@ -1,8 +1,8 @@
+#include "model/Kernel.h"
 #include "commands/CmdKernel.h"
 
 #include <algorithm>
 
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
@@ -51,11 +51,11 @@ gp_Ax2 PlaneOfEntity(model::Id id) {
 
 TopoDS_Shape CheckedShape(const TopoDS_Shape& shape, const std::string& what) {
   if (shape.IsNull()) Fail(Reason::kInvalidResult, what + ": empty result");
-  if (BRepCheck_Analyzer(shape).IsValid()) return shape;
+  if (model::IsValidShape(shape)) return shape;
   ShapeFix_Shape fix(shape);
   fix.Perform();
   TopoDS_Shape fixed = fix.Shape();
-  if (fixed.IsNull() || !BRepCheck_Analyzer(fixed).IsValid())
+  if (fixed.IsNull() || !model::IsValidShape(fixed))
     Fail(Reason::kInvalidResult, what);
   return fixed;
 }

@@ -201,7 +201,7 @@ int RunInlay(const CmdInput& in) {
   args.Append(body);
   cut.SetArguments(args);
   cut.SetTools(tools);
-  cut.SetRunParallel(false);
+  cut.SetRunParallel(model::KernelParallel());
   cut.Build();
   if (!cut.IsDone() || cut.HasErrors()) Fail(Reason::kKernelFailure, "inlay cut");
   TopoDS_Shape result = CheckedShape(cut.Shape(), "inlay");

@@ -17,8 +17,8 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
-#include <cstdio>
 
+#include "model/Kernel.h"
 #include "commands/CmdKernel.h"
 #include "commands/KernelBudget.h"
 
@@ -69,7 +69,7 @@ TopoDS_Shape CutBySheets(const TopoDS_Shape& base, const TopTools_ListOfShape& s
   split.SetArguments(args);
   split.SetTools(sheets);
   if (tol > 0) split.SetFuzzyValue(tol * 0.01);
-  split.SetRunParallel(false);
+  split.SetRunParallel(model::KernelParallel());
   split.Build();
   if (!split.IsDone() || split.HasErrors()) Fail(Reason::kKernelFailure, "sheet split");
 
@@ -144,7 +144,7 @@ int RunBoolRm(const CmdInput& in) {
       args.Append(shape);
       cut.SetArguments(args);
       cut.SetTools(solids);
-      cut.SetRunParallel(false);
+      cut.SetRunParallel(model::KernelParallel());
       // Tools that meet the base within the tolerance (hole walls flush with a face) cut cleanly.
       if (tol > 0) cut.SetFuzzyValue(tol);
       cut.Build();
@@ -175,7 +175,7 @@ int RunSimplify(const CmdInput& in) {
     BRepAlgoAPI_Defeaturing df;
     df.SetShape(body);
     for (Id f : ids) df.AddFaceToRemove(FaceOfEntity(f));
-    df.SetRunParallel(false);
+    df.SetRunParallel(model::KernelParallel());
     df.SetToFillHistory(true);
     df.Build();
     if (!df.IsDone() || df.HasErrors() || df.HasWarning(STANDARD_TYPE(BOPAlgo_AlertUnableToRemoveTheFeature)))

@@ -21,6 +21,7 @@
 #include <TopoDS_Wire.hxx>
 #include <gp_Pln.hxx>
 
+#include "model/Kernel.h"
 #include "commands/CmdKernel.h"
 #include "commands/FaceGrow.h"
 #include "geom/Loops.h"
@@ -64,11 +65,11 @@ std::map<int, std::vector<TopoDS_Edge>> EdgesByFace(const model::Entity& sheet, 
   std::map<int, std::vector<TopoDS_Edge>> byFace;
   for (Id e : ids) {
     TopoDS_Edge edge = EdgeOfEntity(e);
-    const int k = sheet.topo->edgeFaces.FindIndex(edge);
+    const int k = sheet.topo->EdgeFaces().FindIndex(edge);
     if (k <= 0) Fail(Reason::kBadValue, "edge " + std::to_string(e) + " is not on the sheet");
-    if (sheet.topo->edgeFaces(k).Extent() != 1)
+    if (sheet.topo->EdgeFaces()(k).Extent() != 1)
       Fail(Reason::kBadValue, "edge " + std::to_string(e) + " is no open edge");
-    auto& list = byFace[sheet.topo->faces.FindIndex(sheet.topo->edgeFaces(k).First())];
+    auto& list = byFace[sheet.topo->faces.FindIndex(sheet.topo->EdgeFaces()(k).First())];
     if (std::none_of(list.begin(), list.end(), [&](const TopoDS_Edge& x) { return x.IsSame(edge); }))
       list.push_back(edge);
   }
@@ -168,7 +169,7 @@ int RunShellExt(const CmdInput& in) {
     // left open; faces grown at several edges at once tear off as sheets of their own.
     const bool singleEdges =
         std::all_of(byFace.begin(), byFace.end(), [](const auto& row) { return row.second.size() == 1; });
-    if (singleEdges || !GrowthTears(ent->topo->faces, ent->topo->edgeFaces, byFace)) {
+    if (singleEdges || !GrowthTears(ent->topo->faces, ent->topo->EdgeFaces(), byFace)) {
       PutInPlace(owner, *ent, replaced, "extended sheet");
       continue;
     }
@@ -211,7 +212,7 @@ int RunIsectCrvs(const CmdInput& in) {
       if (TheStore().Find(b)->cls != model::kDatum) BRepBndLib::Add(ShapeOfEntity(b), boxB);
       BRepAlgoAPI_Section sec(SectionOperand(a, boxB), SectionOperand(b, boxA), false);
       sec.Approximation(true);
-      sec.SetRunParallel(false);
+      sec.SetRunParallel(model::KernelParallel());
       sec.Build();
       if (!sec.IsDone() || sec.HasErrors()) Fail(Reason::kKernelFailure, "intersection");
       TopTools_IndexedMapOfShape edges;

@@ -113,7 +113,7 @@ int RunTrimFcsToCvs(const CmdInput& in) {
   args.Append(face);
   split.SetArguments(args);
   split.SetTools(tools);
-  split.SetRunParallel(false);
+  split.SetRunParallel(model::KernelParallel());
   split.Build();
   if (!split.IsDone() || split.HasErrors()) Fail(Reason::kKernelFailure, "split of the face");
   TopTools_IndexedMapOfShape pieces;

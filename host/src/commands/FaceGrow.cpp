@@ -1,3 +1,4 @@
+#include "model/Kernel.h"
 #include "commands/FaceGrow.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
@@ -136,7 +136,7 @@ TopoDS_Face United(const TopoDS_Face& f, const TopTools_ListOfShape& pieces) {
   BRepAlgoAPI_Fuse fuse;
   fuse.SetArguments(args);
   fuse.SetTools(pieces);
-  fuse.SetRunParallel(false);
+  fuse.SetRunParallel(model::KernelParallel());
   fuse.Build();
   if (!fuse.IsDone() || fuse.HasErrors()) Fail(Reason::kKernelFailure, "face extension");
   ShapeUpgrade_UnifySameDomain unify(fuse.Shape(), true, true, false);
@@ -476,7 +476,7 @@ FaceImage GrowFace(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edges, 
   return img;
 }
 
-bool GrowthTears(const TopTools_IndexedMapOfShape& faces,
+bool GrowthTears(const model::ShapeOrder& faces,
                  const TopTools_IndexedDataMapOfShapeListOfShape& edgeFaces,
                  const std::map<int, std::vector<TopoDS_Edge>>& byFace) {
   // Listed edges by the vertices they touch, with their face.
@@ -626,7 +626,7 @@ FaceImage UntrimFace(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edges
   return img;
 }
 
-TopoDS_Shape RebuildSheet(const TopTools_IndexedMapOfShape& faces, const std::map<int, FaceImage>& replaced,
+TopoDS_Shape RebuildSheet(const model::ShapeOrder& faces, const std::map<int, FaceImage>& replaced,
                           Handle(BRepTools_History)* hist) {
   *hist = new BRepTools_History;
   std::vector<TopoDS_Shape> images;

@@ -13,6 +13,8 @@
 #include <TopoDS_Face.hxx>
 #include <gp_Vec.hxx>
 
+#include "model/ShapeOrder.h"
+
 namespace ostrel::commands {
 
 // A changed face and where the old face's edges went; an old edge without an image is gone.
@@ -33,7 +35,7 @@ FaceImage GrowFace(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edges, 
 // True when growing the listed edges of the faces (face index -> edges) would tear the sheet: an
 // inner edge that the extension of one face carries on, while the face across it is not grown
 // at the same corner, would stay shared over part of its length only.
-bool GrowthTears(const TopTools_IndexedMapOfShape& faces,
+bool GrowthTears(const model::ShapeOrder& faces,
                  const TopTools_IndexedDataMapOfShapeListOfShape& edgeFaces,
                  const std::map<int, std::vector<TopoDS_Edge>>& byFace);
 
@@ -46,7 +48,7 @@ FaceImage UntrimFace(const TopoDS_Face& f, const std::vector<TopoDS_Edge>& edges
 
 // The sheet's faces (in host order) with some replaced (face index -> image), sewn into one
 // sheet; hist maps every old face and edge to its successor (removed when it has none).
-TopoDS_Shape RebuildSheet(const TopTools_IndexedMapOfShape& faces, const std::map<int, FaceImage>& replaced,
+TopoDS_Shape RebuildSheet(const model::ShapeOrder& faces, const std::map<int, FaceImage>& replaced,
                           Handle(BRepTools_History)* hist);
 
 }  // namespace ostrel::commands

@@ -4,12 +4,12 @@
 #include <TopoDS_Compound.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <gp_Ax2.hxx>
 
+#include "model/Kernel.h"
 #include "geom/GeomKernel.h"
 #include "ostrel/geom.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 // Primitives come out of the kernel valid; sheets from the caller's polygons are checked.
 int AddBody(const char* fn, const TopoDS_Shape& body, int* idShape, bool check) {
-  if (body.IsNull() || (check && !BRepCheck_Analyzer(body).IsValid()))
+  if (body.IsNull() || (check && !model::IsValidShape(body)))
     return geom::Fail(fn, geom::Reason::kInvalidShape);
   model::Store& s = model::TheStore();
   model::Store::Op op(s, "shape");

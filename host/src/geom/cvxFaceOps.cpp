@@ -2,7 +2,6 @@
 #include <cstring>
 
 #include <BRepBuilderAPI_Sewing.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepTools_ReShape.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -11,6 +10,7 @@
 #include <Geom_Surface.hxx>
 #include <ShapeFix_Shape.hxx>
 
+#include "model/Kernel.h"
 #include "geom/GeomKernel.h"
 #include "ostrel/geom.h"
 
@@ -74,11 +74,11 @@ OSTREL_API int cvxPartSew(double tol, int count, const int* edges, int* result) 
     TopoDS_Shape sewn = sew.SewedShape();
     Handle(BRepTools_History) hist = sew.GetContext()->History();
     if (sewn.IsNull()) return Fail("cvxPartSew", Reason::kBuildFailed);
-    if (!BRepCheck_Analyzer(sewn).IsValid()) {
+    if (!model::IsValidShape(sewn)) {
       ShapeFix_Shape fix(sewn);
       fix.Perform();
       sewn = fix.Shape();
-      if (!BRepCheck_Analyzer(sewn).IsValid()) return Fail("cvxPartSew", Reason::kInvalidShape);
+      if (!model::IsValidShape(sewn)) return Fail("cvxPartSew", Reason::kInvalidShape);
       hist->Merge(fix.Context()->History());
     }
     model::Store::Op op(s, "sew");

@@ -54,7 +54,7 @@ void Reshape(Store& s, const Entity& block, const double v[6]) {
   const TopoDS_Shape body = Built(mk.Shape(), Rule::kSolid);
   const auto fresh = BuildTopology(body);
   Handle(BRepTools_History) hist = new BRepTools_History;
-  auto pair = [&](const TopTools_IndexedMapOfShape& was, const TopTools_IndexedMapOfShape& now) {
+  auto pair = [&](const ShapeOrder& was, const ShapeOrder& now) {
     for (int i = 1; i <= was.Extent() && i <= now.Extent(); ++i) hist->AddModified(was(i), now(i));
   };
   pair(block.topo->faces, fresh->faces);

@@ -63,9 +63,18 @@ void FromTrsf(const gp_Trsf& t, svxMatrix* m) {
 }
 
 namespace {
+bool parallelMode = true;
+}  // namespace
+
+bool KernelParallel() { return parallelMode; }
+void SetKernelParallel(bool on) { parallelMode = on; }
+
+bool IsValidShape(const TopoDS_Shape& s) { return BRepCheck_Analyzer(s, true, parallelMode).IsValid(); }
+
+namespace {
 
 bool Fits(const TopoDS_Shape& s, Rule rule) {
-  if (s.IsNull() || !BRepCheck_Analyzer(s).IsValid()) return false;
+  if (s.IsNull() || !IsValidShape(s)) return false;
   if (rule == Rule::kSolid) {
     TopExp_Explorer ex(s, TopAbs_SOLID);
     if (!ex.More()) return false;
@@ -82,7 +91,7 @@ TopoDS_Shape Validated(const TopoDS_Shape& s, Rule rule) {
   fix.Perform();
   TopoDS_Shape fixed = fix.Shape();
   if (Fits(fixed, rule)) return fixed;
-  if (!fixed.IsNull() && BRepCheck_Analyzer(fixed).IsValid()) Fail(Fault::kNoSolid);
+  if (!fixed.IsNull() && IsValidShape(fixed)) Fail(Fault::kNoSolid);
   Fail(Fault::kInvalidResult, "check failed after one fix");
 }
 
@@ -106,7 +115,7 @@ void EnsureMesh(const TopoDS_Shape& s) {
   // A thousandth of the diagonal: a 40 m model gets as few triangles as a 40 mm part.
   const double diag = std::sqrt(b.SquareExtent());
   const double defl = std::max(0.005, diag * 0.001);
-  BRepMesh_IncrementalMesh mesh(s, defl, false, 0.3, false);
+  BRepMesh_IncrementalMesh mesh(s, defl, false, 0.3, parallelMode);
 }
 
 Bnd_Box ExactBox(const TopoDS_Shape& s) {

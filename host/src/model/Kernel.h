@@ -26,6 +26,13 @@ inline svxPoint ToSvx(const gp_Vec& v) { return ToSvx(v.XYZ()); }
 gp_Trsf ToTrsf(const svxMatrix& m);
 void FromTrsf(const gp_Trsf& t, svxMatrix* m);
 
+// Whether the kernel's booleans, validity checks and meshing spread over the machine's cores.
+// Their results are the same either way; on by default, off for comparison runs.
+bool KernelParallel();
+void SetKernelParallel(bool on);
+// The kernel's full validity check, on several threads in the parallel mode.
+bool IsValidShape(const TopoDS_Shape& s);
+
 // What a result must be after a builder, beyond being valid.
 enum class Rule { kAny, kSolid };
 // Checks a builder's result: valid as is, or after one ShapeFix; then the rule. Fails otherwise.

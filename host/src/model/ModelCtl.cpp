@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <sstream>
 
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <Bnd_Box.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
@@ -100,9 +99,12 @@ int PickNearest(const svxPoint& p, int classFilter, int* id) {
 bool ShapeIsValid(int id) {
   return model::Guard("ShapeIsValid", false, [&] {
     model::EntPtr e = model::TheStore().Find(id, model::kShape);
-    return e && !e->shape.IsNull() && BRepCheck_Analyzer(e->shape).IsValid();
+    return e && !e->shape.IsNull() && IsValidShape(e->shape);
   });
 }
+
+void SetKernelParallel(bool on) { model::SetKernelParallel(on); }
+bool KernelParallel() { return model::KernelParallel(); }
 
 std::string DescribeEntity(int id) {
   return Guard("DescribeEntity", std::string("#" + std::to_string(id) + " (error)"), [&] {

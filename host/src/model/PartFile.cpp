@@ -143,35 +143,122 @@ std::string Stem(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// The part file's text exactly as json's dump(1) lays it out, written directly: a part of many
+// shapes holds hundreds of thousands of faces and edges, and a json value built for each of
+// them costs as much as the geometry's own text.
+class PartText {
+ public:
+  explicit PartText(std::string& out) : out_(out) {}
+  // "key": at the depth; the value follows on the same line.
+  void Key(const char* key, unsigned depth) {
+    out_.append(depth, ' ');
+    out_ += '"';
+    out_ += key;
+    out_ += "\": ";
+  }
+  void Value(const json& v, unsigned depth) {
+    nlohmann::detail::serializer<json> s(nlohmann::detail::output_adapter<char, std::string>(out_), ' ');
+    s.dump(v, true, false, 1, depth);
+  }
+  void Int(long long v) { out_ += std::to_string(v); }
+  void Field(const char* key, long long v, unsigned depth, bool last = false) {
+    Key(key, depth);
+    Int(v);
+    out_ += last ? "\n" : ",\n";
+  }
+  void Field(const char* key, const json& v, unsigned depth, bool last = false) {
+    Key(key, depth);
+    Value(v, depth);
+    out_ += last ? "\n" : ",\n";
+  }
+  std::string& out() { return out_; }
+
+ private:
+  std::string& out_;
+};
+
+// Plain printable text that json writes as it stands.
+bool PlainText(const std::string& s) {
+  for (unsigned char c : s)
+    if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') return false;
+  return true;
+}
+
+bool HasFrame(const Entity& e) {
+  return e.cls == kDatum || e.cls == kPmi || e.cls == kBalloon || e.cls == kText || e.cls == kText2 ||
+         e.cls == kAnnotation || e.cls == kSketch || e.shape.IsNull();
+}
+
+// One entity's record at depth 2 (inside the entity list).
+void WriteEntity(PartText& w, Id id, const Entity& e, int geom, int index) {
+  std::string& out = w.out();
+  const bool sub = e.cls == kFace || e.cls == kEdge;
+  if (e.items.empty() && !e.hasRgb && !HasFrame(e) && e.text.empty() && e.record.empty() && PlainText(e.name)) {
+    out += "{\n";
+    w.Key("blanked", 3);
+    out += e.blanked ? "true,\n" : "false,\n";
+    w.Field("cls", e.cls, 3);
+    w.Field("color", e.color, 3);
+    if (!sub) w.Field("geom", geom, 3);
+    w.Field("id", id, 3);
+    if (sub) w.Field("index", index, 3);
+    w.Key("items", 3);
+    out += "[],\n";
+    w.Field("layer", e.layer, 3);
+    w.Key("name", 3);
+    out += '"';
+    out += e.name;
+    out += "\",\n";
+    if (sub) w.Field("owner", e.owner, 3);
+    w.Field("stamp", e.stamp, 3, true);
+    out += "  }";
+    return;
+  }
+  json j = {{"id", id},           {"cls", e.cls},         {"stamp", e.stamp},
+            {"layer", e.layer},  {"name", Text(e.name)}, {"color", e.color},
+            {"blanked", e.blanked}, {"items", Items(e.items)}};
+  if (e.hasRgb) j["rgb"] = {e.rgb[0], e.rgb[1], e.rgb[2]};
+  if (sub) {
+    j["owner"] = e.owner;
+    j["index"] = index;
+  } else if (!e.shape.IsNull()) {
+    j["geom"] = geom;
+  }
+  if (HasFrame(e)) j["frame"] = Frame(e.frame);
+  if (!e.text.empty()) j["text"] = Text(e.text);
+  if (!e.record.empty()) j["record"] = Hex(e.record);
+  w.Value(j, 2);
+}
+
+}  // namespace
+
 void SavePartFile(const std::string& path, bool asCopy) {
   if (path.empty()) Fail(Fault::kBadArgument, "empty path");
   const Store& s = TheStore();
   BRep_Builder b;
   TopoDS_Compound all;
   b.MakeCompound(all);
+  std::string entities;
+  PartText ew(entities);
   int geom = 0;
-  json ents = json::array();
+  bool first = true;
   for (const auto& [id, e] : s.All()) {
-    json j = {{"id", id},           {"cls", e->cls},         {"stamp", e->stamp},
-              {"layer", e->layer},  {"name", Text(e->name)}, {"color", e->color},
-              {"blanked", e->blanked}, {"items", Items(e->items)}};
-    if (e->hasRgb) j["rgb"] = {e->rgb[0], e->rgb[1], e->rgb[2]};
+    int index = 0, place = -1;
     if (e->cls == kFace || e->cls == kEdge) {
       EntPtr o = s.Find(e->owner);
       if (!o || !o->topo) Fail(Fault::kInvalidResult, "face or edge without its shape");
-      j["owner"] = e->owner;
-      j["index"] = e->cls == kFace ? o->topo->faces.FindIndex(e->shape) : o->topo->edges.FindIndex(e->shape);
+      index = e->cls == kFace ? o->topo->faces.FindIndex(e->shape) : o->topo->edges.FindIndex(e->shape);
     } else if (!e->shape.IsNull()) {
       b.Add(all, e->shape);
-      j["geom"] = geom++;
+      place = geom++;
     }
-    if (e->cls == kDatum || e->cls == kPmi || e->cls == kBalloon || e->cls == kText ||
-        e->cls == kText2 || e->cls == kAnnotation || e->cls == kSketch || e->shape.IsNull())
-      j["frame"] = Frame(e->frame);
-    if (!e->text.empty()) j["text"] = Text(e->text);
-    if (!e->record.empty()) j["record"] = Hex(e->record);
-    ents.push_back(std::move(j));
+    entities += first ? "[\n  " : ",\n  ";
+    first = false;
+    WriteEntity(ew, id, *e, place, index);
   }
+  entities += first ? "[]" : "\n ]";
   const Meta& m = s.meta();
   json layers = json::array();
   for (const auto& l : m.layers) layers.push_back({{"name", Text(l.name)}, {"state1", l.state1}, {"state2", l.state2}});
@@ -186,21 +273,28 @@ void SavePartFile(const std::string& path, bool asCopy) {
   std::ostringstream brep;
   // The mesh is made again when needed; kept in the file it would outweigh the geometry many times.
   BRepTools::Write(all, brep, false, false, TopTools_FormatVersion_CURRENT);
-  json doc = {{"format", kFormat},
-              {"version", kVersion},
-              {"name", Text(ThePart().partName)},
-              {"nextId", s.LastId() + 1},
-              {"clock", s.Clock()},
-              {"nextHistId", s.NextHistId()},
-              {"layers", layers},
-              {"activeLayer", m.activeLayer},
-              {"partItems", Items(m.partItems)},
-              {"history", hist},
-              {"planOps", ops},
-              {"nextPlanOp", m.nextPlanOp},
-              {"entities", ents},
-              {"brep", brep.str()}};
-  WriteWhole(path, doc.dump(1), Fault::kFileSave);
+  // Keys in the order json writes them (sorted).
+  std::string text;
+  PartText w(text);
+  text += "{\n";
+  w.Field("activeLayer", m.activeLayer, 1);
+  w.Field("brep", json(brep.str()), 1);
+  w.Field("clock", s.Clock(), 1);
+  w.Key("entities", 1);
+  text += entities;
+  text += ",\n";
+  w.Field("format", json(kFormat), 1);
+  w.Field("history", hist, 1);
+  w.Field("layers", layers, 1);
+  w.Field("name", Text(ThePart().partName), 1);
+  w.Field("nextHistId", s.NextHistId(), 1);
+  w.Field("nextId", s.LastId() + 1, 1);
+  w.Field("nextPlanOp", m.nextPlanOp, 1);
+  w.Field("partItems", Items(m.partItems), 1);
+  w.Field("planOps", ops, 1);
+  w.Field("version", kVersion, 1, true);
+  text += "}";
+  WriteWhole(path, text, Fault::kFileSave);
   if (asCopy) return;
   ThePart().path = path;
   ThePart().partName = Stem(path);

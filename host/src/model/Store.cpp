@@ -3,6 +3,7 @@
 #include "model/CreationGate.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include <BRepAdaptor_Curve.hxx>
@@ -29,6 +30,20 @@ Id Topology::FaceId(const TopoDS_Shape& f) const {
 Id Topology::EdgeId(const TopoDS_Shape& e) const {
   int i = edges.FindIndex(e);
   return i > 0 ? edgeIds[i - 1] : 0;
+}
+
+const TopTools_IndexedDataMapOfShapeListOfShape& Topology::EdgeFaces() const {
+  if (!edgeFaces_) {
+    auto map = std::make_unique<TopTools_IndexedDataMapOfShapeListOfShape>();
+    TopExp::MapShapesAndAncestors(body, TopAbs_EDGE, TopAbs_FACE, *map);
+    edgeFaces_ = std::move(map);
+  }
+  return *edgeFaces_;
+}
+
+const gp_Ax3& Placement::World() {
+  static const gp_Ax3 world;
+  return world;
 }
 
 const AtItem* Entity::FindItem(const std::string& itemName) const {
@@ -103,12 +118,30 @@ Id Store::Nearest(const gp_Pnt& p, int cls, double tie, const std::function<doub
 std::vector<Id> Store::Shapes() const { return OfClass(kShape); }
 
 std::vector<Id> Store::NewSince(Stamp since, int cls) const {
+  if (!stampsSorted_) {
+    std::sort(byStamp_.begin(), byStamp_.end());
+    byStamp_.erase(std::unique(byStamp_.begin(), byStamp_.end()), byStamp_.end());
+    stampsSorted_ = true;
+  }
   std::vector<Id> out;
-  for (auto it = byStamp_.upper_bound(since); it != byStamp_.end(); ++it) {
+  auto it = std::upper_bound(byStamp_.begin(), byStamp_.end(), std::make_pair(since, std::numeric_limits<Id>::max()));
+  for (; it != byStamp_.end(); ++it) {
     EntPtr e = Find(it->second);
-    if (e && (cls == -1 || e->cls == cls)) out.push_back(it->second);
+    if (e && e->stamp == it->first && (cls == -1 || e->cls == cls)) out.push_back(it->second);
   }
   return out;
+}
+
+void Store::NoteStamp(Stamp stamp, Id id) {
+  // Left-behind pairs are dropped once they outnumber the records.
+  if (byStamp_.size() > 2 * ents_.size() + 64) {
+    byStamp_.clear();
+    for (const auto& [eid, e] : ents_) byStamp_.emplace_back(e->stamp, eid);
+    stampsSorted_ = false;
+  }
+  if (!byStamp_.empty() && byStamp_.back() == std::make_pair(stamp, id)) return;
+  if (!byStamp_.empty() && byStamp_.back().first > stamp) stampsSorted_ = false;
+  byStamp_.emplace_back(stamp, id);
 }
 
 Id Store::OwnerShape(Id id) const {
@@ -146,16 +179,17 @@ void Store::Assign(Id id, EntPtr e) {
   auto it = ents_.find(id);
   index_.Changed(id, it != ents_.end() ? it->second.get() : nullptr, e.get());
   if (it != ents_.end()) {
-    byStamp_.erase(it->second->stamp);
     if (e) {
+      const bool restamped = e->stamp != it->second->stamp;
       it->second = std::move(e);
-      byStamp_[it->second->stamp] = id;
+      if (restamped) NoteStamp(it->second->stamp, id);
     } else {
       ents_.erase(it);
     }
   } else if (e) {
-    byStamp_[e->stamp] = id;
+    const Stamp stamp = e->stamp;
     ents_.emplace(id, std::move(e));
+    NoteStamp(stamp, id);
   }
 }
 
@@ -439,9 +473,9 @@ bool Store::EraseFaces(const std::vector<Id>& faces) {
 
 std::shared_ptr<Topology> BuildTopology(const TopoDS_Shape& body) {
   auto t = std::make_shared<Topology>();
-  TopExp::MapShapes(body, TopAbs_FACE, t->faces);
-  TopExp::MapShapes(body, TopAbs_EDGE, t->edges);
-  TopExp::MapShapesAndAncestors(body, TopAbs_EDGE, TopAbs_FACE, t->edgeFaces);
+  t->body = body;
+  t->faces = ShapeOrder(body, TopAbs_FACE);
+  t->edges = ShapeOrder(body, TopAbs_EDGE);
   t->faceIds.assign(t->faces.Extent(), 0);
   t->edgeIds.assign(t->edges.Extent(), 0);
   return t;
@@ -470,7 +504,7 @@ Id Store::AddEntity(Entity e) {
   return id;
 }
 
-void Store::AddPieces(Id owner, int cls, const TopTools_IndexedMapOfShape& map, std::vector<Id>& ids,
+void Store::AddPieces(Id owner, int cls, const ShapeOrder& map, std::vector<Id>& ids,
                       int layer) {
   for (int i = 1; i <= map.Extent(); ++i) {
     if (ids[i - 1]) continue;
@@ -608,8 +642,8 @@ Id Store::Replace(const std::vector<Id>& inputs, const TopoDS_Shape& result,
   auto topo = BuildTopology(result);
 
   // Claims the successor of each old piece in the result: the first image not yet taken.
-  auto claim = [&](const TopTools_IndexedMapOfShape& oldMap, const std::vector<Id>& oldIds,
-                   const TopTools_IndexedMapOfShape& newMap, std::vector<Id>& newIds) {
+  auto claim = [&](const ShapeOrder& oldMap, const std::vector<Id>& oldIds, const ShapeOrder& newMap,
+                   std::vector<Id>& newIds) {
     for (int i = 1; i <= oldMap.Extent(); ++i) {
       const TopoDS_Shape& piece = oldMap(i);
       Id pid = oldIds[i - 1];
@@ -661,6 +695,7 @@ void Store::Reset(bool restartIds) {
   }
   ents_.clear();
   byStamp_.clear();
+  stampsSorted_ = true;
   index_.Clear();
   meta_ = std::make_shared<Meta>();
   SetHistory({});
@@ -678,10 +713,12 @@ void Store::Load(std::map<Id, EntPtr> ents, MetaPtr meta, std::vector<HistOp> hi
                  int nextHistId) {
   Reset(false);
   ents_ = std::move(ents);
+  byStamp_.clear();
   for (const auto& [id, e] : ents_) {
-    byStamp_[e->stamp] = id;
+    byStamp_.emplace_back(e->stamp, id);
     index_.Changed(id, nullptr, e.get());
   }
+  stampsSorted_ = false;
   meta_ = std::move(meta);
   for (const HistOp& h : history) nextHistId = std::max(nextHistId, h.id + 1);
   SetHistory(std::move(history));

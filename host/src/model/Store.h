@@ -23,6 +23,7 @@
 #include <gp_Trsf.hxx>
 
 #include "model/EntityIndex.h"
+#include "model/ShapeOrder.h"
 
 namespace ostrel::model {
 
@@ -65,13 +66,45 @@ struct AtItem {
 
 // Faces and edges of one shape in host order, with their entity ids. Shared edges appear once.
 struct Topology {
-  TopTools_IndexedMapOfShape faces;           // host order of faces (1-based in OCC)
-  TopTools_IndexedMapOfShape edges;           // host order of edges
-  TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;  // edge -> faces that hold it
+  TopoDS_Shape body;                          // the shape these are of
+  ShapeOrder faces;                           // host order of faces (1-based in OCC)
+  ShapeOrder edges;                           // host order of edges
   std::vector<Id> faceIds;                    // faceIds[i] names faces(i + 1)
   std::vector<Id> edgeIds;
   Id FaceId(const TopoDS_Shape& f) const;     // 0 when not a face of this shape
   Id EdgeId(const TopoDS_Shape& e) const;
+  // Edge -> the faces that hold it. Made on first use: few shapes of a part are ever asked,
+  // and the map weighs as much as the rest of a small shape's records.
+  const TopTools_IndexedDataMapOfShapeListOfShape& EdgeFaces() const;
+
+ private:
+  mutable std::unique_ptr<TopTools_IndexedDataMapOfShapeListOfShape> edgeFaces_;
+};
+
+// The placement of a datum, label or text. Most entities (faces and edges above all) have
+// none, so it is held apart and shared between the copies of a record; unset it is the
+// world frame.
+class Placement {
+ public:
+  Placement() = default;
+  Placement(const gp_Ax3& a) : ax_(std::make_shared<const gp_Ax3>(a)) {}
+  operator const gp_Ax3&() const { return Get(); }
+  const gp_Ax3& Get() const { return ax_ ? *ax_ : World(); }
+  const gp_Pnt& Location() const { return Get().Location(); }
+  const gp_Dir& Direction() const { return Get().Direction(); }
+  const gp_Dir& XDirection() const { return Get().XDirection(); }
+  const gp_Dir& YDirection() const { return Get().YDirection(); }
+  gp_Ax2 Ax2() const { return Get().Ax2(); }
+  void Transform(const gp_Trsf& t) { *this = Get().Transformed(t); }
+  void SetLocation(const gp_Pnt& p) {
+    gp_Ax3 a = Get();
+    a.SetLocation(p);
+    *this = a;
+  }
+
+ private:
+  static const gp_Ax3& World();
+  std::shared_ptr<const gp_Ax3> ax_;
 };
 
 // One entity. Copy, change and Put() a new record; never change a stored one.
@@ -85,12 +118,12 @@ struct Entity {
   bool hasRgb = false;
   unsigned char rgb[3] = {0, 0, 0};
   bool blanked = false;
+  Id owner = 0;                  // 43, 46: the shape entity
   std::vector<AtItem> items;
 
   TopoDS_Shape shape;            // 42 body; 43 face / 46 edge as located in the owner; curves edge; 70 vertex
-  Id owner = 0;                  // 43, 46: the shape entity
   std::shared_ptr<const Topology> topo;  // 42 only
-  gp_Ax3 frame;                  // datums, labels: placement
+  Placement frame;               // datums, labels: placement
   std::string text;              // texts, labels
   std::vector<unsigned char> record;  // class-specific host record bytes kept as the caller set them
 
@@ -289,10 +322,16 @@ class Store {
   void DropLastHistory();
   void SetHistory(std::vector<HistOp> h);
   // New entities for the pieces of map whose ids are still 0 (layer -1: the active one).
-  void AddPieces(Id owner, int cls, const TopTools_IndexedMapOfShape& map, std::vector<Id>& ids, int layer);
+  void AddPieces(Id owner, int cls, const ShapeOrder& map, std::vector<Id>& ids, int layer);
 
   std::map<Id, EntPtr> ents_;
-  std::map<Stamp, Id> byStamp_;
+  // (stamp, id) of every record as it was stored, oldest first, for NewSince: a record that
+  // went or took a new stamp leaves its old pair behind, which NewSince passes over and a
+  // rebuild drops. A pair stored out of order (undo brings an old record back) waits for the
+  // next NewSince to sort it in. A fraction of an ordered map's memory per entity.
+  mutable std::vector<std::pair<Stamp, Id>> byStamp_;
+  mutable bool stampsSorted_ = true;
+  void NoteStamp(Stamp stamp, Id id);
   mutable EntityIndex index_;        // boxes are made by the first pick that needs them
   MetaPtr meta_;
   struct Counters {

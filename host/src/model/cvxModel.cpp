@@ -114,6 +114,7 @@ std::vector<Id> Boolean(int code, Id base, const std::vector<Id>& tools, bool ke
   }
   op->SetArguments(args);
   op->SetTools(toolShapes);
+  op->SetRunParallel(KernelParallel());
   op->Build();
   if (!op->IsDone() || op->HasErrors()) Fail(Fault::kNotDone, "boolean");
   bool solidBase = TopExp_Explorer(b->shape, TopAbs_SOLID).More();

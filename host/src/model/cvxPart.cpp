@@ -172,9 +172,9 @@ int cvxPartInqEdgeFaces(int edge, int* count, int** ids) {
     EntPtr e = NeedEntity(edge, kEdge);
     EntPtr owner = NeedEntity(e->owner);
     std::vector<Id> out;
-    int k = owner->topo->edgeFaces.FindIndex(e->shape);
+    int k = owner->topo->EdgeFaces().FindIndex(e->shape);
     if (k > 0)
-      for (TopTools_ListIteratorOfListOfShape it(owner->topo->edgeFaces(k)); it.More(); it.Next()) {
+      for (TopTools_ListIteratorOfListOfShape it(owner->topo->EdgeFaces()(k)); it.More(); it.Next()) {
         Id f = owner->topo->FaceId(it.Value());
         if (f && std::find(out.begin(), out.end(), f) == out.end()) out.push_back(f);
       }

@@ -256,7 +256,7 @@ Id Combine(int method, Id target, const TopoDS_Shape& body) {
   tools.Append(body);
   op->SetArguments(args);
   op->SetTools(tools);
-  op->SetRunParallel(false);
+  op->SetRunParallel(KernelParallel());
   op->Build();
   if (!op->IsDone() || op->HasErrors()) Fail(Fault::kNotDone, "combination with the target");
   Handle(BRepTools_History) hist = op->History();
