@@ -17,7 +17,6 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
-
 #include "model/Kernel.h"
 #include "commands/CmdKernel.h"
 #include "commands/KernelBudget.h"
