@@ -3,14 +3,12 @@
 
 #include "Conv2DTo3DAddPlan.h"
 #include "Conv2DTo3DRefD.h"
-#include "curve_support.h"
+#include "conversion_support.h"
 #include "ostrel/form.h"
 
 namespace {
 
-const char kForm[] = "Kv2DTo3D";
-
-class Conv2DFormTest : public CurvePluginTest {
+class Conv2DFormTest : public ConversionFormTest {
  protected:
   // The file name of the picture a field shows.
   static std::string Picture(int field) {
@@ -22,24 +20,7 @@ class Conv2DFormTest : public CurvePluginTest {
     const std::vector<std::string> log = Log();
     return int(std::count(log.begin(), log.end(), "event: " + event));
   }
-  // The automatic switch: a one-entry field, selected for the automatic mode.
-  void Automatic(bool on) {
-    FillItem(25, "auto");
-    Select(25, on ? 1 : 0);
-  }
   std::string Layer() { return std::string(&Var<char>("VgKv2DTo3DAddPlanLayer")); }
-  // Assigns the curves to the view button's slot as a user would: button, pick, apply. The
-  // sub-command runs above the conversion form, which stays open with its slots.
-  int AssignView(int button, const IdList& curves) {
-    if (ostrel::ActiveCommand() != kForm) StartCommand(kForm);
-    Callback(button);
-    EXPECT_EQ((std::vector<std::string>{kForm, "Kv2DTo3DAddPlan"}), ostrel::ActiveCommands());
-    PickIdsInto(1, curves);
-    const int result = Apply();
-    EndCommand();
-    EXPECT_EQ(kForm, ostrel::ActiveCommand()) << "back in the conversion form";
-    return result;
-  }
 };
 
 TEST_F(Conv2DFormTest, FieldVisibilityPerMode) {
