@@ -9,6 +9,21 @@
 #include "jobs.h"
 #include "ostrel/part.h"
 
+// Three drawn circles in one hole table: the centre drill row and two diameters.
+inline constexpr char kThreeHoleTable[] =
+    "load KV_HoleCAM\n"
+    "circle 10 10 0 2.5\n"
+    "circle 30 10 0 2.5\n"
+    "circle 30 40 0 4\n"
+    "run KvHoleCAM\n"
+    "form KvHoleCAM\n"
+    "callback 4\n"
+    "pick 1 curve at 10 12.5 0\n"
+    "pick 1 curve at 30 12.5 0\n"
+    "pick 1 curve at 30 44 0\n"
+    "apply\n"
+    "end\n";
+
 class JobTest : public HostFixture {
  protected:
   // How many entities of the class the part holds.

@@ -19,20 +19,6 @@ using child_run::InChild;
 
 namespace {
 
-constexpr char kHoles[] =
-    "load KV_HoleCAM\n"
-    "circle 10 10 0 2.5\n"
-    "circle 30 10 0 2.5\n"
-    "circle 30 40 0 4\n"
-    "run KvHoleCAM\n"
-    "form KvHoleCAM\n"
-    "callback 4\n"
-    "pick 1 curve at 10 12.5 0\n"
-    "pick 1 curve at 30 12.5 0\n"
-    "pick 1 curve at 30 44 0\n"
-    "apply\n"
-    "end\n";
-
 constexpr char kInspection[] =
     "load KV_ElecUtil\n"
     "box 0 0 0 100 80 30\n"
@@ -101,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Writer{"capture", "box 0 0 0 10 10 10\nview iso\n", "capture shot.bmp 400 300\n", "out", "shot.bmp",
                64 * 1024, "cannot write"},
-        Writer{"table_file", kHoles, "form KvHoleCAM\ntable 22 holes.txt\n", "out", "holes.txt", 40,
+        Writer{"table_file", kThreeHoleTable, "form KvHoleCAM\ntable 22 holes.txt\n", "out", "holes.txt", 40,
                "cannot write"},
         Writer{"text_report", kInspection,
                "answer response 1\nanswer filedialog point.txt\ncallback 4\n", "out", "point.txt", 20,

@@ -19,25 +19,10 @@ class TableJobTest : public JobTest {
   bool Printed(const std::string& s) const { return out.str().find(s) != std::string::npos; }
 };
 
-// Three drawn circles in one hole table: the centre drill row and two diameters.
-constexpr char kHoles[] =
-    "load KV_HoleCAM\n"
-    "circle 10 10 0 2.5\n"
-    "circle 30 10 0 2.5\n"
-    "circle 30 40 0 4\n"
-    "run KvHoleCAM\n"
-    "form KvHoleCAM\n"
-    "callback 4\n"
-    "pick 1 curve at 10 12.5 0\n"
-    "pick 1 curve at 30 12.5 0\n"
-    "pick 1 curve at 30 44 0\n"
-    "apply\n"
-    "end\n";
-
 }  // namespace
 
 TEST_F(TableJobTest, CellsCombosRowsAndTheTableFile) {
-  ASSERT_EQ(0, Run(std::string(kHoles) +
+  ASSERT_EQ(0, Run(std::string(kThreeHoleTable) +
                    "rows 22\n"
                    "cell 22 1 1\n"
                    "combo 22 1 4\n"
@@ -84,7 +69,7 @@ TEST_F(TableJobTest, BadTableLinesStopWithTheirReason) {
   for (const auto& c : cases) {
     ostrel::UnloadAllPlugins();
     ostrel::ResetSession(installDir.string());
-    EXPECT_EQ(1, Run(std::string(kHoles) + c.line + "\n")) << c.line;
+    EXPECT_EQ(1, Run(std::string(kThreeHoleTable) + c.line + "\n")) << c.line;
     EXPECT_NE(std::string::npos, err.str().find(c.reason)) << c.line << "\n" << err.str();
   }
   ostrel::UnloadAllPlugins();
