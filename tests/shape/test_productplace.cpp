@@ -41,15 +41,6 @@ class ProductPlaceTest : public ShapePluginTest {
     return 0;
   }
   void Press(int field, int n) { ASSERT_EQ(ostrel::FireCallbackValue(field, n), 0); }
-  // The user's choice of entry index + 1 of a list (index -1: none), and a check.
-  void Choose(int field, int index) {
-    Select(field, index + 1);
-    Callback(field);
-  }
-  void Tick(int field, int state) {
-    Check(field, state);
-    Callback(field);
-  }
 };
 
 // ---- KvMoveProd ----

@@ -59,6 +59,17 @@ class ShapePluginTest : public HostFixture, public ShapeModel {
     LoadPlugin("KV_ShapeUtil");
   }
 
+  // The user's choice of entry index + 1 of a list (index -1: none), and a check, each with the
+  // callback the form sends.
+  void Choose(int field, int index) {
+    Select(field, index + 1);
+    Callback(field);
+  }
+  void Tick(int field, int state) {
+    Check(field, state);
+    Callback(field);
+  }
+
   // A function of the loaded plug-in by its exported name.
   template <class F>
   F Fn(const char* name, const char* plugin = "KV_ShapeUtil") {

@@ -64,15 +64,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 class StockTest : public ShapePluginTest {
  protected:
-  // The user's choice of entry index + 1 of a list, and a check.
-  void Choose(int field, int index) {
-    Select(field, index + 1);
-    Callback(field);
-  }
-  void Tick(int field, int state) {
-    Check(field, state);
-    Callback(field);
-  }
   // The box (10..30, 0..20, 0..5) picked into field 21.
   int StartWithBlock() {
     const int part = Box({10, 0, 0}, {30, 20, 5});
