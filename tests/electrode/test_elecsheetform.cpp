@@ -13,6 +13,7 @@
 #include "RegistryValues.h"
 #include "ostrel/view.h"
 #include "test_export_support.h"
+#include "test_sheet_pictures.h"
 
 namespace {
 
@@ -177,25 +178,6 @@ TEST_F(ElecSheetFormTest, TheTestFlowDimensionsTheElectrodesQuietlyAndAddsASetEa
   EXPECT_EQ(Dims(), 2 * once) << "a second set, the first kept";
 }
 
-// The size a PNG's header gives.
-std::pair<unsigned, unsigned> PngSize(const std::string& png) {
-  auto be32 = [&](size_t at) {
-    return static_cast<unsigned>(static_cast<unsigned char>(png[at])) << 24 |
-           static_cast<unsigned>(static_cast<unsigned char>(png[at + 1])) << 16 |
-           static_cast<unsigned>(static_cast<unsigned char>(png[at + 2])) << 8 |
-           static_cast<unsigned>(static_cast<unsigned char>(png[at + 3]));
-  };
-  return png.size() >= 24 ? std::pair{be32(16), be32(20)} : std::pair{0u, 0u};
-}
-
-// Column and row (from 0) of an address such as "B12".
-std::pair<int, int> CellAt(const std::string& address) {
-  size_t i = 0;
-  int col = 0;
-  while (i < address.size() && std::isalpha(static_cast<unsigned char>(address[i]))) col = col * 26 + (address[i++] - 'A' + 1);
-  return {col - 1, std::stoi(address.substr(i)) - 1};
-}
-
 TEST_F(ElecSheetFormTest, TheSheetOfEachElectrodeCarriesTheFormsTextsAndFivePictures) {
   Electrodes();
   StartCommand(kForm);
@@ -234,16 +216,16 @@ TEST_F(ElecSheetFormTest, TheSheetOfEachElectrodeCarriesTheFormsTextsAndFivePict
         EXPECT_EQ(cells[address], names[k]);
       } else if (std::find(pictures.begin(), pictures.end(), placeholder) != pictures.end()) {
         EXPECT_FALSE(cells.contains(address)) << placeholder << " is emptied under its picture";
-        pictureCells.insert(CellAt(address));
+        pictureCells.insert(SheetCellAt(address));
       }
     }
     ASSERT_EQ(pictureCells.size(), 5u);
     ASSERT_EQ(s["pictures"].size(), 5u);
-    // Each picture lies inside the merged area of one picture cell (fitted and centred there).
+    // Each picture lies inside the merged area of one picture cell.
     auto areaOf = [&](std::pair<int, int> at) -> std::optional<std::pair<std::pair<int, int>, std::pair<int, int>>> {
       for (const json& m : s["merges"]) {
         const std::string ref = m.get<std::string>();
-        const auto lo = CellAt(ref.substr(0, ref.find(':'))), hi = CellAt(ref.substr(ref.find(':') + 1));
+        const auto lo = SheetCellAt(ref.substr(0, ref.find(':'))), hi = SheetCellAt(ref.substr(ref.find(':') + 1));
         if (at.first >= lo.first && at.first <= hi.first && at.second >= lo.second && at.second <= hi.second)
           return std::pair{lo, hi};
       }
@@ -257,8 +239,11 @@ TEST_F(ElecSheetFormTest, TheSheetOfEachElectrodeCarriesTheFormsTextsAndFivePict
       EXPECT_TRUE(pictureCells.count(from->first)) << p.dump();
       const std::optional<std::string> png = xlsxtest::ZipEntry(Output(), p["image"].get<std::string>());
       ASSERT_TRUE(png.has_value());
-      EXPECT_EQ(PngSize(*png), (std::pair{1280u, 1024u}));
+      const auto [w, h] = xlsxtest::PngSize(*png);
+      EXPECT_EQ(std::max(w, h), 1280u) << p.dump();
     }
+    // Taken in the proportion of its cells, each picture fills them, a point in from the top left.
+    ExpectPicturesFillTheirAreas(s, Output(), 1, 2);
   }
 
   // The workbook is open in Excel now: the next run stops before any model work.

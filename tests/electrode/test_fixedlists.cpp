@@ -13,6 +13,7 @@
 #include "RegistryValues.h"
 #include "test_display_support.h"
 #include "test_export_support.h"
+#include "test_sheet_pictures.h"
 
 namespace {
 
@@ -34,16 +35,6 @@ std::string Column(int c) {
 std::string Cell(const json& sheet, const std::string& address) { return xlsxtest::CellText(sheet, address); }
 
 std::string Cell(const json& sheet, int row, int col) { return Cell(sheet, Column(col) + std::to_string(row)); }
-
-// Width and height of a PNG from its header.
-std::pair<uint32_t, uint32_t> PngSize(const std::string& png) {
-  auto be = [&](size_t at) {
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(png[at + i]);
-    return v;
-  };
-  return png.size() < 24 ? std::pair<uint32_t, uint32_t>{0, 0} : std::pair{be(16), be(20)};
-}
 
 // Where the blocks of the product part list lie: 3 across, 5 down, 13 rows and 8 columns apart.
 // The placeholders of a block relative to its top-left cell.
@@ -182,19 +173,19 @@ TEST_F(FixedListTest, PartListHasFifteenBlocksASheetWithFixedTextsAndPicturesInT
           EXPECT_EQ(at("%FINISHGAP"), "0.01");
           EXPECT_EQ(at("%ROUGHNUM"), "1");
           EXPECT_EQ(at("%FINISHNUM"), "1");
-          // The picture keeps its 5 to 4 in the block's merged area (325.5 x 144 points, 3 in
-          // from the top left, 5 less in each size): full height, centred across, so it starts
-          // 3 + (320.5 - 173.75) / 2 = 76.375 points in, 2.875 into the block's second column.
+          // The picture is taken in the proportion of the block's merged area (325.5 x 144
+          // points, 3 in from the top left, 5 less in each size: 320.5 x 139) and fills it, to
+          // within a pixel of the capture's whole pixels.
           const json& pic = sheet["pictures"][k];
-          EXPECT_EQ(pic["from"][0], c);
+          EXPECT_EQ(pic["from"][0], c - 1);
           EXPECT_EQ(pic["from"][2], r + 1);
-          EXPECT_NEAR(pic["from"][1].get<double>(), 2.875 * 12700.0, 2.0);
-          EXPECT_NEAR(pic["from"][3].get<double>(), 3 * 12700.0, 2.0);
-          EXPECT_NEAR(pic["ext"][0].get<double>(), 139 * 1.25 * 12700.0, 2.0);
-          EXPECT_NEAR(pic["ext"][1].get<double>(), 139 * 12700.0, 2.0);
+          EXPECT_NEAR(pic["from"][1].get<double>(), 3 * 12700.0, 2.0);
+          EXPECT_NEAR(pic["from"][3].get<double>(), 3 * 12700.0, 0.75 * 12700.0);
+          EXPECT_NEAR(pic["ext"][0].get<double>(), 320.5 * 12700.0, 2.0);
+          EXPECT_NEAR(pic["ext"][1].get<double>(), 139 * 12700.0, 0.75 * 12700.0);
           const auto png = xlsxtest::ZipEntry(Output("partList"), pic["image"].get<std::string>());
           ASSERT_TRUE(png.has_value());
-          EXPECT_EQ(PngSize(*png), std::make_pair(1280u, 1024u));
+          EXPECT_EQ(xlsxtest::PngSize(*png), std::make_pair(1280u, 555u));
         } else {
           for (const char* emptied : {"%PARTNO", "%SIZE", "%MAT", "%ROUGHGAP", "%FINISHGAP", "%ROUGHNUM", "%FINISHNUM"})
             EXPECT_EQ(at(emptied), "") << emptied;
@@ -300,6 +291,44 @@ TEST_F(FixedListTest, PicturesThatCannotBeTakenLeaveTheTextsAndEmptyTheirCells) 
   EXPECT_EQ(Cell(sheet, BlockRow(1) + 8, BlockCol(1) + 1), "E03");
   // Each electrode tried every picture cell; the last call emptied them all.
   for (int k = 0; k < 15; ++k) EXPECT_EQ(Cell(sheet, BlockRow(k) + 2, BlockCol(k)), "") << k;
+}
+
+// Each picture is taken in the proportion of the template's picture area, 1280 pixels on its
+// longer side, and fills the area 3 points in from its top left, 5 less each way: the product's
+// wide block and a tall area of another template.
+TEST_F(FixedListTest, PartListPicturesAreTakenInTheProportionOfTheirAreaAndFillIt) {
+  // Columns A:B of 10 characters (52.5 points each), rows 1..20 of 15: 100 x 295 points of room.
+  const std::string tall =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet "
+      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetFormatPr defaultRowHeight=\"15\"/>"
+      "<cols><col min=\"1\" max=\"2\" width=\"10\" customWidth=\"1\"/></cols><sheetData>"
+      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>%ISOVIEW</t></is></c></row>"
+      "<row r=\"21\"><c r=\"A21\" t=\"inlineStr\"><is><t>%PARTNO</t></is></c></row>"
+      "</sheetData><mergeCells count=\"1\"><mergeCell ref=\"A1:B20\"/></mergeCells></worksheet>";
+  const struct {
+    const char* name;
+    std::string sheet;  // empty: the product template as it is
+    std::pair<uint32_t, uint32_t> image;
+  } cases[] = {{"product block", "", {1280, 555}}, {"tall area", tall, {434, 1280}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshPart(2, "partList");
+    if (!c.sheet.empty()) {
+      xlsxtest::Parts parts = xlsxtest::FolderParts(fs::path(VEMRA_SOURCE_DIR) / "product/Vemra/db/ElecPartList.xlsx.d");
+      parts["xl/worksheets/sheet1.xml"] = c.sheet;
+      xlsxtest::Zip(Product("ElecPartList.xlsx"), parts);
+    }
+    EXPECT_EQ(Run("ElecPartList"), 0);
+    EXPECT_TRUE(Boxes().empty());
+    const json sheet = Read(Output("partList"))["sheets"][0];
+    ASSERT_EQ(sheet["pictures"].size(), c.sheet.empty() ? 2u : 1u);
+    ExpectPicturesFillTheirAreas(sheet, Output("partList"), 3, 5);
+    for (const json& pic : sheet["pictures"]) {
+      const auto png = xlsxtest::ZipEntry(Output("partList"), pic["image"].get<std::string>());
+      ASSERT_TRUE(png.has_value());
+      EXPECT_EQ(xlsxtest::PngSize(*png), c.image);
+    }
+  }
 }
 
 // --- Purchase order -------------------------------------------------------------------------

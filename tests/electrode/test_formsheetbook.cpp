@@ -193,12 +193,15 @@ TEST_F(FormSheetBookTest, OneSheetPerElectrodeWithTheFormsTextsAndFivePictures) 
   EXPECT_EQ(j["sheets"][3]["cells"], t["sheets"][0]["cells"]);
   EXPECT_TRUE(j["sheets"][3]["pictures"].empty());
 
-  // Five pictures of 1280 x 1024 for each of the three, in their order.
+  // Five pictures for each of the three, in their order, each 1280 across and as high as the
+  // proportion of its cells asks: the template's four small areas are near square, the layout
+  // area twice as wide as high.
+  const double heights[5] = {1245, 1245, 1245, 1245, 620};
   ASSERT_EQ(gShots.size(), 15u);
   for (size_t k = 0; k < gShots.size(); ++k) {
     EXPECT_EQ(gShots[k].file, kFivePictures[k % 5]) << k;
-    EXPECT_EQ(gShots[k].width, 1280.0);
-    EXPECT_EQ(gShots[k].height, 1024.0);
+    EXPECT_EQ(gShots[k].width, 1280.0) << k;
+    EXPECT_EQ(gShots[k].height, heights[k % 5]) << k;
   }
   // The jig hidden and the body see-through only in the top picture; the workpiece only in the
   // layout pictures.

@@ -327,10 +327,9 @@ TEST_F(PartListTest, SevenElectrodesFillSevenBlocksAndTheDisplayComesBack) {
       EXPECT_EQ(at(8, 1), k < 4 ? "E0" + std::to_string(k + 1) : "F0" + std::to_string(k - 3));
       EXPECT_EQ(at(9, 1), k < 4 ? "Cu" : "");
       EXPECT_EQ(at(11, 1), k < 4 ? "2" : "0");
-      // The picture lies in the block's merged area, 3 points down, centred across (it starts
-      // in the block's second column, PicturesSitInset... below).
+      // The picture fills the block's merged area from 3 points in (PicturesSitInset... below).
       const json& pic = sheet["pictures"][k];
-      EXPECT_EQ(pic["from"][0], c + 1);
+      EXPECT_EQ(pic["from"][0], c);
       EXPECT_EQ(pic["from"][2], r + 1);
       EXPECT_TRUE(pic["png"].get<bool>());
     } else {
@@ -365,14 +364,14 @@ TEST_F(PartListTest, PicturesSitInsetInTheirMergedAreaAndExcelFailingChangesNoth
   EXPECT_EQ(Fn<CommandFn>("CreatePartList")(), 0);
   json pic = Read(Output("partList"))["sheets"][0]["pictures"][0];
   // Columns A 14, B:C 8, D 14, E:G 6 characters (325.5 points), rows 3..8 of 24 points; less
-  // 5 each way that leaves 320.5 x 139. The 5 to 4 picture takes the full height, 173.75 wide,
-  // centred: 3 + (320.5 - 173.75) / 2 = 76.375 points in, 2.875 into column B.
-  EXPECT_NEAR(pic["ext"][0].get<double>(), 139 * 1.25 * 12700.0, 2.0);
-  EXPECT_NEAR(pic["ext"][1].get<double>(), 139 * 12700.0, 2.0);
-  EXPECT_EQ(pic["from"][0], 1);
+  // 5 each way that leaves 320.5 x 139. The picture is taken in that proportion and fills it
+  // from 3 points in, to within a pixel of the capture's whole pixels.
+  EXPECT_NEAR(pic["ext"][0].get<double>(), 320.5 * 12700.0, 2.0);
+  EXPECT_NEAR(pic["ext"][1].get<double>(), 139 * 12700.0, 0.75 * 12700.0);
+  EXPECT_EQ(pic["from"][0], 0);
   EXPECT_EQ(pic["from"][2], 2);
-  EXPECT_NEAR(pic["from"][1].get<double>(), 2.875 * 12700.0, 2.0);
-  EXPECT_NEAR(pic["from"][3].get<double>(), 3 * 12700.0, 2.0);
+  EXPECT_NEAR(pic["from"][1].get<double>(), 3 * 12700.0, 2.0);
+  EXPECT_NEAR(pic["from"][3].get<double>(), 3 * 12700.0, 0.75 * 12700.0);
 
   Fn<void (*)()>("ExcelCloseAll")();
   fs::remove(Output("partList"));
@@ -439,8 +438,9 @@ TEST_F(PartListTest, EachPictureShowsItsElectrodeAndJigTurnedByTheOppositeView) 
     image.format = PNG_FORMAT_RGB;
     std::vector<unsigned char> px(PNG_IMAGE_SIZE(image));
     ASSERT_TRUE(png_image_finish_read(&image, nullptr, px.data(), 0, nullptr));
+    // 320.5 x 139 points of room, taken 1280 wide.
     EXPECT_EQ(image.width, 1280u);
-    EXPECT_EQ(image.height, 1024u);
+    EXPECT_EQ(image.height, 555u);
     struct Hue {
       long n = 0;
       double x = 0, y = 0;

@@ -2,7 +2,7 @@
 """Reads a saved workbook with openpyxl and prints what the tests check, as JSON.
 
 Usage: read_xlsx.py WORKBOOK. Prints {"error": ...} and exits 1 when openpyxl refuses it.
-Pictures are read from the drawing parts with openpyxl's own drawing reader, so that the
+Merged areas come with their size in points ("areas"). Pictures are read from the drawing parts with openpyxl's own drawing reader, so that the
 check does not need Pillow.
 """
 import json
@@ -48,6 +48,30 @@ def pictures(archive, sheet_part):
     return out
 
 
+def area_points(ws, rng):
+    """The width and height in points of a merged range, as a spreadsheet lays the sheet out:
+    a column of w characters is trunc((256 w + 18) / 256 * 7) pixels of 3/4 point."""
+    fmt = ws.sheet_format
+    default_px = 64.0
+    if fmt.defaultColWidth:
+        default_px = int((256 * float(fmt.defaultColWidth) + 18) / 256 * 7)
+    groups = [(d.min, d.max, d.width) for d in ws.column_dimensions.values()
+              if d.min is not None and d.max is not None and d.width]
+    width = 0.0
+    for col in range(rng.min_col, rng.max_col + 1):
+        px = default_px
+        for lo, hi, w in groups:
+            if lo <= col <= hi:
+                px = int((256 * w + 18) / 256 * 7)
+        width += px * 0.75
+    default_pt = float(fmt.defaultRowHeight or 15)
+    height = 0.0
+    for row in range(rng.min_row, rng.max_row + 1):
+        dim = ws.row_dimensions.get(row) if row in ws.row_dimensions else None
+        height += dim.height if dim is not None and dim.height else default_pt
+    return [width, height]
+
+
 def main():
     path = sys.argv[1]
     try:
@@ -72,6 +96,7 @@ def main():
             "name": ws.title,
             "cells": cells,
             "merges": sorted(str(m) for m in ws.merged_cells.ranges),
+            "areas": {str(m): area_points(ws, m) for m in ws.merged_cells.ranges},
             "pictures": pictures(archive, parts[ws.title]),
             "print_area": ws.print_area,
             "widths": widths,

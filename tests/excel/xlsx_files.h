@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -76,6 +78,16 @@ inline std::optional<std::string> ZipEntry(const fs::path& file, const std::stri
   }
   zip_discard(z);
   return out;
+}
+
+// Width and height of a PNG from its header; 0 x 0 for anything shorter.
+inline std::pair<uint32_t, uint32_t> PngSize(const std::string& png) {
+  auto be = [&](size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(png[at + i]);
+    return v;
+  };
+  return png.size() < 24 ? std::pair<uint32_t, uint32_t>{0, 0} : std::pair{be(16), be(20)};
 }
 
 inline fs::path TemplateFolder() { return fs::path(VEMRA_SOURCE_DIR) / "tests/excel/data/Fill.xlsx.d"; }

@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kBlocksPerSheet = 15;
 const char kPicture[] = "c:\\temp\\isoView.bmp";
+// The longer side of a picture taken in its area's proportion.
+constexpr double kPictureSide = 1280;
 
 std::vector<int> Listed(int (*inquire)(int*, int**)) {
   int n = 0, *ids = nullptr;
@@ -84,7 +86,7 @@ std::vector<std::pair<const char*, std::string>> BlockTexts(const ElecInfo& e) {
 
 }  // namespace
 
-std::string CapturePartPicture(const ElecInfo& e, int viewDir) {
+std::string CapturePartPicture(const ElecInfo& e, int viewDir, PartPictureSize size) {
   std::vector<int> ids = e.bodyIds;
   ids.insert(ids.end(), e.jigIds.begin(), e.jigIds.end());
   const std::string active = ActiveLayerName();
@@ -108,7 +110,7 @@ std::string CapturePartPicture(const ElecInfo& e, int viewDir) {
   CreateDirectoryA("c:\\temp", nullptr);
   // A capture that fails must not leave the previous electrode's picture to be taken.
   DeleteFileA(kPicture);
-  CaptureView(kPicture, 1280, 1024);
+  CaptureView(kPicture, size.width, size.height);
   return kPicture;
 }
 
@@ -127,7 +129,7 @@ int CollectVisibleEntities(int shownOnly, int** ids) {
   return static_cast<int>(all.size());
 }
 
-SheetPass PartListPass(const ElecInfo* record) {
+SheetPass PartListPass(const ElecInfo* record, PartPictureSize size) {
   const MoldAttributes mold = ReadMoldAttributes();
   SheetPass pass = {
       {.key = "%MOLDNO", .text = mold.moldNo},
@@ -136,8 +138,8 @@ SheetPass PartListPass(const ElecInfo* record) {
       {.key = "%DATE", .firstOnly = true, .text = TodayText()},
   };
   if (record) {
-    pass.push_back({.key = "%ISOVIEW", .kind = Placeholder::kPicture, .firstOnly = true, .picture = [e = *record] {
-                      return CapturePartPicture(e, OppositeElecDir(e.dir));
+    pass.push_back({.key = "%ISOVIEW", .kind = Placeholder::kPicture, .firstOnly = true, .picture = [e = *record, size] {
+                      return CapturePartPicture(e, OppositeElecDir(e.dir), size);
                     }});
   } else {
     pass.push_back({.key = "%ISOVIEW"});
@@ -152,8 +154,11 @@ int WritePartListPages(const std::vector<ElecInfo>& records, const char* templat
   const int n = static_cast<int>(records.size());
   if (n == 0) return 1;
   WorkbookPlan plan{.templatePath = templatePath, .output = output, .inset = {3, 5}};
-  for (int i = 0; i < n; ++i) fill(plan, &records[static_cast<size_t>(i)], i / kBlocksPerSheet);
-  fill(plan, nullptr, (n - 1) / kBlocksPerSheet);
+  PartPictureSize size;
+  AreaCaptureSize(PictureAreaRatios(templatePath, {"%ISOVIEW"}, plan.inset), "%ISOVIEW", kPictureSide, kPictureSide,
+                  &size.width, &size.height);
+  for (int i = 0; i < n; ++i) fill(plan, &records[static_cast<size_t>(i)], i / kBlocksPerSheet, size);
+  fill(plan, nullptr, (n - 1) / kBlocksPerSheet, size);
   int done = 0;
   plan.afterPass = [&done, n](int, int) {
     if (done < n) cvxProgress(10 + 90 * done++ / n);
@@ -168,9 +173,10 @@ int WritePartListPages(const std::vector<ElecInfo>& records, const char* templat
 }
 
 int WritePartListBook(std::vector<ElecInfo> records, const char* templatePath, const char* output) {
-  return WritePartListPages(records, templatePath, output, [](WorkbookPlan& plan, const ElecInfo* record, int page) {
-    PlanSheet(plan, page).passes.push_back(PartListPass(record));
-  });
+  return WritePartListPages(records, templatePath, output,
+                            [](WorkbookPlan& plan, const ElecInfo* record, int page, PartPictureSize size) {
+                              PlanSheet(plan, page).passes.push_back(PartListPass(record, size));
+                            });
 }
 
 int CreatePartList() {

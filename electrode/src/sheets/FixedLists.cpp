@@ -32,11 +32,11 @@ std::vector<ElecInfo> RecognizedElectrodes() {
 
 }  // namespace
 
-void FillPartListSheetFromForm(WorkbookPlan& plan, const ElecInfo* elec, int page) {
+void FillPartListSheetFromForm(WorkbookPlan& plan, const ElecInfo* elec, int page, PartPictureSize size) {
   SheetPass pass;
   if (elec) {
     pass.push_back({.key = "%ISOVIEW", .kind = Placeholder::kPicture, .firstOnly = true,
-                    .picture = [e = *elec] { return CapturePartPicture(e, e.dir); }});
+                    .picture = [e = *elec, size] { return CapturePartPicture(e, e.dir, size); }});
   } else {
     pass.push_back({.key = "%ISOVIEW"});
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ElecRecord.h"
+#include "design/ElecPartList.h"
 #include "sheets/WorkbookFill.h"
 
 extern "C" {
@@ -20,7 +21,7 @@ OSTREL_API void WriteOrderListBookFixed(std::vector<ElecInfo> elecs, const char*
 // The next free block of sheet page + 1 for the electrode: its picture, name and blank size and
 // the fixed material, gap and count texts. Without an electrode every block placeholder still on
 // that sheet is emptied.
-void FillPartListSheetFromForm(WorkbookPlan& plan, const ElecInfo* elec, int page);
+void FillPartListSheetFromForm(WorkbookPlan& plan, const ElecInfo* elec, int page, PartPictureSize size);
 // Sheet page + 1 of the purchase order: the date and a row per electrode of the page, numbered
 // from 1.
 void FillOrderListSheetBasic(WorkbookPlan& plan, const std::vector<ElecInfo>& elecs, int page);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "ElecBlankSize.h"
@@ -24,6 +25,8 @@ constexpr char kForm[] = "KvElecSheet";
 constexpr char kFolder[] = "C:\\temp";
 // The longest sheet name Excel takes; the sheet's texts keep to it too.
 constexpr size_t kTextLimit = 31;
+// The longer side of a picture taken in its area's proportion; 1280 x 1024 without an area.
+constexpr double kPictureSide = 1280.0;
 constexpr double kPictureWidth = 1280.0, kPictureHeight = 1024.0;
 constexpr double kOutlineMargin = 10.0;
 constexpr int kOutlineColour = 2;
@@ -42,13 +45,9 @@ svxPoint Centre(const svxBndBox& b) {
   return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, (b.zMin + b.zMax) / 2};
 }
 
-// The file the picture is captured to; its placeholder reads it back from the fixed path.
-void Capture(const char* file) {
-  CaptureView(Format("%s\\%s", kFolder, file).c_str(), kPictureWidth, kPictureHeight);
-}
-
 // What the pictures of a run share.
 struct FormRun {
+  std::map<std::string, double> areas;  // of the picture placeholders
   svxMatrix iso{};
   double s0 = 100.0;
   std::string currentLayer;
@@ -57,6 +56,14 @@ struct FormRun {
   bool hasWorkBox = false;
   svxBndBox W{};
 };
+
+// The file the picture is captured to, in the proportion of the placeholder's area so that it
+// fills it; the placeholder reads it back from the fixed path.
+void Capture(const FormRun& run, const char* file, const char* key) {
+  double width = kPictureWidth, height = kPictureHeight;
+  AreaCaptureSize(run.areas, key, kPictureSide, kPictureSide, &width, &height);
+  CaptureView(Format("%s\\%s", kFolder, file).c_str(), width, height);
+}
 
 // The workpiece with the electrode from the front, and from the top with the outlines of the
 // electrode and of its other groups; the outlines are undone afterwards, one step per call
@@ -79,7 +86,7 @@ void TakeLayoutPictures(const FormRun& run, const ElecInfo& e, const svxBndBox& 
   cvxDispZoomAll(1);
   cvxViewExtent(std::max(W.xMax - W.xMin, W.zMax - W.zMin) * 1.6);
   cvxViewOrigin(&Wc);
-  Capture("layoutFrontView.bmp");
+  Capture(run, "layoutFrontView.bmp", "%LAYOUTFRONTVIEW");
 
   Clock::time_point t = Clock::now();
   std::vector<int> top = shapes;
@@ -105,7 +112,7 @@ void TakeLayoutPictures(const FormRun& run, const ElecInfo& e, const svxBndBox& 
   cvxDispZoomAll(1);
   cvxViewExtent(std::max(W.xMax - W.xMin, W.yMax - W.yMin) * 1.6);
   cvxViewOrigin(&Wc);
-  Capture("layoutView.bmp");
+  Capture(run, "layoutView.bmp", "%LAYOUTVIEW");
   Show(Format("캡쳐 : %f초", SecondsSince(t)));
 
   t = Clock::now();
@@ -150,7 +157,7 @@ void TakePictures(FormRun& run, const ElecInfo& e) {
   BlankIds(0, e.jigIds);
   const int bodies = static_cast<int>(e.bodyIds.size());
   RunTransToggle(bodies, e.bodyIds.data());
-  Capture("topView.bmp");
+  Capture(run, "topView.bmp", "%TOPVIEW");
   RunTransToggle(bodies, e.bodyIds.data());
   BlankIds(1, e.jigIds);
 
@@ -164,7 +171,7 @@ void TakePictures(FormRun& run, const ElecInfo& e) {
   const double F = std::max(dx, dz) * 1.75 * 1.1;
   cvxViewExtent(F);
   cvxViewOrigin(&Ec);
-  Capture("frontView.bmp");
+  Capture(run, "frontView.bmp", "%FRONTVIEW");
   BlankIds(0, Df);
 
   // Centred by the zoom on what it shows, which the box centre is not: moving the origin after
@@ -176,7 +183,7 @@ void TakePictures(FormRun& run, const ElecInfo& e) {
   double scale = F;
   cvxViewGet(&zoomed, &scale);
   cvxViewSet(&zoomed, scale * 1.1);
-  Capture("isoView.bmp");
+  Capture(run, "isoView.bmp", "%ISOVIEW");
 
   // Without the workpiece's box there is nothing to lay the electrode out on.
   if (run.hasWork && run.hasWorkBox) TakeLayoutPictures(run, e, E);
@@ -245,6 +252,8 @@ int FillElecSheetFromForm(const ElecInfo* workpiece, std::vector<ElecInfo> elecs
     if (layer != run.currentLayer) cvxLayerStateSet(layer.c_str(), 0, -1);
   if (run.hasWork && !run.work.layer.empty()) cvxLayerStateSet(run.work.layer.c_str(), 1, -1);
   cvxProgress(40);
+  run.areas = PictureAreaRatios(templatePath ? templatePath : "",
+                                {"%TOPVIEW", "%FRONTVIEW", "%ISOVIEW", "%LAYOUTFRONTVIEW", "%LAYOUTVIEW"});
 
   WorkbookPlan plan{.templatePath = templatePath ? templatePath : "", .output = output ? output : ""};
   const std::vector<std::string> names = FormSheetNames(elecs);

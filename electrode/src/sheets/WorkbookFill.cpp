@@ -183,10 +183,10 @@ struct OpenBook {
   CWorksheet first;
 };
 
-// False with a message box naming the path when the template is no workbook.
-bool OpenTemplateBook(const std::string& templatePath, OpenBook* b) {
+// False, with a message box naming the path when tell, when the template is no workbook.
+bool OpenTemplateBook(const std::string& templatePath, OpenBook* b, bool tell = true) {
   if (!b->app.CreateDispatch("Excel.Application")) {
-    Tell("Couldn't start Excel.");
+    if (tell) Tell("Couldn't start Excel.");
     return false;
   }
   b->app.put_Visible(FALSE);
@@ -194,7 +194,7 @@ bool OpenTemplateBook(const std::string& templatePath, OpenBook* b) {
   b->books.AttachDispatch(b->app.get_Workbooks());
   LPDISPATCH book = b->books.Open(templatePath.c_str());
   if (!book) {
-    Tell(Format("%s is not a workbook.", templatePath.c_str()));
+    if (tell) Tell(Format("%s is not a workbook.", templatePath.c_str()));
     return false;
   }
   b->book.AttachDispatch(book);
@@ -202,7 +202,7 @@ bool OpenTemplateBook(const std::string& templatePath, OpenBook* b) {
   b->first.AttachDispatch(b->sheets.get_Item(COleVariant(static_cast<short>(1))));
   if (b->first.m_lpDispatch) return true;
   b->book.Close(COleVariant(0L), COleVariant(templatePath), COleVariant(0L));
-  Tell(Format("%s has no sheet.", templatePath.c_str()));
+  if (tell) Tell(Format("%s has no sheet.", templatePath.c_str()));
   return false;
 }
 
@@ -334,7 +334,8 @@ std::map<std::string, double> PictureAreaRatios(const std::string& templatePath,
                                                 PictureInset inset) {
   std::map<std::string, double> ratios;
   OpenBook b;
-  if (!OpenTemplateBook(templatePath, &b)) return ratios;
+  // The writer opens the template next and tells what is wrong with it, once.
+  if (!OpenTemplateBook(templatePath, &b, false)) return ratios;
   for (const SheetCell& cell : TextCells(b.first)) {
     if (ratios.count(cell.text) || std::find(keys.begin(), keys.end(), cell.text) == keys.end()) continue;
     const COleVariant address(CellAddress(cell.row, cell.col));
