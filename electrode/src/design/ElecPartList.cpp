@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kBlocksPerSheet = 15;
 const char kPicture[] = "c:\\temp\\isoView.bmp";
-// The longer side of a picture taken in its area's proportion.
-constexpr double kPictureSide = 1280;
 
 std::vector<int> Listed(int (*inquire)(int*, int**)) {
   int n = 0, *ids = nullptr;
@@ -155,7 +153,7 @@ int WritePartListPages(const std::vector<ElecInfo>& records, const char* templat
   if (n == 0) return 1;
   WorkbookPlan plan{.templatePath = templatePath, .output = output, .inset = {3, 5}};
   PartPictureSize size;
-  AreaCaptureSize(PictureAreaRatios(templatePath, {"%ISOVIEW"}, plan.inset), "%ISOVIEW", kPictureSide, kPictureSide,
+  AreaCaptureSize(PictureAreaRatios(templatePath, {"%ISOVIEW"}, plan.inset), "%ISOVIEW", kAreaPictureSide, kAreaPictureSide,
                   &size.width, &size.height);
   for (int i = 0; i < n; ++i) fill(plan, &records[static_cast<size_t>(i)], i / kBlocksPerSheet, size);
   fill(plan, nullptr, (n - 1) / kBlocksPerSheet, size);

@@ -25,8 +25,7 @@ constexpr char kForm[] = "KvElecSheet";
 constexpr char kFolder[] = "C:\\temp";
 // The longest sheet name Excel takes; the sheet's texts keep to it too.
 constexpr size_t kTextLimit = 31;
-// The longer side of a picture taken in its area's proportion; 1280 x 1024 without an area.
-constexpr double kPictureSide = 1280.0;
+// 1280 x 1024 for a picture without an area.
 constexpr double kPictureWidth = 1280.0, kPictureHeight = 1024.0;
 constexpr double kOutlineMargin = 10.0;
 constexpr int kOutlineColour = 2;
@@ -61,7 +60,7 @@ struct FormRun {
 // fills it; the placeholder reads it back from the fixed path.
 void Capture(const FormRun& run, const char* file, const char* key) {
   double width = kPictureWidth, height = kPictureHeight;
-  AreaCaptureSize(run.areas, key, kPictureSide, kPictureSide, &width, &height);
+  AreaCaptureSize(run.areas, key, kAreaPictureSide, kAreaPictureSide, &width, &height);
   CaptureView(Format("%s\\%s", kFolder, file).c_str(), width, height);
 }
 

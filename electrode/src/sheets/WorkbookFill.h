@@ -143,6 +143,8 @@ std::map<std::string, double> PictureAreaRatios(const std::string& templatePath,
 // picture fills its cells; false (nothing set) without a ratio.
 bool AreaCaptureSize(const std::map<std::string, double>& ratios, const std::string& key, double w, double h,
                      double* width, double* height);
+// The longer side of a list's or form sheet's picture taken in its area's proportion.
+constexpr double kAreaPictureSide = 1280.0;
 
 // "A1", "Z3", "AA3".
 std::string CellAddress(int row, int col);
