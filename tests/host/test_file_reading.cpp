@@ -8,6 +8,8 @@
 #include <fstream>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "model_helpers.h"
 #include "FileContents.h"
 #include "ModelQueries.h"
@@ -252,6 +254,10 @@ INSTANTIATE_TEST_SUITE_P(
                   return Replaced(t, line, other);
                 },
                 false},
+        // The same text in another layout or with other escapes is the same geometry.
+        SumCase{"laid_out_otherwise", [](std::string t) { return nlohmann::json::parse(t).dump(2); }, true},
+        SumCase{"escaped_otherwise", [](std::string t) { return Replaced(t, "\\nCurves 12", "\\u000aCurves 12"); },
+                true},
         SumCase{"geometry_changed", [](std::string t) { return Replaced(t, "\\nCurves 12", "\\nCurves  12"); },
                 false}),
     [](const auto& info) { return std::string(info.param.label); });

@@ -131,6 +131,44 @@ class MemoryText : public std::streambuf {
   }
 };
 
+// Takes the geometry text out of a file in the writer's own layout before json parses the rest,
+// leaving its string empty: json's reader goes through it byte by byte, and it is the bulk of
+// the file. Gives false, the file's text as it was, where the layout or an escape is any other
+// than the writer's; json reads it then.
+bool TakeGeometry(std::string& whole, std::string& geometry) {
+  static const char head[] = "{\n \"activeLayer\": ", key[] = ",\n \"brep\": \"";
+  if (whole.compare(0, sizeof head - 1, head) != 0) return false;
+  size_t at = sizeof head - 1;
+  while (at < whole.size() && std::isdigit((unsigned char)whole[at])) ++at;
+  if (whole.compare(at, sizeof key - 1, key) != 0) return false;
+  const size_t begin = at + sizeof key - 1;
+  geometry.clear();
+  geometry.reserve(whole.size() - begin);
+  const char* p = whole.data() + begin;
+  const char* const end = whole.data() + whole.size();
+  for (;;) {
+    const char* run = p;
+    while (p < end && *p != '"' && *p != '\\' && (unsigned char)*p >= 0x20 && (unsigned char)*p < 0x80) ++p;
+    geometry.append(run, p);
+    if (p == end || (unsigned char)*p < 0x20 || (unsigned char)*p >= 0x80) return false;
+    if (*p == '"') break;
+    if (++p == end) return false;
+    switch (*p++) {
+      case 'n': geometry += '\n'; break;
+      case '"': geometry += '"'; break;
+      case '\\': geometry += '\\'; break;
+      case '/': geometry += '/'; break;
+      case 'b': geometry += '\b'; break;
+      case 'f': geometry += '\f'; break;
+      case 'r': geometry += '\r'; break;
+      case 't': geometry += '\t'; break;
+      default: return false;
+    }
+  }
+  whole.erase(begin, (size_t)(p - (whole.data() + begin)));
+  return true;
+}
+
 // Writes text as the whole new file at path, or fails naming the cause with the old file kept.
 void WriteWhole(const std::string& path, const std::string& text, Fault f) {
   platform::SaveFile file(path);
@@ -365,6 +403,8 @@ std::string ReadPartFile(const std::string& path, Store& into) {
   std::ifstream in(path, std::ios::binary);
   if (!in) Fail(Fault::kFileOpen, platform::FileErrorText(errno) + ": " + path);
   json doc;
+  std::string geometry;
+  bool taken = false;
   {
     std::string whole;
     in.seekg(0, std::ios::end);
@@ -376,6 +416,7 @@ std::string ReadPartFile(const std::string& path, Store& into) {
       whole.resize((size_t)in.gcount());
     }
     if (in.bad()) Fail(Fault::kFileOpen, platform::FileErrorText(errno) + ": " + path);
+    taken = TakeGeometry(whole, geometry);
     try {
       doc = json::parse(whole);
     } catch (const json::exception&) {
@@ -385,7 +426,8 @@ std::string ReadPartFile(const std::string& path, Store& into) {
   try {
     if (!doc.is_object() || doc.value("format", "") != kFormat) Fail(Fault::kFileFormat, path);
     if (doc.at("version").get<int>() > kVersion) Fail(Fault::kFileFormat, "newer version: " + path);
-    const std::string& text = doc.at("brep").get_ref<const std::string&>();
+    const std::string& stored = doc.at("brep").get_ref<const std::string&>();
+    const std::string& text = taken && stored.empty() ? geometry : stored;
     auto readGeometry = [&] {
       MemoryText buf(text);
       std::istream brep(&buf);
