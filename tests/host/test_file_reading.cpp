@@ -8,6 +8,8 @@
 #include <fstream>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "model_helpers.h"
 #include "FileContents.h"
 #include "ModelQueries.h"
@@ -185,6 +187,90 @@ TEST_F(ModelTest, APartFileHoldsNoMeshAndIsNoBiggerThanItsStepExport) {
   ASSERT_EQ(cvxPartInqFaceFacets(wall, &again, &facets), 0);
   cvxMemFree(facets);
   EXPECT_EQ(again, n) << "the same mesh is made again";
+}
+
+// A part file's geometry that still carries the writer's sum is read in this process; any other
+// (an older writer's without a sum, an edited one) goes through the child. A time limit that no
+// child can keep tells the two apart.
+struct SumCase {
+  const char* label;
+  std::string (*edit)(std::string);
+  bool opens;
+};
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string SumLine(const std::string& text) {
+  const size_t at = text.find(" \"brepSum\": ");
+  EXPECT_NE(at, std::string::npos);
+  return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) + 1 - at);
+}
+
+class GeometrySum : public ModelTest, public ::testing::WithParamInterface<SumCase> {
+ protected:
+  void TearDown() override {
+    unsetenv("OSTREL_READ_TIME_LIMIT");
+    ModelTest::TearDown();
+  }
+};
+
+TEST_P(GeometrySum, OnlyTheWritersOwnGeometryIsReadWithoutTheChild) {
+  const SumCase& c = GetParam();
+  const int block = Box({0, 0, 0}, {10, 20, 30});
+  const fs::path file = tmp / "summed.o7";
+  ASSERT_EQ(ostrel::SavePart(file.string()), 0);
+  const std::string edited = c.edit(Slurp(file));
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << edited;
+  ostrel::NewPart();
+  setenv("OSTREL_READ_TIME_LIMIT", "0.000001", 1);
+  std::string err;
+  const int rc = ostrel::OpenPart(file.string(), &err);
+  unsetenv("OSTREL_READ_TIME_LIMIT");
+  if (c.opens) {
+    ASSERT_EQ(rc, 0) << err;
+    EXPECT_EQ(Shapes(), std::vector<int>{block});
+    EXPECT_NEAR(Volume(block), 6000.0, 1e-6);
+  } else {
+    EXPECT_NE(rc, 0);
+    EXPECT_NE(err.find("reading took longer than 1e-06 s"), std::string::npos) << err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GeometrySum,
+    ::testing::Values(
+        SumCase{"as_written", [](std::string t) { return t; }, true},
+        SumCase{"sum_removed", [](std::string t) { return Replaced(t, SumLine(t), ""); }, false},
+        SumCase{"sum_changed",
+                [](std::string t) {
+                  const std::string line = SumLine(t);
+                  std::string other = line;
+                  other[other.size() - 4] = other[other.size() - 4] == '0' ? '1' : '0';
+                  return Replaced(t, line, other);
+                },
+                false},
+        // The same text in another layout or with other escapes is the same geometry.
+        SumCase{"laid_out_otherwise", [](std::string t) { return nlohmann::json::parse(t).dump(2); }, true},
+        SumCase{"escaped_otherwise", [](std::string t) { return Replaced(t, "\\nCurves 12", "\\u000aCurves 12"); },
+                true},
+        SumCase{"geometry_changed", [](std::string t) { return Replaced(t, "\\nCurves 12", "\\nCurves  12"); },
+                false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A part file as the writer before the sum wrote it still opens, through the child.
+TEST_F(ModelTest, APartFileWithoutAGeometrySumOpens) {
+  const fs::path stored = kCorpus / "part" / "box.o7";
+  ASSERT_EQ(Slurp(stored).find("brepSum"), std::string::npos);
+  std::string err;
+  ASSERT_EQ(ostrel::OpenPart(stored.string(), &err), 0) << err;
+  const std::vector<int> shapes = Shapes();
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_NEAR(Volume(shapes[0]), 20.0 * 10 * 5, 1e-6);
 }
 
 }  // namespace

@@ -113,6 +113,62 @@ std::vector<unsigned char> Unhex(const std::string& h) {
   return b;
 }
 
+// FNV-1a over the geometry text, as 16 hex digits: the mark the writer leaves beside it.
+std::string GeometrySum(const char* p, size_t n) {
+  unsigned long long h = 14695981039346656037ull;
+  for (size_t i = 0; i < n; ++i) h = (h ^ (unsigned char)p[i]) * 1099511628211ull;
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", h);
+  return buf;
+}
+
+// Reads a stream from text in memory without copying it.
+class MemoryText : public std::streambuf {
+ public:
+  explicit MemoryText(const std::string& text) {
+    char* p = const_cast<char*>(text.data());
+    setg(p, p, p + text.size());
+  }
+};
+
+// Takes the geometry text out of a file in the writer's own layout before json parses the rest,
+// leaving its string empty: json's reader goes through it byte by byte, and it is the bulk of
+// the file. Gives false, the file's text as it was, where the layout or an escape is any other
+// than the writer's; json reads it then.
+bool TakeGeometry(std::string& whole, std::string& geometry) {
+  static const char head[] = "{\n \"activeLayer\": ", key[] = ",\n \"brep\": \"";
+  if (whole.compare(0, sizeof head - 1, head) != 0) return false;
+  size_t at = sizeof head - 1;
+  while (at < whole.size() && std::isdigit((unsigned char)whole[at])) ++at;
+  if (whole.compare(at, sizeof key - 1, key) != 0) return false;
+  const size_t begin = at + sizeof key - 1;
+  geometry.clear();
+  geometry.reserve(whole.size() - begin);
+  const char* p = whole.data() + begin;
+  const char* const end = whole.data() + whole.size();
+  for (;;) {
+    const char* run = p;
+    while (p < end && *p != '"' && *p != '\\' && (unsigned char)*p >= 0x20 && (unsigned char)*p < 0x80) ++p;
+    geometry.append(run, p);
+    if (p == end || (unsigned char)*p < 0x20 || (unsigned char)*p >= 0x80) return false;
+    if (*p == '"') break;
+    if (++p == end) return false;
+    switch (*p++) {
+      case 'n': geometry += '\n'; break;
+      case '"': geometry += '"'; break;
+      case '\\': geometry += '\\'; break;
+      case '/': geometry += '/'; break;
+      case 'b': geometry += '\b'; break;
+      case 'f': geometry += '\f'; break;
+      case 'r': geometry += '\r'; break;
+      case 't': geometry += '\t'; break;
+      default: return false;
+    }
+  }
+  whole.erase(begin, (size_t)(p - (whole.data() + begin)));
+  return true;
+}
+
 // Writes text as the whole new file at path, or fails naming the cause with the old file kept.
 void WriteWhole(const std::string& path, const std::string& text, Fault f) {
   platform::SaveFile file(path);
@@ -189,6 +245,39 @@ bool PlainText(const std::string& s) {
 bool HasFrame(const Entity& e) {
   return e.cls == kDatum || e.cls == kPmi || e.cls == kBalloon || e.cls == kText || e.cls == kText2 ||
          e.cls == kAnnotation || e.cls == kSketch || e.shape.IsNull();
+}
+
+// The geometry text as a json string, escaped as json writes it; straight into the file's text,
+// as it is the bulk of it.
+void GeometryText(PartText& w, const std::string& brep) {
+  std::string& out = w.out();
+  if (std::any_of(brep.begin(), brep.end(), [](char c) { return (unsigned char)c >= 0x80; })) {
+    w.Value(json(brep), 1);  // not the kernel's plain text: json checks and keeps it
+    return;
+  }
+  static const char* hex = "0123456789abcdef";
+  out.reserve(out.size() + brep.size() + brep.size() / 8 + 2);
+  out += '"';
+  for (unsigned char c : brep) {
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += hex[c >> 4];
+          out += hex[c & 15];
+        } else {
+          out += (char)c;
+        }
+    }
+  }
+  out += '"';
 }
 
 // One entity's record at depth 2 (inside the entity list).
@@ -270,15 +359,19 @@ void SavePartFile(const std::string& path, bool asCopy) {
     for (const auto& [number, text] : op.attrs) attrs.push_back({{"number", number}, {"text", Text(text)}});
     ops.push_back({{"id", op.id}, {"plan", Text(op.plan)}, {"attrs", attrs}});
   }
-  std::ostringstream brep;
+  std::ostringstream brepOut;
   // The mesh is made again when needed; kept in the file it would outweigh the geometry many times.
-  BRepTools::Write(all, brep, false, false, TopTools_FormatVersion_CURRENT);
+  BRepTools::Write(all, brepOut, false, false, TopTools_FormatVersion_CURRENT);
+  const std::string brep = std::move(brepOut).str();
   // Keys in the order json writes them (sorted).
   std::string text;
   PartText w(text);
   text += "{\n";
   w.Field("activeLayer", m.activeLayer, 1);
-  w.Field("brep", json(brep.str()), 1);
+  w.Key("brep", 1);
+  GeometryText(w, brep);
+  text += ",\n";
+  w.Field("brepSum", json(GeometrySum(brep.data(), brep.size())), 1);
   w.Field("clock", s.Clock(), 1);
   w.Key("entities", 1);
   text += entities;
@@ -310,24 +403,48 @@ std::string ReadPartFile(const std::string& path, Store& into) {
   std::ifstream in(path, std::ios::binary);
   if (!in) Fail(Fault::kFileOpen, platform::FileErrorText(errno) + ": " + path);
   json doc;
-  try {
-    doc = json::parse(in);
-  } catch (const json::exception&) {
-    Fail(Fault::kFileFormat, path);
+  std::string geometry;
+  bool taken = false;
+  {
+    std::string whole;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+      whole.resize((size_t)size);
+      in.read(whole.data(), size);
+      whole.resize((size_t)in.gcount());
+    }
+    if (in.bad()) Fail(Fault::kFileOpen, platform::FileErrorText(errno) + ": " + path);
+    taken = TakeGeometry(whole, geometry);
+    try {
+      doc = json::parse(whole);
+    } catch (const json::exception&) {
+      Fail(Fault::kFileFormat, path);
+    }
   }
   try {
     if (!doc.is_object() || doc.value("format", "") != kFormat) Fail(Fault::kFileFormat, path);
     if (doc.at("version").get<int>() > kVersion) Fail(Fault::kFileFormat, "newer version: " + path);
-    const std::string& text = doc.at("brep").get_ref<const std::string&>();
+    const std::string& stored = doc.at("brep").get_ref<const std::string&>();
+    const std::string& text = taken && stored.empty() ? geometry : stored;
     auto readGeometry = [&] {
-      std::istringstream brep(text);
+      MemoryText buf(text);
+      std::istream brep(&buf);
       TopoDS_Shape read;
       BRep_Builder b;
       BRepTools::Read(read, brep, b);
       if (read.IsNull()) Fail(Fault::kFileFormat, "geometry unreadable: " + path);
       return read;
     };
-    TryInChild("part file", path, Fault::kFileFormat, [&] { readGeometry(); });
+    // The child guards the session against geometry the kernel's reader may crash or hang on:
+    // a damaged file, or one of other making. Geometry that still carries the sum this writer
+    // put beside it is the text the kernel wrote from shapes it held, and is read here at
+    // once; files of older writers have no sum and, like any edited one, take the child.
+    const auto sum = doc.find("brepSum");
+    const bool ours = sum != doc.end() && sum->is_string() &&
+                      sum->get_ref<const std::string&>() == GeometrySum(text.data(), text.size());
+    if (!ours) TryInChild("part file", path, Fault::kFileFormat, [&] { readGeometry(); });
     TopoDS_Shape all = readGeometry();
     std::vector<TopoDS_Shape> geoms;
     for (TopoDS_Iterator it(all); it.More(); it.Next()) geoms.push_back(it.Value());
