@@ -102,15 +102,13 @@ double ReadTimeLimit(double bytes) {
   return kLeastSeconds + std::max(bytes, 0.0) / kBytesPerSecond;
 }
 
-namespace {
-
-// Runs read in a child and gives what it answered after the done tag.
-std::string AnswerOfChild(const std::string& kind, const std::string& path, Fault fault,
-                          const std::function<std::string()>& read) {
-  struct stat st {};
-  const double limit = ReadTimeLimit(stat(path.c_str(), &st) == 0 ? (double)st.st_size : 0.0);
+ChildRun RunInChild(double seconds, const std::function<std::string()>& work) {
+  ChildRun run;
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) Fail(fault, std::string("cannot start the reader: ") + std::strerror(errno));
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    run.error = errno;
+    return run;
+  }
   // Whatever waits in the output buffers would otherwise be written twice.
   std::cout.flush();
   std::cerr.flush();
@@ -118,20 +116,19 @@ std::string AnswerOfChild(const std::string& kind, const std::string& path, Faul
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) {
-    const int err = errno;
+    run.error = errno;
     close(fds[0]);
     close(fds[1]);
-    Fail(fault, std::string("cannot start the reader: ") + std::strerror(err));
+    return run;
   }
   if (pid == 0) {
     close(fds[0]);
-    RunChild(fds[1], parent, read);
+    RunChild(fds[1], parent, work);
   }
   close(fds[1]);
 
-  std::string answer;
   bool overran = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   char buf[1 << 16];
   for (;;) {
     const auto left =
@@ -151,7 +148,7 @@ std::string AnswerOfChild(const std::string& kind, const std::string& path, Faul
     const ssize_t n = ::read(fds[0], buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) break;
-    answer.append(buf, (size_t)n);
+    run.answer.append(buf, (size_t)n);
   }
   close(fds[0]);
   if (overran) kill(pid, SIGKILL);
@@ -159,16 +156,36 @@ std::string AnswerOfChild(const std::string& kind, const std::string& path, Faul
   pid_t waited;
   while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
-
-  if (overran) FailTold(Fault::kReadTooLong, "reading took longer than " + Seconds(limit) + " s: " + path);
-  if (waited == pid && WIFSIGNALED(status)) {
-    const int sig = WTERMSIG(status);
-    FailTold(fault, "the " + kind + " is damaged: its reader stopped on signal " + std::to_string(sig) + " (" +
-                        strsignal(sig) + "): " + path);
+  if (overran) {
+    run.end = ChildRun::kOverran;
+  } else if (waited == pid && WIFSIGNALED(status)) {
+    run.end = ChildRun::kSignalled;
+    run.signal = WTERMSIG(status);
+  } else {
+    const bool exitedWell = waited != pid || (WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const bool tagged = !run.answer.empty() && (run.answer[0] == kDoneTag || run.answer[0] == kFailTag);
+    run.end = exitedWell && tagged ? ChildRun::kAnswered : ChildRun::kNoAnswer;
   }
-  const bool exitedWell = waited != pid || (WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  if (!exitedWell || answer.empty() || (answer[0] != kDoneTag && answer[0] != kFailTag) ||
-      (answer[0] == kFailTag && answer.size() < 1 + sizeof(int32_t)))
+  return run;
+}
+
+namespace {
+
+// Runs read in a child and gives what it answered after the done tag.
+std::string AnswerOfChild(const std::string& kind, const std::string& path, Fault fault,
+                          const std::function<std::string()>& read) {
+  struct stat st {};
+  const double limit = ReadTimeLimit(stat(path.c_str(), &st) == 0 ? (double)st.st_size : 0.0);
+  ChildRun run = RunInChild(limit, read);
+  std::string& answer = run.answer;
+  if (run.end == ChildRun::kNotStarted)
+    Fail(fault, std::string("cannot start the reader: ") + std::strerror(run.error));
+  if (run.end == ChildRun::kOverran)
+    FailTold(Fault::kReadTooLong, "reading took longer than " + Seconds(limit) + " s: " + path);
+  if (run.end == ChildRun::kSignalled)
+    FailTold(fault, "the " + kind + " is damaged: its reader stopped on signal " + std::to_string(run.signal) + " (" +
+                        strsignal(run.signal) + "): " + path);
+  if (run.end != ChildRun::kAnswered || (answer[0] == kFailTag && answer.size() < 1 + sizeof(int32_t)))
     FailTold(fault, "the " + kind + " is damaged: its reader ended without an answer: " + path);
   if (answer[0] == kFailTag) {
     int32_t f = 0;

@@ -24,6 +24,19 @@ TopoDS_Shape ReadInChild(const std::string& kind, const std::string& path, Fault
 // than carrying the shapes back.
 void TryInChild(const std::string& kind, const std::string& path, Fault fault, const std::function<void()>& read);
 
+// How a piece of work run in a forked child ended: its answer (which starts with 'D' when the
+// work ended well, 'F' when it reported a failure), or why there is none.
+struct ChildRun {
+  enum End { kNotStarted, kAnswered, kOverran, kSignalled, kNoAnswer } end = kNotStarted;
+  std::string answer;
+  int signal = 0;  // kSignalled: the signal that stopped the child
+  int error = 0;   // kNotStarted: errno of the pipe or the fork
+};
+
+// Runs work in a forked child (its crash handlers reset, its standard output thrown away), kills
+// it when it takes longer than seconds, and tells how it ended. Work that throws answers 'F'.
+ChildRun RunInChild(double seconds, const std::function<std::string()>& work);
+
 // Seconds the read of a file of that many bytes may take: the setting OSTREL_READ_TIME_LIMIT,
 // or when it is unset or not a number > 0, a few seconds and ten for every megabyte (the slowest
 // good read measured, IGES, does one megabyte a second), so that a small damaged file is refused
