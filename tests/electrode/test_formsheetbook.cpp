@@ -11,6 +11,7 @@
 #include "ostrel/form.h"
 #include "ostrel/view.h"
 #include "test_export_support.h"
+#include "test_sheet_pictures.h"
 
 namespace {
 
@@ -287,14 +288,7 @@ TEST_F(FormSheetBookTest, TheIsometricPictureHoldsTheWholeElectrode) {
   EXPECT_EQ(Fill(&work, es, out / "iso.xlsx"), 0);
   const xlsxtest::Drawn d = xlsxtest::DrawnArea(driveC / "temp" / "isoView.bmp");
   ASSERT_EQ(d.width, 400);
-  ASSERT_GE(d.left, 0) << "nothing drawn";
-  const int mx = d.width * 3 / 100, my = d.height * 3 / 100;
-  EXPECT_GE(d.left, mx);
-  EXPECT_LE(d.right, d.width - 1 - mx);
-  EXPECT_GE(d.top, my);
-  EXPECT_LE(d.bottom, d.height - 1 - my);
-  EXPECT_NEAR((d.left + d.right) / 2.0, d.width / 2.0, mx);
-  EXPECT_NEAR((d.top + d.bottom) / 2.0, d.height / 2.0, my);
+  ExpectDrawnWholeAndCentred(d);
 }
 
 TEST_F(FormSheetBookTest, WithoutAWorkpieceBoxTheLayoutCellsKeepTheirText) {

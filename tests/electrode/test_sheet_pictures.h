@@ -57,3 +57,17 @@ inline void ExpectPicturesFillTheirAreas(const nlohmann::json& sheet, const std:
     EXPECT_NEAR(ratio, room, room / std::min(w, h) + 1e-9) << w << " x " << h;
   }
 }
+
+// What a captured picture shows stands whole in it, with a rim of at least 3% on every side,
+// and centred.
+inline void ExpectDrawnWholeAndCentred(const xlsxtest::Drawn& d) {
+  ASSERT_GT(d.width, 0);
+  ASSERT_GE(d.left, 0) << "nothing drawn";
+  const int mx = d.width * 3 / 100, my = d.height * 3 / 100;
+  EXPECT_GE(d.left, mx);
+  EXPECT_LE(d.right, d.width - 1 - mx);
+  EXPECT_GE(d.top, my);
+  EXPECT_LE(d.bottom, d.height - 1 - my);
+  EXPECT_NEAR((d.left + d.right) / 2.0, d.width / 2.0, mx);
+  EXPECT_NEAR((d.top + d.bottom) / 2.0, d.height / 2.0, my);
+}

@@ -10,6 +10,7 @@
 #include "ostrel/commandctl.h"
 #include "ostrel/view.h"
 #include "test_export_support.h"
+#include "test_sheet_pictures.h"
 
 namespace {
 
@@ -432,17 +433,7 @@ TEST_F(SheetBooksTest, TheIsometricPictureHoldsTheWholeElectrode) {
     ASSERT_EQ(Fn<SheetFn>("CreateElecSheet")(work, es, Product("ElecSheet.xlsx").c_str(),
                                              (out / "iso.xlsx").string().c_str()), 0);
     const xlsxtest::Drawn d = xlsxtest::DrawnArea(driveC / "temp" / "isoView.bmp");
-    ASSERT_GT(d.width, 0);
-    ASSERT_GE(d.left, 0) << "nothing drawn";
-    // A rim of at least 3% on every side.
-    const int mx = d.width * 3 / 100, my = d.height * 3 / 100;
-    EXPECT_GE(d.left, mx);
-    EXPECT_LE(d.right, d.width - 1 - mx);
-    EXPECT_GE(d.top, my);
-    EXPECT_LE(d.bottom, d.height - 1 - my);
-    // Centred on what it shows.
-    EXPECT_NEAR((d.left + d.right) / 2.0, d.width / 2.0, mx);
-    EXPECT_NEAR((d.top + d.bottom) / 2.0, d.height / 2.0, my);
+    ExpectDrawnWholeAndCentred(d);
     cvxPartErase(static_cast<int>(e.bodyIds.size()), e.bodyIds.data());
   }
 }
