@@ -110,11 +110,8 @@ void BM_CheckClosedLoopsOnePolyline(benchmark::State& state) {
 BENCHMARK(BM_CheckClosedLoopsOnePolyline)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 
-// The whole command as a user applies it: the duplicates blanked, the open squares marked, the
-// history renamed; undone after each run.
-void BM_KvCheckCurve(benchmark::State& state) {
-  FreshHost();
-  const Drawing d = MakeDrawing(static_cast<int>(state.range(0)));
+// Applies the curve check on ids as a user does, undone after each run.
+void TimeKvCheckCurve(benchmark::State& state, const std::vector<int>& ids) {
   std::string err;
   if (ostrel::LoadPlugin(std::string(OSTREL_INSTALL_DIR) + "/KV_CurveUtil.so", &err) != 0) {
     state.SkipWithError(err.c_str());
@@ -122,7 +119,7 @@ void BM_KvCheckCurve(benchmark::State& state) {
   }
   for (auto _ : state) {
     ostrel::StartCommand("KvCheckCurve");
-    ostrel::SetFieldEntities(1, d.all);
+    ostrel::SetFieldEntities(1, ids);
     int result = -1;
     ostrel::Apply(&result);
     state.PauseTiming();
@@ -133,6 +130,14 @@ void BM_KvCheckCurve(benchmark::State& state) {
   }
   ostrel::UnloadAllPlugins();
   state.SetComplexityN(state.range(0));
+}
+
+// The whole command as a user applies it: the duplicates blanked, the open squares marked, the
+// history renamed; undone after each run.
+void BM_KvCheckCurve(benchmark::State& state) {
+  FreshHost();
+  const Drawing d = MakeDrawing(static_cast<int>(state.range(0)));
+  TimeKvCheckCurve(state, d.all);
 }
 BENCHMARK(BM_KvCheckCurve)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
@@ -239,24 +244,7 @@ DENSE_BENCH(BM_FindOverlapCrvsDense, Hatch);
 void BM_KvCheckCurveHatch(benchmark::State& state) {
   FreshHost();
   const std::vector<int> ids = MakeHatch(static_cast<int>(state.range(0)));
-  std::string err;
-  if (ostrel::LoadPlugin(std::string(OSTREL_INSTALL_DIR) + "/KV_CurveUtil.so", &err) != 0) {
-    state.SkipWithError(err.c_str());
-    return;
-  }
-  for (auto _ : state) {
-    ostrel::StartCommand("KvCheckCurve");
-    ostrel::SetFieldEntities(1, ids);
-    int result = -1;
-    ostrel::Apply(&result);
-    state.PauseTiming();
-    cvxUndoRedo(1);
-    ostrel::EndAllCommands();
-    ostrel::ClearLog();
-    state.ResumeTiming();
-  }
-  ostrel::UnloadAllPlugins();
-  state.SetComplexityN(state.range(0));
+  TimeKvCheckCurve(state, ids);
 }
 BENCHMARK(BM_KvCheckCurveHatch)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
