@@ -45,7 +45,8 @@ class BoltHoleTest : public CurvePluginTest {
   // The form started, with the 10xP1.5 bolt chosen from the shipped table.
   void StartBolt(int type) {
     StartCommand("KvBoltHole");
-    Var<int>("VgKvBoltType") = type;
+    Select(1, type + 1);
+    Callback(1);
     const std::vector<std::string> names = ostrel::FormItems("KvBoltHole", 7);
     for (size_t i = 0; i < names.size(); ++i)
       if (names[i] == "10xP1.5") Select(7, static_cast<int>(i) + 1);
@@ -330,7 +331,7 @@ TEST_F(BoltFormTest, FieldsShownFollowTheType) {
     int type, head, drill;
   };
   for (const Case& c : {Case{0, 1, 1}, Case{1, 1, 0}, Case{2, 0, 1}}) {
-    Var<int>("VgKvBoltType") = c.type;
+    Select(1, c.type + 1);
     Callback(1);
     for (int f : {5, 8, 9, 10}) EXPECT_EQ(c.head, ostrel::FormVisibility("KvBoltHole", f)) << c.type << " " << f;
     for (int f : {11, 12, 13}) EXPECT_EQ(c.drill, ostrel::FormVisibility("KvBoltHole", f)) << c.type << " " << f;
