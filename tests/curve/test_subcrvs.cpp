@@ -107,6 +107,7 @@ TEST_F(SubCrvsTest, ShowsThePickOrAllAndPutsTheUsersBlankingBack) {
     IdList picked = square;
     picked.push_back(hiddenPicked);
 
+    // The choice left from the form's last run: the form reads it as it opens.
     Var<int32_t>("VgKvSubCrvShowIdx") = c.showIdx;
     OpenOn(picked);
     const IdList everything{square[0], square[1], square[2], square[3], other, hidden, hiddenPicked};
@@ -127,14 +128,14 @@ TEST_F(SubCrvsTest, ShowsThePickOrAllAndPutsTheUsersBlankingBack) {
 
 TEST_F(SubCrvsTest, AnEmptyPickBlanksEveryCurveUntilTheFormEnds) {
   const IdList square = Square(0, 0, 10, 10);
-  Var<int32_t>("VgKvSubCrvShowIdx") = 0;
+  Var<int32_t>("VgKvSubCrvShowIdx") = 0;  // left from the form's last run: read as it opens
   OpenOn({});
   EXPECT_TRUE(Shown(PartCurves()).empty());
   // The show option switched in the form shows everything at once.
-  Var<int32_t>("VgKvSubCrvShowIdx") = 1;
+  Select(6, 2);
   Callback(6);
   EXPECT_EQ(square, Shown(square));
-  Var<int32_t>("VgKvSubCrvShowIdx") = 0;
+  Select(6, 1);
   Callback(6);
   EXPECT_TRUE(Shown(PartCurves()).empty());
   EndCommand();
@@ -218,7 +219,7 @@ TEST_F(SubCrvsTest, ArcPickRoundTripJoinsThePickAndLabelsTheSizes) {
   const int hole2 = Circle({30, 10, 0}, 5);
   const int pin = Circle({20, 30, 0}, 2);
   const int elsewhere = Circle({80, 0, 0}, 5);  // not in the conversion's pick: not shown
-  Var<int32_t>("VgKvSubCrvShowIdx") = 0;
+  Var<int32_t>("VgKvSubCrvShowIdx") = 0;  // left from the form's last run: read as it opens
   OpenOn({square[0], square[1], square[2], square[3], hole1, hole2, pin});
   PickIdsInto(1, {square[0]});
   Callback(3);
