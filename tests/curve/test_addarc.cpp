@@ -49,10 +49,13 @@ class AddArcTest : public CurvePluginTest {
     Preview();
     return Pick();
   }
+  // The filters ticked in the running form.
   void Filters(int length, int colour, int plane) {
-    Var<int32_t>("VgKv2DTo3DAddArcCheck") = length;
-    Var<int32_t>("VgKv2DTo3DAddArcColCheck") = colour;
-    Var<int32_t>("VgKv2DTo3DAddArcPlaneCheck") = plane;
+    Check(3, length);
+    Callback(3);
+    Check(4, colour);
+    Callback(4);
+    Var<int32_t>("VgKv2DTo3DAddArcPlaneCheck") = plane;  // the form has no field for the plane filter
   }
   // The balloon texts the last echo drew.
   static std::vector<std::string> Balloons() {
@@ -191,6 +194,7 @@ TEST_F(AddArcSettingTest, LengthFilterComesFromItsOwnValueWithItsDefault) {
       if (v.kind == Value::Dword) test_registry::PutDword(HKEY_CURRENT_USER, kSection, name, v.number);
       if (v.kind == Value::Text) test_registry::PutText(HKEY_CURRENT_USER, kSection, name, "0");
     }
+    // Left over from an earlier run, before the form opens: opening must set both itself.
     Var<int32_t>("VgKv2DTo3DAddArcCheck") = 7;
     Var<int32_t>("VgKv2DTo3DAddArcColCheck") = 0;
     Launch(c.starter);
@@ -299,7 +303,7 @@ TEST_F(AddArcLaunchTest, BoltCentresWithinAHundredthAreOnePosition) {
 class AddArcSubCrvsTest : public AddArcLaunchTest {
  protected:
   void OpenSubCrvs(const IdList& curves) {
-    Var<int32_t>("VgKvSubCrvShowIdx") = 1;  // every curve shown
+    Var<int32_t>("VgKvSubCrvShowIdx") = 1;  // every curve shown: left from the form's last run, read as it opens
     StartCommand("Kv2DTo3D");
     PickIdsInto(30, curves);
     Preview();
