@@ -35,12 +35,19 @@ class CarveTest : public UtilityTest {
     unsetenv("OSTREL_NO_UNICODE_FONT");
     UtilityTest::TearDown();
   }
-  // The form started with the text typed into field 2 and the depth into field 4; the caller
-  // picks and applies.
+  // The form started, the text source and the turn chosen where set, the text typed into
+  // field 2 and the depth into field 4; the caller picks and applies.
   void Start(const std::string& text, double depth) {
     StartCommand("KvTextCarve");
+    if (source >= 0) Choose(9, source);
+    if (turn >= 0) Choose(8, turn);
     FillItem(2, text);
     FillItem(4, std::to_string(depth));
+  }
+  // The entry at index (0 the first) chosen in one of the form's lists.
+  void Choose(int field, int index) {
+    Select(field, index + 1);
+    Callback(field);
   }
   int Carve(const std::string& text, const svxPoint& at, double depth = 2.0) {
     Start(text, depth);
@@ -61,6 +68,8 @@ class CarveTest : public UtilityTest {
   }
   int block = 0;
   int top = 0;
+  // Text source (0 shape's name, 1 serial, 2 typed text) and quarter turns; -1 leaves the list as it opens.
+  int source = -1, turn = -1;
 };
 
 TEST_F(CarveTest, SerialTextIsCutToTheDepthAndOneUndoTakesItBack) {
@@ -113,7 +122,7 @@ TEST_F(CarveTest, SerialTextIsCutToTheDepthAndOneUndoTakesItBack) {
 
 TEST_F(CarveTest, KoreanTextIsCutWithItsCounters) {
   const double before = model_query::Volume(block);
-  Var<int32_t>("VgKvCarveNameIdx") = 2;
+  source = 2;
   ASSERT_EQ(0, Carve("금형 ㅇ", {60, 40, 30}, 1.0)) << LogText();
   EXPECT_NE(std::string::npos, RunLine("CdPrfRdText").find("\"@Arial Unicode MS\"")) << LogText();
   const double cut = before - model_query::Volume(block);
@@ -199,7 +208,7 @@ class EstimateTest : public CarveTest, public ::testing::WithParamInterface<Esti
 // With a depth of 0 nothing is cut and the text's sketch stays: its origin shows the shift.
 TEST_P(EstimateTest, TheTextIsShiftedByItsEstimatedHalfExtent) {
   if (!GetParam().unicodeFont) setenv("OSTREL_NO_UNICODE_FONT", "1", 1);
-  Var<int32_t>("VgKvCarveNameIdx") = 2;
+  source = 2;
   const double before = model_query::Volume(block);
   ASSERT_EQ(0, Carve(GetParam().text, {50, 30, 30}, 0.0)) << LogText();
   EXPECT_NEAR(before, model_query::Volume(block), 1e-9);
@@ -220,9 +229,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, EstimateTest,
 class TurnTest : public CarveTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TurnTest, TheTextTurnsByQuarterTurnsClockwiseAboutTheNormal) {
-  const int turn = GetParam();
-  Var<int32_t>("VgKvCarveNameIdx") = 2;
-  Var<int32_t>("VgKvCarveAngIdx") = turn;
+  turn = GetParam();
+  source = 2;
   ASSERT_EQ(0, Carve("T1", {60, 40, 30}, 0.0)) << LogText();
   const Frame face = FrameOf(top);
   const Frame text = FrameOf(KeptSketch());
@@ -255,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Serials, SerialTest,
                                            Serial{"P,", "P"}, Serial{"X4294967299", "X4294967300"}));
 
 TEST_F(CarveTest, ATypedTextIsCarvedAsItIsAndNoSerialIsKept) {
-  Var<int32_t>("VgKvCarveNameIdx") = 2;
+  source = 2;
   ASSERT_EQ(0, Carve("LOT 5", {60, 40, 30}, 0.0));
   EXPECT_EQ("", Stored("StrCarve"));
 }
@@ -285,9 +293,9 @@ TEST_F(CarveTest, WhatCannotBePlacedChangesNothing) {
 }
 
 TEST_F(CarveTest, TheFaceCentreTakesThePlaceOfThePick) {
-  Var<int32_t>("VgKvCarveNameIdx") = 2;
   StartCommand("KvTextCarve");
-  Var<int32_t>("VgKvCarvePosIdx") = 1;
+  Choose(9, 2);
+  Choose(6, 1);
   FillItem(2, "C");
   FillItem(4, "0");
   PickIdsInto(7, {top});
@@ -302,8 +310,8 @@ TEST_F(CarveTest, TheFaceCentreTakesThePlaceOfThePick) {
 
 TEST_F(CarveTest, PreviewDrawsInTheEchoOnlyAndFillsTheShapeName) {
   cvxEntSetNameTag(block, "CORE-12");
-  Var<int32_t>("VgKvCarveNameIdx") = 0;
   StartCommand("KvTextCarve");
+  Choose(9, 0);
   PickInto(1, {60, 40, 30}, VX_CLASS_FACE);
   const size_t before = OfClass(VX_CLASS_ANY).size();
   const int steps = cvxUndoStepCount();
@@ -324,8 +332,11 @@ TEST_F(CarveTest, PreviewDrawsInTheEchoOnlyAndFillsTheShapeName) {
 TEST_F(CarveTest, FormStartShowsTheKeptValues) {
   test_registry::PutText(HKEY_CURRENT_USER, kCarveKey, "StrCarve", "B-7");
   test_registry::PutText(HKEY_CURRENT_USER, kCarveKey, "CarveTxtSize", "12.7");
-  Var<double>("VgKvCarveDepth") = 4.0;
-  Var<int32_t>("VgKvCarvePosIdx") = 1;
+  // An earlier run left the face centre chosen.
+  StartCommand("KvTextCarve");
+  Choose(6, 1);
+  EndCommand();
+  Var<double>("VgKvCarveDepth") = 4.0;  // in use yet never kept: typing it into field 4 would keep it
   StartCommand("KvTextCarve");
   char text[256] = {};
   cvxItemGet(kForm, 2, 1, text);
@@ -338,9 +349,9 @@ TEST_F(CarveTest, FormStartShowsTheKeptValues) {
   EXPECT_EQ(1, ostrel::FormVisibility(kForm, 7));
   EXPECT_EQ(0, ostrel::FormVisibility(kForm, 20));
   EXPECT_TRUE(ostrel::FormEnabled(kForm, 2));
+  Choose(9, 0);
+  Choose(6, 0);
   EndCommand();
-  Var<int32_t>("VgKvCarveNameIdx") = 0;
-  Var<int32_t>("VgKvCarvePosIdx") = 0;
   StartCommand("KvTextCarve");
   EXPECT_FALSE(ostrel::FormEnabled(kForm, 2));
   EXPECT_EQ(1, ostrel::FormVisibility(kForm, 1));
@@ -350,7 +361,7 @@ TEST_F(CarveTest, FormStartShowsTheKeptValues) {
 
 TEST_F(CarveTest, WithoutTheUnicodeFontThePlainFontWrites) {
   setenv("OSTREL_NO_UNICODE_FONT", "1", 1);
-  Var<int32_t>("VgKvCarveNameIdx") = 2;
+  source = 2;
   ASSERT_EQ(0, Carve("AB12", {60, 40, 30}, 1.0)) << LogText();
   EXPECT_NE(std::string::npos, RunLine("CdPrfRdText").find("\"Ostrel Mod SSS Regular\"")) << LogText();
 }
@@ -363,10 +374,10 @@ TEST_F(CarveTest, TheCallbackKeepsEachChangeAndSwitchesThePositionFields) {
   Callback(3);
   FillItem(4, "0.5");
   Callback(4);
-  Var<int32_t>("VgKvCarveAngIdx") = 2;
+  Select(8, 3);
   Callback(8);
   PickInto(1, {60, 40, 30}, VX_CLASS_FACE);
-  Var<int32_t>("VgKvCarvePosIdx") = 1;
+  Select(6, 2);
   Callback(6);
   EXPECT_EQ("K-1", Stored("StrCarve"));
   EXPECT_EQ("8", Stored("CarveTxtSize"));
@@ -379,13 +390,13 @@ TEST_F(CarveTest, TheCallbackKeepsEachChangeAndSwitchesThePositionFields) {
   svxData d;
   EXPECT_NE(0, cvxDataGet(ostrel::ActiveDataId(), 1, &d));
   // Text source 0 empties and locks the text; another source brings the kept text back.
-  Var<int32_t>("VgKvCarveNameIdx") = 0;
+  Select(9, 1);
   Callback(9);
   char text[256] = {};
   cvxItemGet(kForm, 2, 1, text);
   EXPECT_STREQ("", text);
   EXPECT_FALSE(ostrel::FormEnabled(kForm, 2));
-  Var<int32_t>("VgKvCarveNameIdx") = 1;
+  Select(9, 2);
   Callback(9);
   cvxItemGet(kForm, 2, 1, text);
   EXPECT_STREQ("K-1", text);
