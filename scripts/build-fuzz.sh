@@ -2,11 +2,7 @@
 # Builds the fuzz targets with clang, libFuzzer and the sanitizers into build-fuzz/ (as
 # tests/fuzz/README.md sets it up) and replays every seed corpus through them.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
-jobs=$(nproc)
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
+source "$(dirname "$0")/build-setup.sh"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEMRA_FUZZ=ON \
   -DCMAKE_C_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined" >/dev/null

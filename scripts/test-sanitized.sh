@@ -2,11 +2,7 @@
 # Builds everything with the address and undefined-behaviour sanitizers into build-asan/ and
 # runs every test there. A finding ends the test that meets it, so it fails.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
-jobs=$(nproc)
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
+source "$(dirname "$0")/build-setup.sh"
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
