@@ -200,15 +200,7 @@ TEST_F(SheetBooksTest, TwentyElectrodesFillOneSheetAndTheTwentyFirstASecond) {
   }
   // Labels of 20 electrodes, and of the 21: one label per electrode, no more.
   int labels = 0;
-  int n = 0;
-  svxDimName* names = nullptr;
-  cvxPartInqDims(&n, &names);
-  for (int i = 0; i < n; ++i) {
-    int id = 0;
-    cvxEntByName(names[i].name, &id);
-    labels += ostrel::AnnotationText(id).rfind("[Box]", 0) == 0;
-  }
-  cvxMemFree(names);
+  for (int id : model_query::Dimensions()) labels += ostrel::AnnotationText(id).rfind("[Box]", 0) == 0;
   EXPECT_EQ(labels, 21);
 }
 
@@ -240,12 +232,7 @@ TEST_F(SheetBooksTest, PlacementLabelsAreReadableAndClearOfTheDimensionTexts) {
       double height;
     };
     std::vector<Text> labels, dims;
-    int n = 0;
-    svxDimName* names = nullptr;
-    cvxPartInqDims(&n, &names);
-    for (int i = 0; i < n; ++i) {
-      int id = 0;
-      cvxEntByName(names[i].name, &id);
+    for (int id : model_query::Dimensions()) {
       const std::string text = ostrel::AnnotationText(id);
       svxPoint anchor{}, at{};
       svxDimAt attr{};
@@ -253,7 +240,6 @@ TEST_F(SheetBooksTest, PlacementLabelsAreReadableAndClearOfTheDimensionTexts) {
       if (text.rfind("[Box]", 0) == 0) labels.push_back({at, attr.textHeight});
       else if ((text[0] == 'X' || text[0] == 'Y') && std::fabs(at.z - c.hi.z) < 1e-6) dims.push_back({at, attr.textHeight});
     }
-    cvxMemFree(names);
     ASSERT_EQ(labels.size(), 4u);
     ASSERT_EQ(dims.size(), 4u);
     for (const Text& l : labels) {

@@ -32,6 +32,21 @@ inline std::vector<int> Shapes() {
   return out;
 }
 
+// Every dimension and label of the active part, by id.
+inline std::vector<int> Dimensions() {
+  int n = 0;
+  svxDimName* names = nullptr;
+  cvxPartInqDims(&n, &names);
+  std::vector<int> out;
+  for (int i = 0; i < n; ++i) {
+    int id = 0;
+    cvxEntByName(names[i].name, &id);
+    out.push_back(id);
+  }
+  cvxMemFree(names);
+  return out;
+}
+
 // How many entities of the class the active part holds.
 inline int Count(int cls) {
   int n = 0, *ids = nullptr;
