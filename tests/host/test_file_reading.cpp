@@ -3,8 +3,10 @@
 // free curves and points included.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 
@@ -12,6 +14,7 @@
 
 #include "model_helpers.h"
 #include "FileContents.h"
+#include "PartFileReading.h"
 #include "ModelQueries.h"
 
 namespace {
@@ -189,13 +192,15 @@ TEST_F(ModelTest, APartFileHoldsNoMeshAndIsNoBiggerThanItsStepExport) {
   EXPECT_EQ(again, n) << "the same mesh is made again";
 }
 
-// A part file's geometry that still carries the writer's sum is read in this process; any other
-// (an older writer's without a sum, an edited one) goes through the child. A time limit that no
-// child can keep tells the two apart.
+// A part file whose records and geometry still carry the writer's sum is read in this process;
+// any other (an older writer's without a sum, an edited one) goes through the child. A time limit
+// that no child can keep tells the two apart. Files of the earlier all-json layout are edited
+// from a stored one: the sum there is that of the geometry's text, however json lays it out.
 struct SumCase {
   const char* label;
   std::string (*edit)(std::string);
   bool opens;
+  const char* stored;  // the file edited; null: a block saved now
 };
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -211,6 +216,19 @@ std::string SumLine(const std::string& text) {
   return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) + 1 - at);
 }
 
+std::string Edited(const std::string& file, void (*edit)(part_file::Layout&)) {
+  part_file::Layout l = part_file::Split(file);
+  EXPECT_TRUE(l.head.is_object());
+  edit(l);
+  return part_file::Join(l);
+}
+
+// The last of a sum's hex digits changed.
+std::string OtherSum(std::string sum) {
+  sum.back() = sum.back() == '0' ? '1' : '0';
+  return sum;
+}
+
 class GeometrySum : public ModelTest, public ::testing::WithParamInterface<SumCase> {
  protected:
   void TearDown() override {
@@ -224,7 +242,7 @@ TEST_P(GeometrySum, OnlyTheWritersOwnGeometryIsReadWithoutTheChild) {
   const int block = Box({0, 0, 0}, {10, 20, 30});
   const fs::path file = tmp / "summed.o7";
   ASSERT_EQ(ostrel::SavePart(file.string()), 0);
-  const std::string edited = c.edit(Slurp(file));
+  const std::string edited = c.edit(c.stored ? Slurp(kCorpus / "part" / c.stored) : Slurp(file));
   std::ofstream(file, std::ios::binary | std::ios::trunc) << edited;
   ostrel::NewPart();
   setenv("OSTREL_READ_TIME_LIMIT", "0.000001", 1);
@@ -233,8 +251,12 @@ TEST_P(GeometrySum, OnlyTheWritersOwnGeometryIsReadWithoutTheChild) {
   unsetenv("OSTREL_READ_TIME_LIMIT");
   if (c.opens) {
     ASSERT_EQ(rc, 0) << err;
-    EXPECT_EQ(Shapes(), std::vector<int>{block});
-    EXPECT_NEAR(Volume(block), 6000.0, 1e-6);
+    if (c.stored) {
+      EXPECT_EQ(Shapes().size(), 2u);
+    } else {
+      EXPECT_EQ(Shapes(), std::vector<int>{block});
+      EXPECT_NEAR(Volume(block), 6000.0, 1e-6);
+    }
   } else {
     EXPECT_NE(rc, 0);
     EXPECT_NE(err.find("reading took longer than 1e-06 s"), std::string::npos) << err;
@@ -244,23 +266,101 @@ TEST_P(GeometrySum, OnlyTheWritersOwnGeometryIsReadWithoutTheChild) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GeometrySum,
     ::testing::Values(
-        SumCase{"as_written", [](std::string t) { return t; }, true},
-        SumCase{"sum_removed", [](std::string t) { return Replaced(t, SumLine(t), ""); }, false},
+        SumCase{"as_written", [](std::string t) { return t; }, true, nullptr},
+        SumCase{"sum_removed",
+                [](std::string t) { return Edited(t, [](part_file::Layout& l) { l.head.erase("sum"); }); }, false,
+                nullptr},
         SumCase{"sum_changed",
+                [](std::string t) {
+                  return Edited(t, [](part_file::Layout& l) { l.head["sum"] = OtherSum(l.head["sum"]); });
+                },
+                false, nullptr},
+        SumCase{"records_changed",
+                [](std::string t) { return Edited(t, [](part_file::Layout& l) { l.records.back() ^= 4; }); }, false,
+                nullptr},
+        SumCase{"geometry_changed",
+                [](std::string t) {
+                  return Edited(t, [](part_file::Layout& l) { l.geometry = Replaced(l.geometry, "Curves ", "Curves  "); });
+                },
+                false, nullptr},
+        SumCase{"text_as_written", [](std::string t) { return t; }, true, "attributes.o7"},
+        SumCase{"text_sum_removed", [](std::string t) { return Replaced(t, SumLine(t), ""); }, false, "attributes.o7"},
+        SumCase{"text_sum_changed",
                 [](std::string t) {
                   const std::string line = SumLine(t);
                   std::string other = line;
                   other[other.size() - 4] = other[other.size() - 4] == '0' ? '1' : '0';
                   return Replaced(t, line, other);
                 },
-                false},
+                false, "attributes.o7"},
         // The same text in another layout or with other escapes is the same geometry.
-        SumCase{"laid_out_otherwise", [](std::string t) { return nlohmann::json::parse(t).dump(2); }, true},
-        SumCase{"escaped_otherwise", [](std::string t) { return Replaced(t, "\\nCurves 12", "\\u000aCurves 12"); },
-                true},
-        SumCase{"geometry_changed", [](std::string t) { return Replaced(t, "\\nCurves 12", "\\nCurves  12"); },
-                false}),
+        SumCase{"text_laid_out_otherwise", [](std::string t) { return nlohmann::json::parse(t).dump(2); }, true,
+                "attributes.o7"},
+        SumCase{"text_escaped_otherwise",
+                [](std::string t) { return Replaced(t, "\\nCurves ", "\\u000aCurves "); }, true, "attributes.o7"},
+        SumCase{"text_geometry_changed", [](std::string t) { return Replaced(t, "\\nCurves ", "\\nCurves  "); },
+                false, "attributes.o7"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// A part file of the earlier all-json layout, with its sum, opens with every attribute of its
+// entities, faces and edges as it was written, and saved again in today's layout keeps them all.
+TEST_F(ModelTest, APartFileOfTheEarlierTextKeepsEveryAttribute) {
+  std::string err;
+  ASSERT_EQ(ostrel::OpenPart((kCorpus / "part" / "attributes.o7").string(), &err), 0) << err;
+  EXPECT_EQ(Shapes(), (std::vector<int>{1, 43}));
+  EXPECT_NEAR(Volume(1), 1000.0 - 5 * 6 * 6, 1e-6);
+  EXPECT_NEAR(Volume(43), 1000.0, 1e-6);
+  char text[64];
+  ASSERT_EQ(cvxEntName(1, text), 0);
+  EXPECT_STREQ(text, "E\"01\\x");
+  ASSERT_EQ(cvxEntName(43, text), 0);
+  EXPECT_STREQ(text, "\xff\xfe");
+  EXPECT_TRUE(cvxEntIsBlanked(43));
+  svxAtItem item{};
+  std::strcpy(item.name, "note");
+  ASSERT_EQ(cvxShellAtItemGet(1, 0, &item), 0);
+  EXPECT_STREQ(item.text, "cover");
+  const int top = Pick(5, 5, 10, VX_CLASS_FACE);
+  EXPECT_EQ(top, 7);
+  unsigned char r = 0, g = 0, b = 0;
+  ASSERT_EQ(cvxEntRgbGet(top, &r, &g, &b), 0);
+  EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({253, 252, 251}));
+  // The second box is blanked, so its faces and edges are not picked: they are known by id.
+  const std::vector<int> faces = Faces(43), edges = Edges(43);
+  const int side = 46, bottom = 48, rim = 55;
+  for (int f : {side, bottom}) EXPECT_NE(std::find(faces.begin(), faces.end(), f), faces.end()) << f;
+  EXPECT_NE(std::find(edges.begin(), edges.end(), rim), edges.end());
+  svxBndBox box{};
+  ASSERT_EQ(cvxEntBndBox(side, &box), 0);
+  EXPECT_NEAR(box.yMax, 0.0, 1e-6) << "the side at y = 0";
+  ASSERT_EQ(cvxEntBndBox(bottom, &box), 0);
+  EXPECT_NEAR(box.zMax, 0.0, 1e-6) << "the bottom at z = 0";
+  ASSERT_EQ(cvxEntName(side, text), 0);
+  EXPECT_STREQ(text, "side");
+  ASSERT_EQ(cvxEntLayer(side, text), 0);
+  EXPECT_STREQ(text, "hidden");
+  EXPECT_EQ(cvxEntColorGet(bottom, nullptr), 4);
+  ASSERT_EQ(cvxEntName(rim, text), 0);
+  EXPECT_STREQ(text, "rim");
+  char* words = nullptr;
+  ASSERT_EQ(cvxEntTextInq(63, &words), 0);
+  EXPECT_STREQ(words, "A\tB");
+  cvxMemFree(words);
+  EXPECT_TRUE(cvxEntIsBlanked(64));
+  svxAtItem part{};
+  std::strcpy(part.name, "moldName");
+  ASSERT_EQ(cvxPartAtItemGet(0, &part), 0);
+  EXPECT_STREQ(part.text, "cover");
+  EXPECT_TRUE(cvxLayerExists("\xeb\x8f\x84 layer"));
+
+  const std::string opened = part_file::Entities(80, {"note"});
+  const fs::path again = tmp / "again.o7";
+  ASSERT_EQ(ostrel::SavePart(again.string(), &err), 0) << err;
+  ostrel::NewPart();
+  ASSERT_EQ(ostrel::OpenPart(again.string(), &err), 0) << err;
+  EXPECT_EQ(part_file::Entities(80, {"note"}), opened);
+  EXPECT_GT(Box({50, 0, 0}, {51, 1, 1}), 64) << "new ids above the file's";
+}
 
 // A part file as the writer before the sum wrote it still opens, through the child.
 TEST_F(ModelTest, APartFileWithoutAGeometrySumOpens) {

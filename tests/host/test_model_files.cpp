@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "FileContents.h"
+#include "PartFileReading.h"
 #include "model_helpers.h"
 
 namespace {
@@ -18,23 +19,39 @@ void Spill(const fs::path& p, const std::string& text) {
   out << text;
 }
 
-// The host writes its part files itself rather than through a json value per entity; the text
-// must be exactly what json writes, so every reader of today's files reads them.
-TEST_F(ModelTest, PartFileTextIsJsonsOwnLayout) {
+// The part file opens with a line of json holding the part's state and the sizes of the entity
+// records and the geometry after it; every record comes back as it was, texts that are not
+// UTF-8 or hold quotes, backslashes and tabs included.
+TEST_F(ModelTest, PartFileHeadIsJsonAndEveryRecordComesBack) {
   ASSERT_EQ(cvxLayerAdd("\xeb\x8f\x84 layer"), 0);
+  ASSERT_EQ(cvxLayerAdd("\xff layer"), 0);
   const int a = Box({0, 0, 0}, {10, 10, 10});
+  const int cutter = Box({5, 2, 2}, {15, 8, 8});
+  ASSERT_EQ(cvxPartBool(2, a, 1, &cutter, 0), 0);  // faces and edges of other ids and stamps
   const int b = Box({20, 0, 0}, {30, 10, 10});
   ASSERT_EQ(cvxEntSetNameTag(a, "E\"01\\x"), 0);  // a quote and a backslash
-  ASSERT_EQ(cvxEntSetNameTag(b, "\xff\xfe"), 0);    // not UTF-8: written as hex
+  ASSERT_EQ(cvxEntSetNameTag(b, "\xff\xfe"), 0);    // not UTF-8
   svxAtItem it{};
   std::strcpy(it.name, "note");
   it.kind = VX_ITEM_TEXT;
-  std::strcpy(it.text, "cover");
+  std::strcpy(it.text, "cover\xff");
+  it.num = -0.125;
   ASSERT_EQ(cvxShellAtItemSet(a, 0, &it), 0);
   const int top = Pick(5, 5, 10, VX_CLASS_FACE);
   ASSERT_EQ(cvxEntRgbSet(top, 253, 252, 251), 0);
+  ASSERT_EQ(cvxLayerAssign("\xeb\x8f\x84 layer", 1, &b), 0);
   const int side = Pick(25, 0, 5, VX_CLASS_FACE);
   ASSERT_EQ(cvxEntSetNameTag(side, "side"), 0);
+  ASSERT_EQ(cvxLayerAssign("\xff layer", 1, &side), 0);
+  const int bottom = Pick(25, 5, 0, VX_CLASS_FACE);
+  ASSERT_EQ(cvxEntColorSet(4, 1, &bottom), 0);
+  const int rim = Pick(30, 5, 10, VX_CLASS_EDGE);
+  ASSERT_EQ(cvxEntSetNameTag(rim, "rim"), 0);
+  svxLineAt dashed{};
+  dashed.kind = 8;
+  dashed.style = 3;
+  dashed.width = 2;
+  ASSERT_EQ(cvxEntLineAtSet(&dashed, 1, &rim), 0);
   svxMatrix m;
   cvxMatInit(&m);
   m.xx[0][3] = 1.25;
@@ -43,15 +60,32 @@ TEST_F(ModelTest, PartFileTextIsJsonsOwnLayout) {
   ASSERT_EQ(ostrel::MakeText(svxPoint{1, 2, 3}, "A\tB", 2.5, &text), 0);
   svxPoint p{1, 2, 3}, q{4, 5, 6.5};
   ASSERT_EQ(cvxPartLine2pt(&p, &q, &line), 0);
+  ASSERT_EQ(cvxEntLineAtSet(&dashed, 1, &line), 0);
   ASSERT_EQ(cvxEntBlank(0, 1, &line), 0);
+  const int last = line + 1;
+  const std::string before = part_file::Entities(last);
 
   const fs::path file = tmp / "layout.o7";
   std::string err;
   ASSERT_EQ(ostrel::SavePart(file.string(), &err), 0) << err;
   const std::string written = Slurp(file);
-  const nlohmann::json doc = nlohmann::json::parse(written);
-  EXPECT_EQ(doc.dump(1), written);
-  EXPECT_EQ(doc.at("entities").size(), 3u + 2 * (1 + 6 + 12));
+  const part_file::Layout l = part_file::Split(written);
+  ASSERT_TRUE(l.head.is_object()) << written.substr(0, 200);
+  EXPECT_EQ(l.head.at("format"), "ostrel-part");
+  EXPECT_EQ(l.head.at("version"), 2);
+  EXPECT_EQ(l.head.at("layers").at(1).at("name"), "\xeb\x8f\x84 layer");
+  EXPECT_EQ(l.head.at("layers").at(2).at("name").at("hex"), "ff206c61796572");
+  EXPECT_EQ(part_file::Join(l), written) << "the sizes in the head are those of the sections";
+  EXPECT_EQ(l.geometry.rfind("\nOpen CASCADE Topology", 0), 0u) << "the kernel's binary BRep";
+
+  ostrel::NewPart("Other");
+  ASSERT_EQ(ostrel::OpenPart(file.string(), &err), 0) << err;
+  EXPECT_EQ(part_file::Entities(last), before);
+  char name[64];
+  ASSERT_EQ(cvxEntName(b, name), 0);
+  EXPECT_STREQ(name, "\xff\xfe");
+  ASSERT_EQ(cvxEntName(a, name), 0);
+  EXPECT_STREQ(name, "E\"01\\x");
 }
 
 TEST_F(ModelTest, PartFileRoundTripKeepsIdsAndRecords) {
@@ -152,29 +186,35 @@ TEST_F(ModelTest, SavingLeavesNoTemporaryFileAndReplacesTheOldOne) {
   EXPECT_FALSE(err.empty());
 }
 
-// Bad files of each kind: the open fails with a reason and the active part stays.
+// Bad files of each kind: the open fails with a reason and the active part stays. A file of the
+// earlier all-json layout is damaged from a stored one, a file of today's from one saved of a box.
 struct BadFile {
   const char* label;
-  std::function<std::string(const std::string& good)> make;  // null result: no file at all
+  std::function<std::string(const std::string& good)> make;  // "<none>": no file at all
+  const char* why;                                           // what the message says
+  const char* stored = nullptr;                              // the good file, when not a saved box
 };
 
 class DamagedPartFile : public ModelTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(DamagedPartFile, FailsClearlyAndChangesNothing) {
+  const BadFile& c = GetParam();
   Box({0, 0, 0}, {10, 10, 10});
   const fs::path goodPath = tmp / "good.o7";
   ASSERT_EQ(ostrel::SavePart(goodPath.string()), 0);
-  const std::string good = Slurp(goodPath);
+  const std::string good =
+      c.stored ? Slurp(fs::path(VEMRA_SOURCE_DIR) / "tests" / "fuzz" / "corpus" / "part" / c.stored) : Slurp(goodPath);
+  ASSERT_FALSE(good.empty());
   ostrel::NewPart("Work");
   const int mine = Box({0, 0, 0}, {3, 3, 3});
   const std::vector<int> faces = Faces(mine);
 
   const fs::path bad = tmp / "bad.o7";
-  std::string contents = GetParam().make(good);
+  std::string contents = c.make(good);
   if (contents != "<none>") Spill(bad, contents);
   std::string err;
   EXPECT_NE(ostrel::OpenPart(bad.string(), &err), 0);
-  EXPECT_FALSE(err.empty());
+  EXPECT_NE(err.find(c.why), std::string::npos) << err;
   EXPECT_EQ(Shapes(), std::vector<int>{mine});
   EXPECT_EQ(Faces(mine), faces);
   EXPECT_NEAR(Volume(mine), 27.0, 1e-9);
@@ -189,18 +229,94 @@ std::string Replace(std::string s, const std::string& from, const std::string& t
   return s;
 }
 
+// The file of one box with its sections edited and the head's sizes made theirs again.
+std::string Edited(const std::string& good, const std::function<void(part_file::Layout&)>& edit) {
+  part_file::Layout l = part_file::Split(good);
+  edit(l);
+  return part_file::Join(l);
+}
+
+// Where the records of one box's faces start: its face count, then a flag byte for each of its
+// six faces, the edge count and one for each of its twelve edges, all as a new box has them.
+size_t BoxFaces(const part_file::Layout& l) {
+  const std::string tail = "\x06" + std::string(6, '\0') + "\x0c" + std::string(12, '\0');
+  EXPECT_TRUE(l.records.size() > tail.size() && l.records.substr(l.records.size() - tail.size()) == tail);
+  return l.records.size() - tail.size();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DamagedPartFile,
     ::testing::Values(
-        BadFile{"Missing", [](const std::string&) { return std::string("<none>"); }},
-        BadFile{"Empty", [](const std::string&) { return std::string(); }},
-        BadFile{"Garbage", [](const std::string&) { return std::string("\x01\x02 not a part \xff"); }},
-        BadFile{"Truncated", [](const std::string& g) { return g.substr(0, g.size() / 2); }},
-        BadFile{"ForeignJson", [](const std::string&) { return std::string("{\"format\": \"other\"}"); }},
-        BadFile{"NewerVersion", [](const std::string& g) { return Replace(g, "\"version\": 1", "\"version\": 99"); }},
-        BadFile{"BrokenGeometry", [](const std::string& g) { return Replace(g, "CASCADE Topology", "Nonsense"); }},
-        BadFile{"FacePlaceOutOfRange", [](const std::string& g) { return Replace(g, "\"index\": 1", "\"index\": 99"); }},
-        BadFile{"DuplicateIds", [](const std::string& g) { return Replace(g, "\"id\": 2,", "\"id\": 1,"); }}),
+        BadFile{"Missing", [](const std::string&) { return std::string("<none>"); }, "the file cannot be opened"},
+        BadFile{"Empty", [](const std::string&) { return std::string(); }, "the file is damaged or not a part file"},
+        BadFile{"Garbage", [](const std::string&) { return std::string("\x01\x02 not a part \xff"); }, "the file is damaged or not a part file"},
+        BadFile{"Truncated", [](const std::string& g) { return g.substr(0, g.size() / 2); }, "the file does not hold the parts its header gives"},
+        BadFile{"ForeignJson", [](const std::string&) { return std::string("{\"format\": \"other\"}"); }, "the file is damaged or not a part file"},
+        BadFile{"NewerVersion",
+                [](const std::string& g) { return Edited(g, [](part_file::Layout& l) { l.head["version"] = 99; }); }, "newer version"},
+        BadFile{"BrokenGeometry",
+                [](const std::string& g) {
+                  return Edited(g, [](part_file::Layout& l) {
+                    l.geometry = Replace(l.geometry, "CASCADE Topology", "Nonsense");
+                  });
+                }, "the file is damaged or not a part file: Storage_"},
+        BadFile{"GeometryCutShort", [](const std::string& g) { return g.substr(0, g.size() - 100); }, "the file does not hold the parts its header gives"},
+        BadFile{"GeometryCutShortAndSized",
+                [](const std::string& g) {
+                  return Edited(g, [](part_file::Layout& l) { l.geometry.resize(l.geometry.size() / 2); });
+                }, "the file is damaged or not a part file: Standard_Failure"},
+        BadFile{"MoreAfterTheGeometry", [](const std::string& g) { return g + "more"; }, "the file does not hold the parts its header gives"},
+        BadFile{"RecordsCutShort",
+                [](const std::string& g) { return Edited(g, [](part_file::Layout& l) { l.records.pop_back(); }); }, "a count beyond the end of the records"},
+        BadFile{"NegativeSize",
+                [](const std::string& g) {
+                  part_file::Layout l = part_file::Split(g);
+                  const std::string records = l.records;
+                  l.head["records"] = -(long long)records.size();
+                  return l.head.dump() + "\n" + l.records + l.geometry;
+                }, "no size of the records"},
+        BadFile{"SizeBeyondTheFile",
+                [](const std::string& g) {
+                  part_file::Layout l = part_file::Split(g);
+                  l.head["records"] = g.size() * 2;
+                  return l.head.dump() + "\n" + l.records + l.geometry;
+                }, "the file does not hold the parts its header gives"},
+        BadFile{"CountBeyondTheRecords",
+                [](const std::string& g) {
+                  return Edited(g, [](part_file::Layout& l) {
+                    ASSERT_EQ(l.records[0], '\x01') << "one record";
+                    l.records.replace(0, 1, "\xff\xff\xff\xff\x0f");
+                  });
+                }, "a count beyond the end of the records"},
+        BadFile{"FacesNotThoseOfTheGeometry",
+                [](const std::string& g) {
+                  return Edited(g, [](part_file::Layout& l) { l.records[BoxFaces(l)] = '\x07'; });
+                }, "the faces of shape 1 are not those of its geometry"},
+        BadFile{"FaceOfAnUnknownKind",
+                [](const std::string& g) {
+                  return Edited(g, [](part_file::Layout& l) { l.records.replace(BoxFaces(l) + 1, 1, "\x80\x40"); });
+                }, "bad face or edge record"},
+        BadFile{"DuplicateIds",
+                [](const std::string& g) {
+                  // the first face takes the id before its own: the box's
+                  return Edited(g, [](part_file::Layout& l) { l.records.replace(BoxFaces(l) + 1, 1, "\x80\x02\x01"); });
+                }, "bad or repeated id"},
+        BadFile{"ShapeWithoutGeometry",
+                [](const std::string& g) {
+                  return Edited(g, [](part_file::Layout& l) {
+                    const size_t flags = BoxFaces(l) - 2;
+                    ASSERT_EQ(l.records.substr(flags, 2), "\x80\x01") << "the box's flags: it has geometry";
+                    l.records.replace(flags, 2, "\x00", 1);
+                  });
+                }, "shape without geometry"},
+        BadFile{"TextNewerVersion",
+                [](const std::string& g) { return Replace(g, "\"version\": 1", "\"version\": 99"); }, "newer version", "attributes.o7"},
+        BadFile{"TextBrokenGeometry",
+                [](const std::string& g) { return Replace(g, "CASCADE Topology", "Nonsense"); }, "geometry unreadable", "attributes.o7"},
+        BadFile{"TextFacePlaceOutOfRange",
+                [](const std::string& g) { return Replace(g, "\"index\": 1", "\"index\": 99"); }, "face or edge place", "attributes.o7"},
+        BadFile{"TextDuplicateIds", [](const std::string& g) { return Replace(g, "\"id\": 2,", "\"id\": 1,"); }, "bad or repeated id",
+                "attributes.o7"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ModelTest, StepRoundTripKeepsTheSolids) {

@@ -7,10 +7,12 @@
 
 namespace ostrel::model {
 
-// Writes the whole part (geometry as BRep text without meshes, every entity's records as JSON)
-// atomically, and the part takes the file's name and folder unless it is written as a copy.
+// Writes the whole part (a json line of the part's state, the entities' records and the geometry
+// as binary BRep without meshes) atomically, and the part takes the file's name and folder unless
+// it is written as a copy.
 void SavePartFile(const std::string& path, bool asCopy = false);
-// Replaces the active part by the file's; a damaged or foreign file fails and changes nothing.
+// Replaces the active part by the file's (of this writer or the earlier all-json text); a damaged
+// or foreign file fails and changes nothing.
 void LoadPartFile(const std::string& path);
 // Reads a part file into a store of its own (not the active part); returns the part's name
 // as the file keeps it. Fails as LoadPartFile does, leaving the store as it was.
