@@ -3,8 +3,11 @@
 // report it, to compare a part before a save and after the open.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -38,7 +41,8 @@ inline std::string Join(Layout l) {
 }
 
 // Every entity up to `last` as the cvx calls give it: class, name, layer, colour, rgb, blanking,
-// owner, box, text and line record, the faces and edges of shapes, the items named.
+// owner, box, text and line record, the faces and edges of shapes, the items named; then the
+// stamps of all.
 inline std::string Entities(int last, std::initializer_list<const char*> itemNames = {"note", "idPt"}) {
   std::string out;
   char buf[512];
@@ -91,6 +95,23 @@ inline std::string Entities(int last, std::initializer_list<const char*> itemNam
       }
     }
     out += "\n";
+  }
+  // The stamps, as the listing of what was made since each count gives them.
+  std::vector<int> later;
+  for (int k = cvxOpCount(); k >= 0; --k) {
+    int n = 0, *ids = nullptr;
+    cvxEntNewList(k, -1, &n, &ids);
+    std::vector<int> since(ids, ids + n);
+    cvxMemFree(ids);
+    std::sort(since.begin(), since.end());
+    std::vector<int> stamped;
+    std::set_difference(since.begin(), since.end(), later.begin(), later.end(), std::back_inserter(stamped));
+    if (!stamped.empty()) {
+      out += "stamp " + std::to_string(k + 1) + ":";
+      for (int id : stamped) out += " " + std::to_string(id);
+      out += "\n";
+    }
+    later = std::move(since);
   }
   return out;
 }

@@ -268,6 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"MoreAfterTheGeometry", [](const std::string& g) { return g + "more"; }, "the file does not hold the parts its header gives"},
         BadFile{"RecordsCutShort",
                 [](const std::string& g) { return Edited(g, [](part_file::Layout& l) { l.records.pop_back(); }); }, "a count beyond the end of the records"},
+        BadFile{"BytesAfterTheLastRecord",
+                [](const std::string& g) { return Edited(g, [](part_file::Layout& l) { l.records += '\0'; }); },
+                "bytes after the last record"},
         BadFile{"NegativeSize",
                 [](const std::string& g) {
                   part_file::Layout l = part_file::Split(g);

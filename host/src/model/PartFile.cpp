@@ -801,7 +801,7 @@ std::string ReadBinaryPart(const std::string& whole, size_t body, const json& he
     }
     read.emplace_back(e.id, std::make_shared<const Entity>(std::move(e)));
   }
-  if (!r.AtEnd()) Fail(Fault::kFileFormat, "more records than the file gives: " + path);
+  if (!r.AtEnd()) Fail(Fault::kFileFormat, "bytes after the last record: " + path);
   if (g != geoms.size()) Fail(Fault::kFileFormat, "geometry without a record: " + path);
   if (!std::is_sorted(read.begin(), read.end(), [](const auto& a, const auto& b) { return a.first < b.first; }))
     std::sort(read.begin(), read.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
