@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include "../excel/xlsx_files.h"
+#include "../host/PartFileReading.h"
 #include "FileContents.h"
 #include "HostFixture.h"
 #include "ModelQueries.h"
@@ -286,7 +287,11 @@ TEST_F(JobTest, SaveExportAndImportGoByTheExtension) {
     const fs::path file = tmp / "out" / c.file;
     const std::string text = Slurp(file);
     switch (c.format) {
-      case kPart: EXPECT_NE(text.find("\"format\": \"ostrel-part\""), std::string::npos) << c.file; break;
+      case kPart: {
+        const nlohmann::json head = part_file::Split(text).head;
+        EXPECT_TRUE(head.is_object() && head.value("format", "") == "ostrel-part") << c.file;
+        break;
+      }
       case kStep: EXPECT_EQ(text.rfind("ISO-10303-21;", 0), 0u) << c.file; break;
       case kIges: EXPECT_TRUE(text.size() > 72 && text[72] == 'S') << c.file; break;
     }
