@@ -4,8 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <BRepCheck_Analyzer.hxx>
-#include <BRepTools.hxx>
-#include <BRep_Builder.hxx>
+#include <BinTools.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -15,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -98,17 +98,20 @@ void BM_StepImport(benchmark::State& state) {
   Report(state, f);
 }
 
-// The part file's geometry text read by the kernel in this process (the JSON around it is
-// parsed alike in both).
+// The part file's geometry (binary BRep after the line of json and the records) read by the
+// kernel in this process.
 void BM_PartGeometryKernel(benchmark::State& state) {
   const Files& f = PartFiles();
-  std::ifstream in(f.part);
-  const std::string brep = nlohmann::json::parse(in).at("brep").get<std::string>();
+  std::ifstream in(f.part, std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t line = file.find('\n');
+  const nlohmann::json head = nlohmann::json::parse(file.substr(0, line));
+  const std::string brep = file.substr(line + 1 + head.at("records").get<size_t>());
   for (auto _ : state) {
-    std::istringstream text(brep);
+    std::istringstream bytes(brep);
     TopoDS_Shape s;
-    BRep_Builder b;
-    BRepTools::Read(s, text, b);
+    BinTools::Read(s, bytes);
+    if (s.IsNull()) state.SkipWithError("kernel read");
     benchmark::DoNotOptimize(s);
   }
   Report(state, f);
