@@ -280,7 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr},
         SumCase{"geometry_changed",
                 [](std::string t) {
-                  return Edited(t, [](part_file::Layout& l) { l.geometry = Replaced(l.geometry, "Curves ", "Curves  "); });
+                  return Edited(t,
+                                [](part_file::Layout& l) { l.geometry = Replaced(l.geometry, "Curves ", "Curves  "); });
                 },
                 false, nullptr},
         SumCase{"text_as_written", [](std::string t) { return t; }, true, "attributes.o7"},
@@ -296,10 +297,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The same text in another layout or with other escapes is the same geometry.
         SumCase{"text_laid_out_otherwise", [](std::string t) { return nlohmann::json::parse(t).dump(2); }, true,
                 "attributes.o7"},
-        SumCase{"text_escaped_otherwise",
-                [](std::string t) { return Replaced(t, "\\nCurves ", "\\u000aCurves "); }, true, "attributes.o7"},
-        SumCase{"text_geometry_changed", [](std::string t) { return Replaced(t, "\\nCurves ", "\\nCurves  "); },
-                false, "attributes.o7"}),
+        SumCase{"text_escaped_otherwise", [](std::string t) { return Replaced(t, "\\nCurves ", "\\u000aCurves "); },
+                true, "attributes.o7"},
+        SumCase{"text_geometry_changed", [](std::string t) { return Replaced(t, "\\nCurves ", "\\nCurves  "); }, false,
+                "attributes.o7"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // A part file of the earlier all-json layout, with its sum, opens with every attribute of its

@@ -249,61 +249,75 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFile{"Missing", [](const std::string&) { return std::string("<none>"); }, "the file cannot be opened"},
         BadFile{"Empty", [](const std::string&) { return std::string(); }, "the file is damaged or not a part file"},
-        BadFile{"Garbage", [](const std::string&) { return std::string("\x01\x02 not a part \xff"); }, "the file is damaged or not a part file"},
-        BadFile{"Truncated", [](const std::string& g) { return g.substr(0, g.size() / 2); }, "the file does not hold the parts its header gives"},
-        BadFile{"ForeignJson", [](const std::string&) { return std::string("{\"format\": \"other\"}"); }, "the file is damaged or not a part file"},
+        BadFile{"Garbage", [](const std::string&) { return std::string("\x01\x02 not a part \xff"); },
+                "the file is damaged or not a part file"},
+        BadFile{"Truncated", [](const std::string& g) { return g.substr(0, g.size() / 2); },
+                "the file does not hold the parts its header gives"},
+        BadFile{"ForeignJson", [](const std::string&) { return std::string("{\"format\": \"other\"}"); },
+                "the file is damaged or not a part file"},
         BadFile{"NewerVersion",
-                [](const std::string& g) { return Edited(g, [](part_file::Layout& l) { l.head["version"] = 99; }); }, "newer version"},
+                [](const std::string& g) { return Edited(g, [](part_file::Layout& l) { l.head["version"] = 99; }); },
+                "newer version"},
         BadFile{"BrokenGeometry",
                 [](const std::string& g) {
                   return Edited(g, [](part_file::Layout& l) {
                     l.geometry = Replace(l.geometry, "CASCADE Topology", "Nonsense");
                   });
-                }, "the file is damaged or not a part file: Storage_"},
-        BadFile{"GeometryCutShort", [](const std::string& g) { return g.substr(0, g.size() - 100); }, "the file does not hold the parts its header gives"},
+                },
+                "the file is damaged or not a part file: Storage_"},
+        BadFile{"GeometryCutShort", [](const std::string& g) { return g.substr(0, g.size() - 100); },
+                "the file does not hold the parts its header gives"},
         BadFile{"GeometryCutShortAndSized",
                 [](const std::string& g) {
                   return Edited(g, [](part_file::Layout& l) { l.geometry.resize(l.geometry.size() / 2); });
-                }, "the file is damaged or not a part file: Standard_Failure"},
-        BadFile{"MoreAfterTheGeometry", [](const std::string& g) { return g + "more"; }, "the file does not hold the parts its header gives"},
+                },
+                "the file is damaged or not a part file: Standard_Failure"},
+        BadFile{"MoreAfterTheGeometry", [](const std::string& g) { return g + "more"; },
+                "the file does not hold the parts its header gives"},
         BadFile{"RecordsCutShort",
-                [](const std::string& g) { return Edited(g, [](part_file::Layout& l) { l.records.pop_back(); }); }, "a count beyond the end of the records"},
+                [](const std::string& g) { return Edited(g, [](part_file::Layout& l) { l.records.pop_back(); }); },
+                "a count beyond the end of the records"},
         BadFile{"BytesAfterTheLastRecord",
                 [](const std::string& g) { return Edited(g, [](part_file::Layout& l) { l.records += '\0'; }); },
                 "bytes after the last record"},
         BadFile{"NegativeSize",
                 [](const std::string& g) {
                   part_file::Layout l = part_file::Split(g);
-                  const std::string records = l.records;
-                  l.head["records"] = -(long long)records.size();
+                  l.head["records"] = -(long long)l.records.size();
                   return l.head.dump() + "\n" + l.records + l.geometry;
-                }, "no size of the records"},
+                },
+                "no size of the records"},
         BadFile{"SizeBeyondTheFile",
                 [](const std::string& g) {
                   part_file::Layout l = part_file::Split(g);
                   l.head["records"] = g.size() * 2;
                   return l.head.dump() + "\n" + l.records + l.geometry;
-                }, "the file does not hold the parts its header gives"},
+                },
+                "the file does not hold the parts its header gives"},
         BadFile{"CountBeyondTheRecords",
                 [](const std::string& g) {
                   return Edited(g, [](part_file::Layout& l) {
                     ASSERT_EQ(l.records[0], '\x01') << "one record";
                     l.records.replace(0, 1, "\xff\xff\xff\xff\x0f");
                   });
-                }, "a count beyond the end of the records"},
+                },
+                "a count beyond the end of the records"},
         BadFile{"FacesNotThoseOfTheGeometry",
                 [](const std::string& g) {
                   return Edited(g, [](part_file::Layout& l) { l.records[BoxFaces(l)] = '\x07'; });
-                }, "the faces of shape 1 are not those of its geometry"},
+                },
+                "the faces of shape 1 are not those of its geometry"},
         BadFile{"FaceOfAnUnknownKind",
                 [](const std::string& g) {
                   return Edited(g, [](part_file::Layout& l) { l.records.replace(BoxFaces(l) + 1, 1, "\x80\x40"); });
-                }, "bad face or edge record"},
+                },
+                "bad face or edge record"},
         BadFile{"DuplicateIds",
                 [](const std::string& g) {
                   // the first face takes the id before its own: the box's
                   return Edited(g, [](part_file::Layout& l) { l.records.replace(BoxFaces(l) + 1, 1, "\x80\x02\x01"); });
-                }, "bad or repeated id"},
+                },
+                "bad or repeated id"},
         BadFile{"ShapeWithoutGeometry",
                 [](const std::string& g) {
                   return Edited(g, [](part_file::Layout& l) {
@@ -311,15 +325,18 @@ INSTANTIATE_TEST_SUITE_P(
                     ASSERT_EQ(l.records.substr(flags, 2), "\x80\x01") << "the box's flags: it has geometry";
                     l.records.replace(flags, 2, "\x00", 1);
                   });
-                }, "shape without geometry"},
+                },
+                "shape without geometry"},
         BadFile{"TextNewerVersion",
-                [](const std::string& g) { return Replace(g, "\"version\": 1", "\"version\": 99"); }, "newer version", "attributes.o7"},
-        BadFile{"TextBrokenGeometry",
-                [](const std::string& g) { return Replace(g, "CASCADE Topology", "Nonsense"); }, "geometry unreadable", "attributes.o7"},
+                [](const std::string& g) { return Replace(g, "\"version\": 1", "\"version\": 99"); }, "newer version",
+                "attributes.o7"},
+        BadFile{"TextBrokenGeometry", [](const std::string& g) { return Replace(g, "CASCADE Topology", "Nonsense"); },
+                "geometry unreadable", "attributes.o7"},
         BadFile{"TextFacePlaceOutOfRange",
-                [](const std::string& g) { return Replace(g, "\"index\": 1", "\"index\": 99"); }, "face or edge place", "attributes.o7"},
-        BadFile{"TextDuplicateIds", [](const std::string& g) { return Replace(g, "\"id\": 2,", "\"id\": 1,"); }, "bad or repeated id",
-                "attributes.o7"}),
+                [](const std::string& g) { return Replace(g, "\"index\": 1", "\"index\": 99"); }, "face or edge place",
+                "attributes.o7"},
+        BadFile{"TextDuplicateIds", [](const std::string& g) { return Replace(g, "\"id\": 2,", "\"id\": 1,"); },
+                "bad or repeated id", "attributes.o7"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ModelTest, StepRoundTripKeepsTheSolids) {

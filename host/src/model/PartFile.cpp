@@ -123,7 +123,9 @@ class MemoryText : public std::streambuf {
   // The binary reader asks where it is and goes back to places it noted.
   pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override {
     if (!(which & std::ios_base::in)) return pos_type(off_type(-1));
-    const off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? gptr() - eback() : egptr() - eback();
+    const off_type base = dir == std::ios_base::beg   ? 0
+                          : dir == std::ios_base::cur ? gptr() - eback()
+                                                      : egptr() - eback();
     return seekpos(pos_type(base + off), which);
   }
   pos_type seekpos(pos_type pos, std::ios_base::openmode which) override {
@@ -232,8 +234,8 @@ constexpr unsigned kOwnLayer = 1u << 10;
 constexpr unsigned kOwnColor = 1u << 11;
 constexpr unsigned kTopFlags =
     kWithBlanked | kWithRgb | kWithName | kWithItems | kWithFrame | kWithText | kWithRecord | kWithGeometry;
-constexpr unsigned kSubFlags =
-    kWithBlanked | kWithRgb | kWithName | kWithItems | kWithText | kWithRecord | kOwnId | kOwnStamp | kOwnLayer | kOwnColor;
+constexpr unsigned kSubFlags = kWithBlanked | kWithRgb | kWithName | kWithItems | kWithText | kWithRecord | kOwnId |
+                               kOwnStamp | kOwnLayer | kOwnColor;
 
 // 64-bit FNV-1a over 8-byte words (the tail byte by byte): any change of one word changes it,
 // and it costs little beside the read.
