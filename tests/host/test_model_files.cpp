@@ -8,6 +8,7 @@
 #include "FileContents.h"
 #include "PartFileReading.h"
 #include "model_helpers.h"
+#include "ostrel/geom.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ void Spill(const fs::path& p, const std::string& text) {
 // records and the geometry after it; every record comes back as it was, texts that are not
 // UTF-8 or hold quotes, backslashes and tabs included.
 TEST_F(ModelTest, PartFileHeadIsJsonAndEveryRecordComesBack) {
+  std::string err;
   ASSERT_EQ(cvxLayerAdd("\xeb\x8f\x84 layer"), 0);
   ASSERT_EQ(cvxLayerAdd("\xff layer"), 0);
   const int a = Box({0, 0, 0}, {10, 10, 10});
@@ -62,11 +64,15 @@ TEST_F(ModelTest, PartFileHeadIsJsonAndEveryRecordComesBack) {
   ASSERT_EQ(cvxPartLine2pt(&p, &q, &line), 0);
   ASSERT_EQ(cvxEntLineAtSet(&dashed, 1, &line), 0);
   ASSERT_EQ(cvxEntBlank(0, 1, &line), 0);
+  ostrel::SetActivePlan("P1");
+  int op = 0;
+  ASSERT_EQ(ostrel::AddPlanOperation("Rough", "first", &op, &err), 0) << err;
+  ASSERT_EQ(cvxCmOpSetAttr2(op, 14103, 2, "12.50"), 0);
+  ostrel::SetActivePlan("");
   const int last = line + 1;
   const std::string before = part_file::Entities(last);
 
   const fs::path file = tmp / "layout.o7";
-  std::string err;
   ASSERT_EQ(ostrel::SavePart(file.string(), &err), 0) << err;
   const std::string written = Slurp(file);
   const part_file::Layout l = part_file::Split(written);
@@ -86,6 +92,11 @@ TEST_F(ModelTest, PartFileHeadIsJsonAndEveryRecordComesBack) {
   EXPECT_STREQ(name, "\xff\xfe");
   ASSERT_EQ(cvxEntName(a, name), 0);
   EXPECT_STREQ(name, "E\"01\\x");
+  ostrel::SetActivePlan("P1");
+  char attr[256] = "";
+  EXPECT_EQ(cvxCmOpGetAttr2(op, 14103, 2, 0, attr), 0);
+  EXPECT_STREQ(attr, "12.50") << "the plan's operations come back";
+  ostrel::SetActivePlan("");
 }
 
 TEST_F(ModelTest, PartFileRoundTripKeepsIdsAndRecords) {
