@@ -1,10 +1,16 @@
 // Listings by class and picks by point: they must see the part exactly as it is after every
 // kind of change, undo and preview included.
 #include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <tuple>
 #include <limits>
 #include <random>
 
 #include "model_helpers.h"
+#include "ostrel/geom.h"
 
 namespace {
 
@@ -148,5 +154,96 @@ TEST_F(ModelTest, ListingsAndPicksComeBackWithAPartFile) {
   EXPECT_EQ(Pick(5, 5, 20, VX_CLASS_SHAPE), a);
   EXPECT_EQ(Pick(90, 0, 0, -1), point);
 }
+
+// A shape lists each of its faces and edges once, however often the body's walk meets it
+// (an edge between two faces, a cylinder's seam), and a piece that a body holds twice in
+// two places (a copy fused with its source shares the source's pieces) once per place. Each
+// listed face or edge is a piece of its own: its box lies where that piece is.
+struct ListingCase {
+  const char* name;
+  std::function<int()> make;
+  size_t faces, edges;
+  std::vector<double> xs;  // the pieces' boxes start at these x (one body each)
+};
+
+void PrintTo(const ListingCase& c, std::ostream* os) { *os << c.name; }
+
+class ShapeListingTest : public ModelTest, public ::testing::WithParamInterface<ListingCase> {};
+
+int Block(double x) {
+  int id = 0;
+  EXPECT_EQ(ostrel::MakeBox(svxPoint{x, 0, 0}, svxPoint{x + 10, 10, 10}, &id), 0);
+  return id;
+}
+
+int Cylinder(double x) {
+  svxCylRec rec{};
+  rec.centre = {x, 5, 0};
+  rec.radius = 5;
+  rec.height = 10;
+  int id = 0;
+  EXPECT_EQ(cvxPartCyl(&rec, &id), 0);
+  return id;
+}
+
+// The shape fused with its own copy moved 50 mm along x.
+int FusedWithCopy(int shape) {
+  const svxMatrix m = []{
+    svxMatrix t;
+    cvxMatInit(&t);
+    t.xx[0][3] = 50;
+    return t;
+  }();
+  int copy = 0;
+  EXPECT_EQ(cvxPartCopyTransform(shape, &m, &copy), 0);
+  EXPECT_EQ(cvxPartBool(1, shape, 1, &copy, 0), 0);
+  return shape;
+}
+
+std::string BoxText(const svxBndBox& b) {
+  char t[160];
+  std::snprintf(t, sizeof t, "%.3f %.3f %.3f %.3f %.3f %.3f", b.xMin, b.xMax, b.yMin, b.yMax, b.zMin, b.zMax);
+  return t;
+}
+
+TEST_P(ShapeListingTest, ListsEachPieceOncePerPlace) {
+  const ListingCase& c = GetParam();
+  const int shape = c.make();
+  for (const auto& [what, ids, count] :
+       {std::tuple{"faces", Faces(shape), c.faces}, std::tuple{"edges", Edges(shape), c.edges}}) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(ids.size(), count);
+    std::set<std::string> boxes;
+    std::map<double, size_t> perBody;
+    for (int id : ids) {
+      const svxBndBox b = BoxOf(id);
+      boxes.insert(BoxText(b));
+      for (double x : c.xs)
+        if (b.xMin >= x - 1e-6 && b.xMax <= x + 10 + 1e-6) ++perBody[x];
+    }
+    EXPECT_EQ(boxes.size(), ids.size()) << "a piece listed twice";
+    for (double x : c.xs) EXPECT_EQ(perBody[x], count / c.xs.size()) << "body at x " << x;
+  }
+  // A face's edges are the ones of its own place.
+  for (int f : Faces(shape)) {
+    int n = 0, *p = nullptr;
+    ASSERT_EQ(cvxPartInqFaceEdges(f, &n, &p), 0);
+    const svxBndBox fb = BoxOf(f);
+    for (int e : Take(n, p)) {
+      const svxBndBox eb = BoxOf(e);
+      EXPECT_TRUE(eb.xMin >= fb.xMin - 1e-6 && eb.xMax <= fb.xMax + 1e-6) << "edge " << e << " of face " << f;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ShapeListingTest,
+    ::testing::Values(
+        ListingCase{"Box", [] { return Block(0); }, 6, 12, {0}},
+        ListingCase{"Cylinder", [] { return Cylinder(5); }, 3, 3, {0}},
+        ListingCase{"BoxAndCopy", [] { return FusedWithCopy(Block(0)); }, 12, 24,
+                    {0, 50}},
+        ListingCase{"CylinderAndCopy", [] { return FusedWithCopy(Cylinder(5)); }, 6, 6, {0, 50}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -524,10 +524,12 @@ Id Store::AddShape(const TopoDS_Shape& body, const std::string& name) {
   s.cls = kShape;
   s.name = name;
   s.shape = body;
-  Id sid = AddEntity(s);
+  // The record holds its topology from the start; the ids are filled in below, before the
+  // call returns, so nothing sees them unset (the faces and edges follow the shape's id).
+  s.topo = topo;
+  Id sid = AddEntity(std::move(s));
   AddPieces(sid, kFace, topo->faces, topo->faceIds, -1);
   AddPieces(sid, kEdge, topo->edges, topo->edgeIds, -1);
-  Update(sid, [&](Entity& e) { e.topo = topo; });
   return sid;
 }
 
