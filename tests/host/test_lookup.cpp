@@ -246,4 +246,29 @@ INSTANTIATE_TEST_SUITE_P(
         ListingCase{"CylinderAndCopy", [] { return FusedWithCopy(Cylinder(5)); }, 6, 6, {0, 50}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The faces and edges of a box list in the order the kernel walks the box (faces x-, x+, y-,
+// y+, z-, z+; edges face by face, each once where first met): ids are handed out in that
+// order, and copies and moves match pieces by their place in it.
+TEST_F(ModelTest, ABoxListsItsPiecesInTheKernelsOrder) {
+  const int box = Block(0);
+  auto boxes = [](const std::vector<int>& ids) {
+    std::vector<std::string> out;
+    for (int id : ids) out.push_back(BoxText(BoxOf(id)));
+    return out;
+  };
+  const std::vector<std::string> faces{
+      "0.000 0.000 0.000 10.000 0.000 10.000",  "10.000 10.000 0.000 10.000 0.000 10.000",
+      "0.000 10.000 0.000 0.000 0.000 10.000",  "0.000 10.000 10.000 10.000 0.000 10.000",
+      "0.000 10.000 0.000 10.000 0.000 0.000",  "0.000 10.000 0.000 10.000 10.000 10.000"};
+  const std::vector<std::string> edges{
+      "0.000 0.000 0.000 0.000 0.000 10.000",   "0.000 0.000 0.000 10.000 10.000 10.000",
+      "0.000 0.000 10.000 10.000 0.000 10.000", "0.000 0.000 0.000 10.000 0.000 0.000",
+      "10.000 10.000 0.000 0.000 0.000 10.000", "10.000 10.000 0.000 10.000 10.000 10.000",
+      "10.000 10.000 10.000 10.000 0.000 10.000", "10.000 10.000 0.000 10.000 0.000 0.000",
+      "0.000 10.000 0.000 0.000 0.000 0.000",   "0.000 10.000 0.000 0.000 10.000 10.000",
+      "0.000 10.000 10.000 10.000 0.000 0.000", "0.000 10.000 10.000 10.000 10.000 10.000"};
+  EXPECT_EQ(boxes(Faces(box)), faces);
+  EXPECT_EQ(boxes(Edges(box)), edges);
+}
+
 }  // namespace

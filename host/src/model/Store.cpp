@@ -94,6 +94,7 @@ Store& TheStore() {
 // ---------------------------------------------------------------- lookup
 
 EntPtr Store::Find(Id id) const {
+  if (ents_.empty() || id > ents_.rbegin()->first) return nullptr;  // a new id, about to be stored
   auto it = ents_.find(id);
   return it == ents_.end() ? nullptr : it->second;
 }
@@ -176,7 +177,9 @@ void Store::RequireScope() const {
 }
 
 void Store::Assign(Id id, EntPtr e) {
-  auto it = ents_.find(id);
+  // Most records stored are new ones with the highest id yet: they go last without a search.
+  const bool last = ents_.empty() || id > ents_.rbegin()->first;
+  auto it = last ? ents_.end() : ents_.find(id);
   index_.Changed(id, it != ents_.end() ? it->second.get() : nullptr, e.get());
   if (it != ents_.end()) {
     if (e) {
@@ -188,7 +191,7 @@ void Store::Assign(Id id, EntPtr e) {
     }
   } else if (e) {
     const Stamp stamp = e->stamp;
-    ents_.emplace(id, std::move(e));
+    ents_.emplace_hint(it, id, std::move(e));
     NoteStamp(stamp, id);
   }
 }
@@ -474,8 +477,7 @@ bool Store::EraseFaces(const std::vector<Id>& faces) {
 std::shared_ptr<Topology> BuildTopology(const TopoDS_Shape& body) {
   auto t = std::make_shared<Topology>();
   t->body = body;
-  t->faces = ShapeOrder(body, TopAbs_FACE);
-  t->edges = ShapeOrder(body, TopAbs_EDGE);
+  ShapeOrder::FacesAndEdges(body, t->faces, t->edges);
   t->faceIds.assign(t->faces.Extent(), 0);
   t->edgeIds.assign(t->edges.Extent(), 0);
   return t;
