@@ -13,14 +13,21 @@ namespace ostrel::model {
 // thread keeps, so an order costs one exact allocation.
 
 ShapeOrder::ShapeOrder(const TopoDS_Shape& body, TopAbs_ShapeEnum type) {
-  thread_local std::vector<TopoDS_Shape> seen;
+  thread_local std::vector<TopoDS_Shape> buffer;
+  std::vector<TopoDS_Shape>& seen = buffer;  // the thread's storage is looked up once
   for (TopExp_Explorer ex(body, type); ex.More(); ex.Next()) seen.push_back(ex.Current());
   Take(seen);
 }
 
 void ShapeOrder::FacesAndEdges(const TopoDS_Shape& body, ShapeOrder& faces, ShapeOrder& edges) {
-  thread_local std::vector<TopoDS_Shape> f, e;
-  thread_local std::vector<TopoDS_Iterator> open;
+  struct Buffers {
+    std::vector<TopoDS_Shape> faces, edges;
+    std::vector<TopoDS_Iterator> open;
+  };
+  thread_local Buffers buffers;
+  std::vector<TopoDS_Shape>& f = buffers.faces;
+  std::vector<TopoDS_Shape>& e = buffers.edges;
+  std::vector<TopoDS_Iterator>& open = buffers.open;
   // Depth first, children in order, located and oriented as the explorer gives them: a face
   // is met and then walked for its edges, an edge is met and not walked.
   auto meet = [&](const TopoDS_Shape& s) {
@@ -50,7 +57,8 @@ void ShapeOrder::FacesAndEdges(const TopoDS_Shape& body, ShapeOrder& faces, Shap
 }
 
 void ShapeOrder::Take(std::vector<TopoDS_Shape>& seen) {
-  thread_local std::vector<std::pair<const void*, int>> order;
+  thread_local std::vector<std::pair<const void*, int>> buffer;
+  std::vector<std::pair<const void*, int>>& order = buffer;
   order.clear();
   for (int i = 0; i < (int)seen.size(); ++i) order.emplace_back(seen[i].TShape().get(), i);
   std::sort(order.begin(), order.end());

@@ -246,9 +246,10 @@ void Store::CloseScope() {
 void Store::AddOpenHistory() {
   openHistoryAdded_ = true;
   int hid = nextHistId_++;
-  std::string name = openKind_ + std::to_string(hid);
-  for (int n = 1; histByName_.count(name); ++n) name = openKind_ + std::to_string(hid) + "_" + std::to_string(n);
-  AppendHistory(HistOp{hid, std::move(name)});  // before the step is closed: it belongs to it
+  auto named = histByName_.try_emplace(openKind_ + std::to_string(hid), hid);
+  for (int n = 1; !named.second; ++n)
+    named = histByName_.try_emplace(openKind_ + std::to_string(hid) + "_" + std::to_string(n), hid);
+  AppendHistory(HistOp{hid, named.first->first});  // before the step is closed: it belongs to it
 }
 
 void Store::TrimUndo() {
@@ -328,7 +329,6 @@ void Store::EchoEnd() {
 }
 
 void Store::AppendHistory(HistOp h) {
-  histByName_.emplace(h.name, h.id);
   histById_[h.id] = hist_.size();
   hist_.push_back(std::move(h));
   log_.push_back(Change{Change::kHistory, 0, nullptr, nullptr});
@@ -369,10 +369,12 @@ bool Store::RenameHistory(int opId, const std::string& name) {
 
 // ---------------------------------------------------------------- changes
 
-void Store::Put(Entity e) {
-  Record(e.id);
-  Id id = e.id;
-  Assign(id, std::make_shared<const Entity>(std::move(e)));
+void Store::Put(Entity e) { Keep(std::make_shared<const Entity>(std::move(e))); }
+
+void Store::Keep(EntPtr rec) {
+  const Id id = rec->id;
+  Record(id);
+  Assign(id, std::move(rec));
 }
 
 bool Store::Update(Id id, const std::function<void(Entity&)>& change) {
@@ -483,12 +485,14 @@ std::shared_ptr<Topology> BuildTopology(const TopoDS_Shape& body) {
   return t;
 }
 
-Id Store::AddEntity(Entity e) {
+Id Store::AddEntity(Entity e) { return AddNew(e, -1); }
+
+Id Store::AddNew(Entity& e, int layer) {
   RequireScope();
   RequireCreationAllowed();
   e.id = NextId();
   e.stamp = NextStamp();
-  e.layer = meta_->activeLayer;
+  e.layer = layer >= 0 ? layer : meta_->activeLayer;
   // New curves take the display colour whatever they come from (copies, pieces, joins);
   // new shapes take theirs only when nothing else gave them one.
   int kind = IsCurveClass(e.cls) || e.cls == kPoint ? 1 : e.cls == kShape ? 2 : 0;
@@ -502,7 +506,7 @@ Id Store::AddEntity(Entity e) {
     e.record[kWidthByte] = static_cast<unsigned char>(std::min(lineWidth, 255));
   }
   Id id = e.id;
-  Put(std::move(e));
+  Keep(std::make_shared<const Entity>(std::move(e)));
   return id;
 }
 
@@ -514,8 +518,7 @@ void Store::AddPieces(Id owner, int cls, const ShapeOrder& map, std::vector<Id>&
     piece.cls = cls;
     piece.owner = owner;
     piece.shape = map(i);
-    ids[i - 1] = AddEntity(std::move(piece));
-    if (layer >= 0) Update(ids[i - 1], [&](Entity& e) { e.layer = layer; });
+    ids[i - 1] = AddNew(piece, layer);
   }
 }
 

@@ -318,7 +318,10 @@ class Store {
   Id NextId() { return counters_->nextId++; }
   Stamp NextStamp() { return ++counters_->clock; }
   void EraseRaw(Id id);
-  void AppendHistory(HistOp h);      // journaled, so a rollback drops it
+  void Keep(EntPtr rec);             // stores a record under its id, journaled
+  // AddEntity's work on a record it may move from; layer -1: the active one.
+  Id AddNew(Entity& e, int layer);
+  void AppendHistory(HistOp h);      // journaled, so a rollback drops it; its name is in histByName_
   void DropLastHistory();
   void SetHistory(std::vector<HistOp> h);
   // New entities for the pieces of map whose ids are still 0 (layer -1: the active one).
