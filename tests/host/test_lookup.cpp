@@ -2,13 +2,16 @@
 // kind of change, undo and preview included.
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <tuple>
 #include <limits>
 #include <random>
+#include <regex>
 
+#include "FileContents.h"
 #include "model_helpers.h"
 #include "ostrel/geom.h"
 
@@ -270,5 +273,86 @@ TEST_F(ModelTest, ABoxListsItsPiecesInTheKernelsOrder) {
   EXPECT_EQ(boxes(Faces(box)), faces);
   EXPECT_EQ(boxes(Edges(box)), edges);
 }
+
+// A part file may carry ids far above the ones a session has handed out, up to the last id
+// there is: records with ids far apart (after a run of neighbouring ones) list in id order,
+// through undo, a walk over every record, a save and an open.
+struct FarIds {
+  const char* name;
+  int first;  // the first id handed out after the file is opened
+};
+
+void PrintTo(const FarIds& c, std::ostream* os) { *os << c.name; }
+
+class FarIdsTest : public ModelTest, public ::testing::WithParamInterface<FarIds> {};
+
+TEST_P(FarIdsTest, RecordsWithIdsFarApartListInOrder) {
+  auto line = [](double y) {
+    const svxPoint a{0, y, 0}, b{10, y, 0};
+    int id = 0;
+    EXPECT_EQ(cvxPartLine2pt(&a, &b, &id), 0);
+    return id;
+  };
+  auto curves = [] {
+    int n = 0, *p = nullptr;
+    EXPECT_EQ(cvxPartInqCurves(&n, &p), 0);
+    return Take(n, p);
+  };
+  const int nearLine = line(0);
+  // More than a few hundred ids before the far ones.
+  std::vector<int> near;
+  for (int i = 0; i < 15; ++i) near.push_back(Block(20.0 * i));
+  auto with = [&](int far) {
+    std::vector<int> all = near;
+    all.push_back(far);
+    return all;
+  };
+  const std::string path = (tmp / "far.o7").string();
+  ASSERT_EQ(ostrel::SavePart(path), 0);
+  // 20 ids go to a line and a box (a shape, 6 faces and 12 edges).
+  const int farLine = GetParam().first, last = farLine + 19;
+  const std::string text = std::regex_replace(file_query::Slurp(path), std::regex("\"nextId\": [0-9]+"),
+                                              "\"nextId\": " + std::to_string(farLine));
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  ostrel::ResetModel();
+  std::string err;
+  ASSERT_EQ(ostrel::OpenPart(path, &err), 0) << err;
+  ASSERT_EQ(line(20), farLine);
+  const int farBox = Block(500);
+  ASSERT_EQ(farBox, farLine + 1);
+  ASSERT_EQ(Edges(farBox).back(), last);
+
+  EXPECT_EQ(curves(), (std::vector<int>{nearLine, farLine}));
+  EXPECT_EQ(Shapes(), with(farBox));
+  int found = 0;
+  EXPECT_EQ(cvxEntByName("no such name", &found), 0) << "a walk over every record ends";
+  ASSERT_EQ(cvxEntSetNameTag(Edges(farBox).back(), "last"), 0);
+  EXPECT_NE(cvxEntByName("last", &found), 0);
+  EXPECT_EQ(found, last);
+  EXPECT_EQ(Pick(505, 5, 20, VX_CLASS_SHAPE), farBox);
+
+  SaveAndReopen("far-again.o7");
+  EXPECT_EQ(curves(), (std::vector<int>{nearLine, farLine}));
+  EXPECT_EQ(Shapes(), with(farBox));
+  EXPECT_EQ(Edges(farBox).back(), last);
+  EXPECT_NE(cvxEntByName("last", &found), 0);
+  EXPECT_EQ(found, last);
+
+  // The far records go, and come back with an undo.
+  ASSERT_EQ(cvxPartErase(1, &farBox), 0);
+  EXPECT_EQ(Shapes(), near);
+  EXPECT_EQ(cvxEntByName("last", &found), 0);
+  ASSERT_EQ(cvxUndoRedo(1), 0);
+  EXPECT_EQ(Shapes(), with(farBox));
+  EXPECT_NE(cvxEntByName("last", &found), 0);
+  EXPECT_EQ(found, last);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, FarIdsTest,
+                         ::testing::Values(FarIds{"StartOfABlock", 0x7ff80000}, FarIds{"TheLastIds", 0x7fffffff - 19}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

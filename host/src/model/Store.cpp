@@ -94,9 +94,8 @@ Store& TheStore() {
 // ---------------------------------------------------------------- lookup
 
 EntPtr Store::Find(Id id) const {
-  if (ents_.empty() || id > ents_.rbegin()->first) return nullptr;  // a new id, about to be stored
-  auto it = ents_.find(id);
-  return it == ents_.end() ? nullptr : it->second;
+  const EntPtr* e = ents_.Find(id);
+  return e ? *e : nullptr;
 }
 
 EntPtr Store::Find(Id id, int cls) const {
@@ -177,23 +176,14 @@ void Store::RequireScope() const {
 }
 
 void Store::Assign(Id id, EntPtr e) {
-  // Most records stored are new ones with the highest id yet: they go last without a search.
-  const bool last = ents_.empty() || id > ents_.rbegin()->first;
-  auto it = last ? ents_.end() : ents_.find(id);
-  index_.Changed(id, it != ents_.end() ? it->second.get() : nullptr, e.get());
-  if (it != ents_.end()) {
-    if (e) {
-      const bool restamped = e->stamp != it->second->stamp;
-      it->second = std::move(e);
-      if (restamped) NoteStamp(it->second->stamp, id);
-    } else {
-      ents_.erase(it);
-    }
-  } else if (e) {
-    const Stamp stamp = e->stamp;
-    ents_.emplace_hint(it, id, std::move(e));
-    NoteStamp(stamp, id);
-  }
+  const EntPtr* cur = ents_.Find(id);
+  const Entity* before = cur ? cur->get() : nullptr;
+  index_.Changed(id, before, e.get());
+  if (!before && !e) return;
+  const bool restamped = e && (!before || e->stamp != before->stamp);
+  const Stamp stamp = e ? e->stamp : 0;
+  ents_.Set(id, std::move(e));
+  if (restamped) NoteStamp(stamp, id);
 }
 
 void Store::Record(Id id) {
@@ -719,7 +709,7 @@ void Store::Reset(bool restartIds) {
 void Store::Load(std::map<Id, EntPtr> ents, MetaPtr meta, std::vector<HistOp> history, Id nextId, Stamp clock,
                  int nextHistId) {
   Reset(false);
-  ents_ = std::move(ents);
+  for (auto& [id, e] : ents) ents_.Set(id, std::move(e));
   byStamp_.clear();
   for (const auto& [id, e] : ents_) {
     byStamp_.emplace_back(e->stamp, id);

@@ -23,6 +23,7 @@
 #include <gp_Trsf.hxx>
 
 #include "model/EntityIndex.h"
+#include "model/EntityTable.h"
 #include "model/ShapeOrder.h"
 
 namespace ostrel::model {
@@ -180,7 +181,7 @@ class Store {
   const Meta& meta() const { return *meta_; }
   MetaPtr metaPtr() const { return meta_; }
   size_t Size() const { return ents_.size(); }
-  const std::map<Id, EntPtr>& All() const { return ents_; }  // id order = creation order of ids
+  const EntityTable& All() const { return ents_; }  // id order = creation order of ids
   std::vector<Id> Shapes() const;                    // every class-42 entity, id order
   std::vector<Id> OfClass(int cls) const;            // every entity of the class, id order
   // The entity of the class (-1 any) nearest to p by `distance` (negative: passed over), found
@@ -327,7 +328,7 @@ class Store {
   // New entities for the pieces of map whose ids are still 0 (layer -1: the active one).
   void AddPieces(Id owner, int cls, const ShapeOrder& map, std::vector<Id>& ids, int layer);
 
-  std::map<Id, EntPtr> ents_;
+  EntityTable ents_;
   // (stamp, id) of every record as it was stored, oldest first, for NewSince: a record that
   // went or took a new stamp leaves its old pair behind, which NewSince passes over and a
   // rebuild drops. A pair stored out of order (undo brings an old record back) waits for the
