@@ -188,7 +188,7 @@ void Store::Assign(Id id, EntPtr e) {
 
 void Store::Record(Id id) {
   RequireScope();
-  log_.push_back(Change{Change::kEntity, id, Find(id), nullptr});
+  log_.push_back(Change::OfEntity(id, Find(id)));
 }
 
 void Store::Rollback(size_t mark) {
@@ -196,8 +196,8 @@ void Store::Rollback(size_t mark) {
     Change c = std::move(log_.back());
     log_.pop_back();
     switch (c.kind) {
-      case Change::kEntity: Assign(c.id, c.before); break;
-      case Change::kMeta: meta_ = c.metaBefore; break;
+      case Change::kEntity: Assign(c.id, c.before()); break;
+      case Change::kMeta: meta_ = c.metaBefore(); break;
       case Change::kHistory: DropLastHistory(); break;
     }
   }
@@ -312,7 +312,7 @@ void Store::EchoEnd() {
   echoMarks_.pop_back();
   for (size_t i = mark; i < log_.size(); ++i) {
     const Change& c = log_[i];
-    if (c.kind != Change::kEntity || c.before) continue;
+    if (c.kind != Change::kEntity || c.was) continue;
     if (EntPtr now = Find(c.id)) lastEcho_.push_back(now);
   }
   if (mark <= log_.size()) Rollback(mark);
@@ -321,7 +321,7 @@ void Store::EchoEnd() {
 void Store::AppendHistory(HistOp h) {
   histById_[h.id] = hist_.size();
   hist_.push_back(std::move(h));
-  log_.push_back(Change{Change::kHistory, 0, nullptr, nullptr});
+  log_.push_back(Change{Change::kHistory, 0, nullptr});
 }
 
 void Store::DropLastHistory() {
@@ -381,7 +381,7 @@ void Store::UpdateMeta(const std::function<void(Meta&)>& change) {
   RequireScope();
   auto m = std::make_shared<Meta>(*meta_);
   change(*m);
-  log_.push_back(Change{Change::kMeta, 0, nullptr, meta_});
+  log_.push_back(Change::OfMeta(meta_));
   meta_ = std::move(m);
 }
 

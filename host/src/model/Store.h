@@ -297,12 +297,17 @@ class Store {
   bool Busy() const { return depth_ > 0 || !echoMarks_.empty(); }
 
  private:
+  // One journal entry; every change of a part leaves one, so the record it replaced (an
+  // entity's or the part's state) is held in one pointer of either kind.
   struct Change {
     enum Kind : char { kEntity, kMeta, kHistory };  // kHistory: one history operation appended
     Kind kind;
     Id id;
-    EntPtr before;
-    MetaPtr metaBefore;
+    std::shared_ptr<const void> was;
+    static Change OfEntity(Id id, EntPtr before) { return Change{kEntity, id, std::move(before)}; }
+    static Change OfMeta(MetaPtr before) { return Change{kMeta, 0, std::move(before)}; }
+    EntPtr before() const { return kind == kEntity ? std::static_pointer_cast<const Entity>(was) : nullptr; }
+    MetaPtr metaBefore() const { return kind == kMeta ? std::static_pointer_cast<const Meta>(was) : nullptr; }
   };
   struct Step {
     size_t begin;   // first change of the step in log_
