@@ -1,6 +1,7 @@
 #include "model/Store.h"
 
 #include "model/CreationGate.h"
+#include "model/RecordSlabs.h"
 
 #include <algorithm>
 #include <limits>
@@ -359,7 +360,11 @@ bool Store::RenameHistory(int opId, const std::string& name) {
 
 // ---------------------------------------------------------------- changes
 
-void Store::Put(Entity e) { Keep(std::make_shared<const Entity>(std::move(e))); }
+namespace {
+EntPtr NewRecord(Entity&& e) { return std::allocate_shared<const Entity>(SlabAllocator<Entity>(), std::move(e)); }
+}  // namespace
+
+void Store::Put(Entity e) { Keep(NewRecord(std::move(e))); }
 
 void Store::Keep(EntPtr rec) {
   const Id id = rec->id;
@@ -496,7 +501,7 @@ Id Store::AddNew(Entity& e, int layer) {
     e.record[kWidthByte] = static_cast<unsigned char>(std::min(lineWidth, 255));
   }
   Id id = e.id;
-  Keep(std::make_shared<const Entity>(std::move(e)));
+  Keep(NewRecord(std::move(e)));
   return id;
 }
 

@@ -1,0 +1,37 @@
+// Storage for the part's records. A part holds many records for long, made one at a time
+// between the kernel's short-lived blocks; taken from slabs of their own they stay apart from
+// those blocks (which then merge again when freed, instead of splitting the heap), and carry
+// no allocator header each. A slab goes back as soon as its last record does.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <new>
+
+namespace ostrel::model {
+
+// Blocks of one size from 64 KB slabs; thread-safe.
+void* SlabAllocate(size_t bytes);
+void SlabFree(void* p, size_t bytes);
+
+template <class T>
+struct SlabAllocator {
+  using value_type = T;
+  SlabAllocator() = default;
+  template <class U>
+  SlabAllocator(const SlabAllocator<U>&) {}
+  T* allocate(size_t n) {
+    if (n != 1) return static_cast<T*>(::operator new(n * sizeof(T)));
+    return static_cast<T*>(SlabAllocate(sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) {
+    if (n != 1) return ::operator delete(p);
+    SlabFree(p, sizeof(T));
+  }
+  template <class U>
+  bool operator==(const SlabAllocator<U>&) const { return true; }
+  template <class U>
+  bool operator!=(const SlabAllocator<U>&) const { return false; }
+};
+
+}  // namespace ostrel::model
