@@ -10,7 +10,7 @@
 
 namespace ostrel::model {
 
-// Blocks of one size from 64 KB slabs; thread-safe.
+// Blocks from 64 KB slabs, one size to a slab (large ones from the heap); thread-safe.
 void* SlabAllocate(size_t bytes);
 void SlabFree(void* p, size_t bytes);
 
@@ -20,14 +20,8 @@ struct SlabAllocator {
   SlabAllocator() = default;
   template <class U>
   SlabAllocator(const SlabAllocator<U>&) {}
-  T* allocate(size_t n) {
-    if (n != 1) return static_cast<T*>(::operator new(n * sizeof(T)));
-    return static_cast<T*>(SlabAllocate(sizeof(T)));
-  }
-  void deallocate(T* p, size_t n) {
-    if (n != 1) return ::operator delete(p);
-    SlabFree(p, sizeof(T));
-  }
+  T* allocate(size_t n) { return static_cast<T*>(SlabAllocate(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) { SlabFree(p, n * sizeof(T)); }
   template <class U>
   bool operator==(const SlabAllocator<U>&) const { return true; }
   template <class U>

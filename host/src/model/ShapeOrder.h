@@ -9,6 +9,8 @@
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include "model/RecordSlabs.h"
+
 namespace ostrel::model {
 
 class ShapeOrder {
@@ -27,7 +29,7 @@ class ShapeOrder {
   // Keeps the first of each sub-shape met (seen in walk order; emptied).
   void Take(std::vector<TopoDS_Shape>& seen);
 
-  std::vector<TopoDS_Shape> items_;
+  std::vector<TopoDS_Shape, SlabAllocator<TopoDS_Shape>> items_;  // kept as long as the shape
   // Sorted: sub-shape, then place. Made by the first search: most shapes of a part are never
   // searched, and this is a third of the order's memory.
   mutable std::vector<std::pair<const void*, int>> byTShape_;

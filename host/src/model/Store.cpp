@@ -472,7 +472,7 @@ bool Store::EraseFaces(const std::vector<Id>& faces) {
 }
 
 std::shared_ptr<Topology> BuildTopology(const TopoDS_Shape& body) {
-  auto t = std::make_shared<Topology>();
+  auto t = std::allocate_shared<Topology>(SlabAllocator<Topology>());
   t->body = body;
   ShapeOrder::FacesAndEdges(body, t->faces, t->edges);
   t->faceIds.assign(t->faces.Extent(), 0);
