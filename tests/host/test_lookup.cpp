@@ -1,10 +1,19 @@
 // Listings by class and picks by point: they must see the part exactly as it is after every
 // kind of change, undo and preview included.
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <tuple>
 #include <limits>
 #include <random>
+#include <regex>
 
+#include "FileContents.h"
 #include "model_helpers.h"
+#include "ostrel/geom.h"
 
 namespace {
 
@@ -148,5 +157,202 @@ TEST_F(ModelTest, ListingsAndPicksComeBackWithAPartFile) {
   EXPECT_EQ(Pick(5, 5, 20, VX_CLASS_SHAPE), a);
   EXPECT_EQ(Pick(90, 0, 0, -1), point);
 }
+
+// A shape lists each of its faces and edges once, however often the body's walk meets it
+// (an edge between two faces, a cylinder's seam), and a piece that a body holds twice in
+// two places (a copy fused with its source shares the source's pieces) once per place. Each
+// listed face or edge is a piece of its own: its box lies where that piece is.
+struct ListingCase {
+  const char* name;
+  std::function<int()> make;
+  size_t faces, edges;
+  std::vector<double> xs;  // the pieces' boxes start at these x (one body each)
+};
+
+void PrintTo(const ListingCase& c, std::ostream* os) { *os << c.name; }
+
+class ShapeListingTest : public ModelTest, public ::testing::WithParamInterface<ListingCase> {};
+
+int Block(double x) {
+  int id = 0;
+  EXPECT_EQ(ostrel::MakeBox(svxPoint{x, 0, 0}, svxPoint{x + 10, 10, 10}, &id), 0);
+  return id;
+}
+
+int Cylinder(double x) {
+  svxCylRec rec{};
+  rec.centre = {x, 5, 0};
+  rec.radius = 5;
+  rec.height = 10;
+  int id = 0;
+  EXPECT_EQ(cvxPartCyl(&rec, &id), 0);
+  return id;
+}
+
+// The shape fused with its own copy moved 50 mm along x.
+int FusedWithCopy(int shape) {
+  const svxMatrix m = []{
+    svxMatrix t;
+    cvxMatInit(&t);
+    t.xx[0][3] = 50;
+    return t;
+  }();
+  int copy = 0;
+  EXPECT_EQ(cvxPartCopyTransform(shape, &m, &copy), 0);
+  EXPECT_EQ(cvxPartBool(1, shape, 1, &copy, 0), 0);
+  return shape;
+}
+
+std::string BoxText(const svxBndBox& b) {
+  char t[160];
+  std::snprintf(t, sizeof t, "%.3f %.3f %.3f %.3f %.3f %.3f", b.xMin, b.xMax, b.yMin, b.yMax, b.zMin, b.zMax);
+  return t;
+}
+
+TEST_P(ShapeListingTest, ListsEachPieceOncePerPlace) {
+  const ListingCase& c = GetParam();
+  const int shape = c.make();
+  for (const auto& [what, ids, count] :
+       {std::tuple{"faces", Faces(shape), c.faces}, std::tuple{"edges", Edges(shape), c.edges}}) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(ids.size(), count);
+    std::set<std::string> boxes;
+    std::map<double, size_t> perBody;
+    for (int id : ids) {
+      const svxBndBox b = BoxOf(id);
+      boxes.insert(BoxText(b));
+      for (double x : c.xs)
+        if (b.xMin >= x - 1e-6 && b.xMax <= x + 10 + 1e-6) ++perBody[x];
+    }
+    EXPECT_EQ(boxes.size(), ids.size()) << "a piece listed twice";
+    for (double x : c.xs) EXPECT_EQ(perBody[x], count / c.xs.size()) << "body at x " << x;
+  }
+  // A face's edges are the ones of its own place.
+  for (int f : Faces(shape)) {
+    int n = 0, *p = nullptr;
+    ASSERT_EQ(cvxPartInqFaceEdges(f, &n, &p), 0);
+    const svxBndBox fb = BoxOf(f);
+    for (int e : Take(n, p)) {
+      const svxBndBox eb = BoxOf(e);
+      EXPECT_TRUE(eb.xMin >= fb.xMin - 1e-6 && eb.xMax <= fb.xMax + 1e-6) << "edge " << e << " of face " << f;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ShapeListingTest,
+    ::testing::Values(
+        ListingCase{"Box", [] { return Block(0); }, 6, 12, {0}},
+        ListingCase{"Cylinder", [] { return Cylinder(5); }, 3, 3, {0}},
+        ListingCase{"BoxAndCopy", [] { return FusedWithCopy(Block(0)); }, 12, 24,
+                    {0, 50}},
+        ListingCase{"CylinderAndCopy", [] { return FusedWithCopy(Cylinder(5)); }, 6, 6, {0, 50}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The faces and edges of a box list in the order the kernel walks the box (faces x-, x+, y-,
+// y+, z-, z+; edges face by face, each once where first met): ids are handed out in that
+// order, and copies and moves match pieces by their place in it.
+TEST_F(ModelTest, ABoxListsItsPiecesInTheKernelsOrder) {
+  const int box = Block(0);
+  auto boxes = [](const std::vector<int>& ids) {
+    std::vector<std::string> out;
+    for (int id : ids) out.push_back(BoxText(BoxOf(id)));
+    return out;
+  };
+  const std::vector<std::string> faces{
+      "0.000 0.000 0.000 10.000 0.000 10.000",  "10.000 10.000 0.000 10.000 0.000 10.000",
+      "0.000 10.000 0.000 0.000 0.000 10.000",  "0.000 10.000 10.000 10.000 0.000 10.000",
+      "0.000 10.000 0.000 10.000 0.000 0.000",  "0.000 10.000 0.000 10.000 10.000 10.000"};
+  const std::vector<std::string> edges{
+      "0.000 0.000 0.000 0.000 0.000 10.000",   "0.000 0.000 0.000 10.000 10.000 10.000",
+      "0.000 0.000 10.000 10.000 0.000 10.000", "0.000 0.000 0.000 10.000 0.000 0.000",
+      "10.000 10.000 0.000 0.000 0.000 10.000", "10.000 10.000 0.000 10.000 10.000 10.000",
+      "10.000 10.000 10.000 10.000 0.000 10.000", "10.000 10.000 0.000 10.000 0.000 0.000",
+      "0.000 10.000 0.000 0.000 0.000 0.000",   "0.000 10.000 0.000 0.000 10.000 10.000",
+      "0.000 10.000 10.000 10.000 0.000 0.000", "0.000 10.000 10.000 10.000 10.000 10.000"};
+  EXPECT_EQ(boxes(Faces(box)), faces);
+  EXPECT_EQ(boxes(Edges(box)), edges);
+}
+
+// A part file may carry ids far above the ones a session has handed out, up to the last id
+// there is: records with ids far apart (after a run of neighbouring ones) list in id order,
+// through undo, a walk over every record, a save and an open.
+struct FarIds {
+  const char* name;
+  int first;  // the first id handed out after the file is opened
+};
+
+void PrintTo(const FarIds& c, std::ostream* os) { *os << c.name; }
+
+class FarIdsTest : public ModelTest, public ::testing::WithParamInterface<FarIds> {};
+
+TEST_P(FarIdsTest, RecordsWithIdsFarApartListInOrder) {
+  auto line = [](double y) {
+    const svxPoint a{0, y, 0}, b{10, y, 0};
+    int id = 0;
+    EXPECT_EQ(cvxPartLine2pt(&a, &b, &id), 0);
+    return id;
+  };
+  auto curves = [] {
+    int n = 0, *p = nullptr;
+    EXPECT_EQ(cvxPartInqCurves(&n, &p), 0);
+    return Take(n, p);
+  };
+  const int nearLine = line(0);
+  // More than a few hundred ids before the far ones.
+  std::vector<int> near;
+  for (int i = 0; i < 15; ++i) near.push_back(Block(20.0 * i));
+  auto with = [&](int far) {
+    std::vector<int> all = near;
+    all.push_back(far);
+    return all;
+  };
+  const std::string path = (tmp / "far.o7").string();
+  ASSERT_EQ(ostrel::SavePart(path), 0);
+  // 20 ids go to a line and a box (a shape, 6 faces and 12 edges).
+  const int farLine = GetParam().first, last = farLine + 19;
+  const std::string text = std::regex_replace(file_query::Slurp(path), std::regex("\"nextId\": [0-9]+"),
+                                              "\"nextId\": " + std::to_string(farLine));
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  ostrel::ResetModel();
+  std::string err;
+  ASSERT_EQ(ostrel::OpenPart(path, &err), 0) << err;
+  ASSERT_EQ(line(20), farLine);
+  const int farBox = Block(500);
+  ASSERT_EQ(farBox, farLine + 1);
+  ASSERT_EQ(Edges(farBox).back(), last);
+
+  EXPECT_EQ(curves(), (std::vector<int>{nearLine, farLine}));
+  EXPECT_EQ(Shapes(), with(farBox));
+  int found = 0;
+  EXPECT_EQ(cvxEntByName("no such name", &found), 0) << "a walk over every record ends";
+  ASSERT_EQ(cvxEntSetNameTag(Edges(farBox).back(), "last"), 0);
+  EXPECT_NE(cvxEntByName("last", &found), 0);
+  EXPECT_EQ(found, last);
+  EXPECT_EQ(Pick(505, 5, 20, VX_CLASS_SHAPE), farBox);
+
+  SaveAndReopen("far-again.o7");
+  EXPECT_EQ(curves(), (std::vector<int>{nearLine, farLine}));
+  EXPECT_EQ(Shapes(), with(farBox));
+  EXPECT_EQ(Edges(farBox).back(), last);
+  EXPECT_NE(cvxEntByName("last", &found), 0);
+  EXPECT_EQ(found, last);
+
+  // The far records go, and come back with an undo.
+  ASSERT_EQ(cvxPartErase(1, &farBox), 0);
+  EXPECT_EQ(Shapes(), near);
+  EXPECT_EQ(cvxEntByName("last", &found), 0);
+  ASSERT_EQ(cvxUndoRedo(1), 0);
+  EXPECT_EQ(Shapes(), with(farBox));
+  EXPECT_NE(cvxEntByName("last", &found), 0);
+  EXPECT_EQ(found, last);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, FarIdsTest,
+                         ::testing::Values(FarIds{"StartOfABlock", 0x7ff80000}, FarIds{"TheLastIds", 0x7fffffff - 19}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

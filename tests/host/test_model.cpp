@@ -489,6 +489,26 @@ TEST_F(ModelTest, HistoryNamesAreUniqueAndRenamesRefuseTakenNames) {
   EXPECT_NE(cvxPartHistRename(after.back(), "ElecBlock1", ""), 0);
 }
 
+// An operation whose own name a rename took already gets the name with a number after it,
+// and that name is then its own as well: no other operation may take it.
+TEST_F(ModelTest, AnOperationWhoseNameIsTakenNamesItselfApart) {
+  Box({0, 0, 0}, {1, 1, 1});
+  int n = 0, *ops = nullptr;
+  ASSERT_EQ(cvxPartHistList(0, &n, &ops), 0);
+  const std::vector<int> first = Take(n, ops);
+  ASSERT_EQ(first.size(), 1u);
+  // The next operation would be named after its kind and number.
+  const std::string next = "Block" + std::to_string(first[0] + 1);
+  ASSERT_EQ(cvxPartHistRename(first[0], next.c_str(), ""), 0);
+  Box({0, 0, 0}, {2, 2, 2});
+  ASSERT_EQ(cvxPartHistList(0, &n, &ops), 0);
+  const std::vector<int> both = Take(n, ops);
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_NE(cvxPartHistRename(first[0], (next + "_1").c_str(), ""), 0) << "the new operation's name";
+  ASSERT_EQ(cvxPartHistRename(both[1], "Moved", ""), 0);
+  EXPECT_EQ(cvxPartHistRename(first[0], (next + "_1").c_str(), ""), 0) << "free again after a rename";
+}
+
 std::vector<int> HistoryOps() {
   int n = 0, *ops = nullptr;
   EXPECT_EQ(cvxPartHistList(0, &n, &ops), 0);

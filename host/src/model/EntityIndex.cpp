@@ -198,7 +198,10 @@ void EntityIndex::Changed(Id id, const Entity* before, const Entity* after) {
     }
   }
   if (after) {
-    if ((!before || after->cls != before->cls) && ByClass(after->cls)) byClass_[after->cls].insert(id);
+    if ((!before || after->cls != before->cls) && ByClass(after->cls)) {
+      std::set<Id>& ids = byClass_[after->cls];
+      ids.emplace_hint(ids.end(), id);  // new ids come last
+    }
     if (!sameGeometry && !after->shape.IsNull()) {
       Spatial& sp = spatial_[after->cls];
       sp.pending.push_back(id);

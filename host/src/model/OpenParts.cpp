@@ -200,7 +200,7 @@ int ExtractToPart(const std::vector<Id>& ids, const gp_Ax3& frame, const std::st
   // A new part starts without undo steps of its own making.
   Store part;
   part.JoinSession(src);
-  part.Load(comp.All(), comp.metaPtr(), comp.History(), 0, 0, comp.NextHistId());
+  part.Load(comp.All().ToMap(), comp.metaPtr(), comp.History(), 0, 0, comp.NextHistId());
   AddOpenPart(std::move(part), name);
   return (int)done.size();
 }

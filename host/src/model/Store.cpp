@@ -1,6 +1,7 @@
 #include "model/Store.h"
 
 #include "model/CreationGate.h"
+#include "model/RecordSlabs.h"
 
 #include <algorithm>
 #include <limits>
@@ -94,8 +95,8 @@ Store& TheStore() {
 // ---------------------------------------------------------------- lookup
 
 EntPtr Store::Find(Id id) const {
-  auto it = ents_.find(id);
-  return it == ents_.end() ? nullptr : it->second;
+  const EntPtr* e = ents_.Find(id);
+  return e ? *e : nullptr;
 }
 
 EntPtr Store::Find(Id id, int cls) const {
@@ -176,26 +177,19 @@ void Store::RequireScope() const {
 }
 
 void Store::Assign(Id id, EntPtr e) {
-  auto it = ents_.find(id);
-  index_.Changed(id, it != ents_.end() ? it->second.get() : nullptr, e.get());
-  if (it != ents_.end()) {
-    if (e) {
-      const bool restamped = e->stamp != it->second->stamp;
-      it->second = std::move(e);
-      if (restamped) NoteStamp(it->second->stamp, id);
-    } else {
-      ents_.erase(it);
-    }
-  } else if (e) {
-    const Stamp stamp = e->stamp;
-    ents_.emplace(id, std::move(e));
-    NoteStamp(stamp, id);
-  }
+  const EntPtr* cur = ents_.Find(id);
+  const Entity* before = cur ? cur->get() : nullptr;
+  index_.Changed(id, before, e.get());
+  if (!before && !e) return;
+  const bool restamped = e && (!before || e->stamp != before->stamp);
+  const Stamp stamp = e ? e->stamp : 0;
+  ents_.Set(id, std::move(e));
+  if (restamped) NoteStamp(stamp, id);
 }
 
 void Store::Record(Id id) {
   RequireScope();
-  log_.push_back(Change{Change::kEntity, id, Find(id), nullptr});
+  log_.push_back(Change::OfEntity(id, Find(id)));
 }
 
 void Store::Rollback(size_t mark) {
@@ -203,8 +197,8 @@ void Store::Rollback(size_t mark) {
     Change c = std::move(log_.back());
     log_.pop_back();
     switch (c.kind) {
-      case Change::kEntity: Assign(c.id, c.before); break;
-      case Change::kMeta: meta_ = c.metaBefore; break;
+      case Change::kEntity: Assign(c.id, c.before()); break;
+      case Change::kMeta: meta_ = c.metaBefore(); break;
       case Change::kHistory: DropLastHistory(); break;
     }
   }
@@ -243,9 +237,10 @@ void Store::CloseScope() {
 void Store::AddOpenHistory() {
   openHistoryAdded_ = true;
   int hid = nextHistId_++;
-  std::string name = openKind_ + std::to_string(hid);
-  for (int n = 1; histByName_.count(name); ++n) name = openKind_ + std::to_string(hid) + "_" + std::to_string(n);
-  AppendHistory(HistOp{hid, std::move(name)});  // before the step is closed: it belongs to it
+  auto named = histByName_.try_emplace(openKind_ + std::to_string(hid), hid);
+  for (int n = 1; !named.second; ++n)
+    named = histByName_.try_emplace(openKind_ + std::to_string(hid) + "_" + std::to_string(n), hid);
+  AppendHistory(HistOp{hid, named.first->first});  // before the step is closed: it belongs to it
 }
 
 void Store::TrimUndo() {
@@ -318,17 +313,16 @@ void Store::EchoEnd() {
   echoMarks_.pop_back();
   for (size_t i = mark; i < log_.size(); ++i) {
     const Change& c = log_[i];
-    if (c.kind != Change::kEntity || c.before) continue;
+    if (c.kind != Change::kEntity || c.was) continue;
     if (EntPtr now = Find(c.id)) lastEcho_.push_back(now);
   }
   if (mark <= log_.size()) Rollback(mark);
 }
 
 void Store::AppendHistory(HistOp h) {
-  histByName_.emplace(h.name, h.id);
   histById_[h.id] = hist_.size();
   hist_.push_back(std::move(h));
-  log_.push_back(Change{Change::kHistory, 0, nullptr, nullptr});
+  log_.push_back(Change{Change::kHistory, 0, nullptr});
 }
 
 void Store::DropLastHistory() {
@@ -366,10 +360,16 @@ bool Store::RenameHistory(int opId, const std::string& name) {
 
 // ---------------------------------------------------------------- changes
 
-void Store::Put(Entity e) {
-  Record(e.id);
-  Id id = e.id;
-  Assign(id, std::make_shared<const Entity>(std::move(e)));
+namespace {
+EntPtr NewRecord(Entity&& e) { return std::allocate_shared<const Entity>(SlabAllocator<Entity>(), std::move(e)); }
+}  // namespace
+
+void Store::Put(Entity e) { Keep(NewRecord(std::move(e))); }
+
+void Store::Keep(EntPtr rec) {
+  const Id id = rec->id;
+  Record(id);
+  Assign(id, std::move(rec));
 }
 
 bool Store::Update(Id id, const std::function<void(Entity&)>& change) {
@@ -386,7 +386,7 @@ void Store::UpdateMeta(const std::function<void(Meta&)>& change) {
   RequireScope();
   auto m = std::make_shared<Meta>(*meta_);
   change(*m);
-  log_.push_back(Change{Change::kMeta, 0, nullptr, meta_});
+  log_.push_back(Change::OfMeta(meta_));
   meta_ = std::move(m);
 }
 
@@ -472,21 +472,22 @@ bool Store::EraseFaces(const std::vector<Id>& faces) {
 }
 
 std::shared_ptr<Topology> BuildTopology(const TopoDS_Shape& body) {
-  auto t = std::make_shared<Topology>();
+  auto t = std::allocate_shared<Topology>(SlabAllocator<Topology>());
   t->body = body;
-  t->faces = ShapeOrder(body, TopAbs_FACE);
-  t->edges = ShapeOrder(body, TopAbs_EDGE);
+  ShapeOrder::FacesAndEdges(body, t->faces, t->edges);
   t->faceIds.assign(t->faces.Extent(), 0);
   t->edgeIds.assign(t->edges.Extent(), 0);
   return t;
 }
 
-Id Store::AddEntity(Entity e) {
+Id Store::AddEntity(Entity e) { return AddNew(e, -1); }
+
+Id Store::AddNew(Entity& e, int layer) {
   RequireScope();
   RequireCreationAllowed();
   e.id = NextId();
   e.stamp = NextStamp();
-  e.layer = meta_->activeLayer;
+  e.layer = layer >= 0 ? layer : meta_->activeLayer;
   // New curves take the display colour whatever they come from (copies, pieces, joins);
   // new shapes take theirs only when nothing else gave them one.
   int kind = IsCurveClass(e.cls) || e.cls == kPoint ? 1 : e.cls == kShape ? 2 : 0;
@@ -500,7 +501,7 @@ Id Store::AddEntity(Entity e) {
     e.record[kWidthByte] = static_cast<unsigned char>(std::min(lineWidth, 255));
   }
   Id id = e.id;
-  Put(std::move(e));
+  Keep(NewRecord(std::move(e)));
   return id;
 }
 
@@ -512,8 +513,7 @@ void Store::AddPieces(Id owner, int cls, const ShapeOrder& map, std::vector<Id>&
     piece.cls = cls;
     piece.owner = owner;
     piece.shape = map(i);
-    ids[i - 1] = AddEntity(std::move(piece));
-    if (layer >= 0) Update(ids[i - 1], [&](Entity& e) { e.layer = layer; });
+    ids[i - 1] = AddNew(piece, layer);
   }
 }
 
@@ -524,10 +524,12 @@ Id Store::AddShape(const TopoDS_Shape& body, const std::string& name) {
   s.cls = kShape;
   s.name = name;
   s.shape = body;
-  Id sid = AddEntity(s);
+  // The record holds its topology from the start; the ids are filled in below, before the
+  // call returns, so nothing sees them unset (the faces and edges follow the shape's id).
+  s.topo = topo;
+  Id sid = AddEntity(std::move(s));
   AddPieces(sid, kFace, topo->faces, topo->faceIds, -1);
   AddPieces(sid, kEdge, topo->edges, topo->edgeIds, -1);
-  Update(sid, [&](Entity& e) { e.topo = topo; });
   return sid;
 }
 
@@ -712,7 +714,7 @@ void Store::Reset(bool restartIds) {
 void Store::Load(std::map<Id, EntPtr> ents, MetaPtr meta, std::vector<HistOp> history, Id nextId, Stamp clock,
                  int nextHistId) {
   Reset(false);
-  ents_ = std::move(ents);
+  for (auto& [id, e] : ents) ents_.Set(id, std::move(e));
   byStamp_.clear();
   for (const auto& [id, e] : ents_) {
     byStamp_.emplace_back(e->stamp, id);

@@ -23,6 +23,7 @@
 #include <gp_Trsf.hxx>
 
 #include "model/EntityIndex.h"
+#include "model/EntityTable.h"
 #include "model/ShapeOrder.h"
 
 namespace ostrel::model {
@@ -180,7 +181,7 @@ class Store {
   const Meta& meta() const { return *meta_; }
   MetaPtr metaPtr() const { return meta_; }
   size_t Size() const { return ents_.size(); }
-  const std::map<Id, EntPtr>& All() const { return ents_; }  // id order = creation order of ids
+  const EntityTable& All() const { return ents_; }  // id order = creation order of ids
   std::vector<Id> Shapes() const;                    // every class-42 entity, id order
   std::vector<Id> OfClass(int cls) const;            // every entity of the class, id order
   // The entity of the class (-1 any) nearest to p by `distance` (negative: passed over), found
@@ -296,12 +297,17 @@ class Store {
   bool Busy() const { return depth_ > 0 || !echoMarks_.empty(); }
 
  private:
+  // One journal entry; every change of a part leaves one, so the record it replaced (an
+  // entity's or the part's state) is held in one pointer of either kind.
   struct Change {
     enum Kind : char { kEntity, kMeta, kHistory };  // kHistory: one history operation appended
     Kind kind;
     Id id;
-    EntPtr before;
-    MetaPtr metaBefore;
+    std::shared_ptr<const void> was;
+    static Change OfEntity(Id id, EntPtr before) { return Change{kEntity, id, std::move(before)}; }
+    static Change OfMeta(MetaPtr before) { return Change{kMeta, 0, std::move(before)}; }
+    EntPtr before() const { return kind == kEntity ? std::static_pointer_cast<const Entity>(was) : nullptr; }
+    MetaPtr metaBefore() const { return kind == kMeta ? std::static_pointer_cast<const Meta>(was) : nullptr; }
   };
   struct Step {
     size_t begin;   // first change of the step in log_
@@ -318,13 +324,16 @@ class Store {
   Id NextId() { return counters_->nextId++; }
   Stamp NextStamp() { return ++counters_->clock; }
   void EraseRaw(Id id);
-  void AppendHistory(HistOp h);      // journaled, so a rollback drops it
+  void Keep(EntPtr rec);             // stores a record under its id, journaled
+  // AddEntity's work on a record it may move from; layer -1: the active one.
+  Id AddNew(Entity& e, int layer);
+  void AppendHistory(HistOp h);      // journaled, so a rollback drops it; its name is in histByName_
   void DropLastHistory();
   void SetHistory(std::vector<HistOp> h);
   // New entities for the pieces of map whose ids are still 0 (layer -1: the active one).
   void AddPieces(Id owner, int cls, const ShapeOrder& map, std::vector<Id>& ids, int layer);
 
-  std::map<Id, EntPtr> ents_;
+  EntityTable ents_;
   // (stamp, id) of every record as it was stored, oldest first, for NewSince: a record that
   // went or took a new stamp leaves its old pair behind, which NewSince passes over and a
   // rebuild drops. A pair stored out of order (undo brings an old record back) waits for the
