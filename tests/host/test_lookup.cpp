@@ -311,8 +311,8 @@ TEST_P(FarIdsTest, RecordsWithIdsFarApartListInOrder) {
   ASSERT_EQ(ostrel::SavePart(path), 0);
   // 20 ids go to a line and a box (a shape, 6 faces and 12 edges).
   const int farLine = GetParam().first, last = farLine + 19;
-  const std::string text = std::regex_replace(file_query::Slurp(path), std::regex("\"nextId\": [0-9]+"),
-                                              "\"nextId\": " + std::to_string(farLine));
+  const std::string text = std::regex_replace(file_query::Slurp(path), std::regex("\"nextId\": ?[0-9]+"),
+                                              "\"nextId\":" + std::to_string(farLine));
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
