@@ -187,12 +187,17 @@ void Load(benchmark::State& state) {
 
 int RoundsFor(int n) { return n <= 1000 ? 9 : 5; }
 
+// Each side starts from a settled heap: what the other side freed last would otherwise be
+// sorted out by the allocator inside the next side's timed run.
+void SettleHeap() { malloc_trim(0); }
+
 void BM_HostOverRawKernel(benchmark::State& state) {
   const int n = (int)state.range(0);
   PairedRounds(
       state, RoundsFor(n),
       [&] {
         FreshHost();
+        SettleHeap();
         const double t0 = ThreadCpu();
         HostBoxes(n);
         const double t = ThreadCpu() - t0;
@@ -202,6 +207,7 @@ void BM_HostOverRawKernel(benchmark::State& state) {
       [&] {
         std::vector<TopoDS_Shape> kept;
         kept.reserve(n);
+        SettleHeap();
         const double t0 = ThreadCpu();
         RawBoxes(n, kept);
         return ThreadCpu() - t0;
@@ -333,6 +339,7 @@ void BM_PartFileOverRawKernel(benchmark::State& state) {
       auto host = [&] {
         FreshHost();
         for (int i = 0; i < n; ++i) MakeBoxAt(i);
+        SettleHeap();
         double t0 = ThreadCpu();
         if (ostrel::SavePart(part) != 0) throw std::runtime_error("save failed");
         hostSave.push_back(ThreadCpu() - t0);
@@ -350,6 +357,7 @@ void BM_PartFileOverRawKernel(benchmark::State& state) {
           const double x = (i % 100) * 20.0, y = (i / 100) * 20.0;
           b.Add(all, BRepPrimAPI_MakeBox(gp_Pnt(x, y, 0), gp_Pnt(x + 10, y + 10, 10)).Shape());
         }
+        SettleHeap();
         double t0 = ThreadCpu();
         BRepTools::Write(all, text.c_str(), false, false, TopTools_FormatVersion_CURRENT);
         const double textSave = ThreadCpu() - t0;
