@@ -168,6 +168,8 @@ const CheckCase kCases[] = {
      }},
 };
 
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
 class ShapeCheckVerdict : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(ShapeCheckVerdict, IsTheKernelsFullCheck) {

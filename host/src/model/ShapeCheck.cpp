@@ -49,6 +49,9 @@ bool Holds2d(const Loop& a, const Loop& b) {
   return a.u0 <= b.u0 && b.u1 <= a.u1 && a.v0 <= b.v0 && b.v1 <= a.v1;
 }
 
+// Loops checked together with the hub, at least.
+constexpr int kLoopsPerBatch = 8;
+
 struct Groups {
   std::vector<int> up;
   explicit Groups(int n) : up(n) { std::iota(up.begin(), up.end(), 0); }
@@ -144,11 +147,18 @@ std::vector<TopoDS_Face> LoopGroups(const TopoDS_Face& f, int groupsFrom) {
 
   std::vector<std::vector<int>> members(n);
   for (int i : rest) members[g.Root(i)].push_back(i);
-  std::vector<TopoDS_Face> parts;
-  BRep_Builder b;
-  for (std::vector<int>& m : members) {
+  // Small groups go together, so the hub's own checks repeat less; loops of different groups
+  // are apart, so checking them in one face changes no verdict.
+  std::vector<std::vector<int>> batches;
+  for (const std::vector<int>& m : members) {
     if (m.empty()) continue;
     if (m.size() == rest.size()) return {};  // one group: nothing to gain
+    if (batches.empty() || (int)batches.back().size() >= kLoopsPerBatch) batches.emplace_back();
+    batches.back().insert(batches.back().end(), m.begin(), m.end());
+  }
+  std::vector<TopoDS_Face> parts;
+  BRep_Builder b;
+  for (std::vector<int>& m : batches) {
     m.push_back(hub);
     std::sort(m.begin(), m.end());
     TopoDS_Face part = TopoDS::Face(f.EmptyCopied());
