@@ -166,6 +166,15 @@ const CheckCase kCases[] = {
        b.Add(solid, shell);
        return TopoDS_Shape(solid);
      }},
+    {"SolidWithASecondShellOutsideTheFirst", false,
+     [] {
+       BRep_Builder b;
+       TopoDS_Solid solid;
+       b.MakeSolid(solid);
+       for (const TopoDS_Shape& body : {Plate(), BRepPrimAPI_MakeBox(gp_Pnt(100, 0, 0), gp_Pnt(110, 10, 10)).Shape()})
+         for (TopExp_Explorer ex(body, TopAbs_SHELL); ex.More(); ex.Next()) b.Add(solid, ex.Current());
+       return TopoDS_Shape(solid);
+     }},
 };
 
 void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
