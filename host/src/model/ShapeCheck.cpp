@@ -172,10 +172,18 @@ std::vector<TopoDS_Face> LoopGroups(const TopoDS_Face& f, int groupsFrom) {
   return parts;
 }
 
-bool Clear(const Handle(BRepCheck_Result)& r) {
+bool Clear(const BRepCheck_ListOfStatus& l) {
+  for (BRepCheck_ListIteratorOfListOfStatus it(l); it.More(); it.Next())
+    if (it.Value() != BRepCheck_NoError) return false;
+  return true;
+}
+
+// The result's statuses on its own shape and in every context (the context iterator leaves
+// out the shape's own).
+bool Clear(const Handle(BRepCheck_Result)& r, const TopoDS_Shape& s) {
+  if (r->IsStatusOnShape(s) && !Clear(r->StatusOnShape(s))) return false;
   for (r->InitContextIterator(); r->MoreShapeInContext(); r->NextShapeInContext())
-    for (BRepCheck_ListIteratorOfListOfStatus it(r->StatusOnShape()); it.More(); it.Next())
-      if (it.Value() != BRepCheck_NoError) return false;
+    if (!Clear(r->StatusOnShape())) return false;
   return true;
 }
 
@@ -192,13 +200,13 @@ bool PieceValid(const Piece& p) {
   try {
     switch (p.kind) {
       case Piece::kWhole: return BRepCheck_Analyzer(p.shape, true, false).IsValid();
-      case Piece::kFace: return Clear(new BRepCheck_Face(TopoDS::Face(p.shape)));
+      case Piece::kFace: return Clear(new BRepCheck_Face(TopoDS::Face(p.shape)), p.shape);
       case Piece::kShell: {
         Handle(BRepCheck_Shell) r = new BRepCheck_Shell(TopoDS::Shell(p.shape));
         for (const TopoDS_Shape& s : p.solids) r->InContext(s);
-        return Clear(r);
+        return Clear(r, p.shape);
       }
-      case Piece::kSolid: return Clear(new BRepCheck_Solid(TopoDS::Solid(p.shape)));
+      case Piece::kSolid: return Clear(new BRepCheck_Solid(TopoDS::Solid(p.shape)), p.shape);
     }
   } catch (const Standard_Failure&) {
   }
