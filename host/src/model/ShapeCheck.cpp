@@ -241,20 +241,9 @@ bool CheckShape(const TopoDS_Shape& s, bool parallel, int groupsFrom) {
   if (!grouped) return BRepCheck_Analyzer(s, true, parallel).IsValid();
 
   std::vector<Piece> pieces;
-  for (int i = 1; i <= faces.Extent(); ++i) {
-    if (groups[i - 1].empty()) {
-      pieces.push_back(Piece{Piece::kWhole, faces(i)});
-      continue;
-    }
-    pieces.push_back(Piece{Piece::kFace, faces(i)});
-    for (const TopoDS_Face& part : groups[i - 1]) pieces.push_back(Piece{Piece::kWhole, part});
-  }
-  TopTools_IndexedMapOfOrientedShape loose;
-  for (TopExp_Explorer ex(s, TopAbs_WIRE, TopAbs_FACE); ex.More(); ex.Next()) loose.Add(ex.Current());
-  for (TopExp_Explorer ex(s, TopAbs_EDGE, TopAbs_WIRE); ex.More(); ex.Next()) loose.Add(ex.Current());
-  for (TopExp_Explorer ex(s, TopAbs_VERTEX, TopAbs_EDGE); ex.More(); ex.Next()) loose.Add(ex.Current());
-  for (int i = 1; i <= loose.Extent(); ++i) pieces.push_back(Piece{Piece::kWhole, loose(i)});
-  // A shell is checked on its own and in every solid that holds it, as the kernel does.
+  // A shell is checked on its own and in every solid that holds it, as the kernel does. Its
+  // check walks the faces next to each face, which is long beside a face of many loops: it
+  // goes first, so the rest runs beside it.
   NCollection_IndexedDataMap<TopoDS_Shape, std::vector<TopoDS_Shape>, TopTools_OrientedShapeMapHasher> shells;
   for (TopExp_Explorer ex(s, TopAbs_SHELL); ex.More(); ex.Next())
     if (!shells.Contains(ex.Current())) shells.Add(ex.Current(), {});
@@ -269,6 +258,19 @@ bool CheckShape(const TopoDS_Shape& s, bool parallel, int groupsFrom) {
   }
   for (int i = 1; i <= shells.Extent(); ++i) pieces.push_back(Piece{Piece::kShell, shells.FindKey(i), shells(i)});
 
+  for (int i = 1; i <= faces.Extent(); ++i) {
+    if (groups[i - 1].empty()) {
+      pieces.push_back(Piece{Piece::kWhole, faces(i)});
+      continue;
+    }
+    pieces.push_back(Piece{Piece::kFace, faces(i)});
+    for (const TopoDS_Face& part : groups[i - 1]) pieces.push_back(Piece{Piece::kWhole, part});
+  }
+  TopTools_IndexedMapOfOrientedShape loose;
+  for (TopExp_Explorer ex(s, TopAbs_WIRE, TopAbs_FACE); ex.More(); ex.Next()) loose.Add(ex.Current());
+  for (TopExp_Explorer ex(s, TopAbs_EDGE, TopAbs_WIRE); ex.More(); ex.Next()) loose.Add(ex.Current());
+  for (TopExp_Explorer ex(s, TopAbs_VERTEX, TopAbs_EDGE); ex.More(); ex.Next()) loose.Add(ex.Current());
+  for (int i = 1; i <= loose.Extent(); ++i) pieces.push_back(Piece{Piece::kWhole, loose(i)});
   std::atomic<bool> valid{true};
   OSD_Parallel::For(0, (int)pieces.size(), CheckPieces{&pieces, &valid}, !parallel);
   return valid;
