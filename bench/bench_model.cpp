@@ -34,6 +34,8 @@
 #include "ostrel/modelctl.h"
 #include "ostrel/part.h"
 
+#include "model/ShapeCheck.h"
+
 namespace {
 
 void FreshHost() {
@@ -240,10 +242,12 @@ TopoDS_Shape RawCut(const TopoDS_Shape& block, const TopTools_ListOfShape& tools
 // The host's cut as a plug-in makes it (the block keeps its id), against the kernel's own cut
 // on one thread without a check. The host runs in its parallel mode, so this ratio is on wall
 // time; "cpu_ratio" is the work of all threads over the raw cut's, and "serial_ratio" the
-// host kept on one thread (its check included) on thread CPU time.
+// host kept on one thread (its check included) on thread CPU time. "check" and
+// "check_serial" are the seconds of the host's check alone on the same result.
 void BM_HostBooleanOverRawKernel(benchmark::State& state) {
   const int n = (int)state.range(0);
   const CutLayout lay(n);
+  double check = -1, checkSerial = -1;
   auto hostCut = [&](bool parallel, double (*clock)()) {
     FreshHost();
     ostrel::SetKernelParallel(parallel);
@@ -269,10 +273,20 @@ void BM_HostBooleanOverRawKernel(benchmark::State& state) {
     TopoDS_Shape r = RawCut(block, tools, false);
     const double t = clock() - t0;
     benchmark::DoNotOptimize(r);
+    if (check < 0) {
+      // The host's check of the same result, apart from the timed cut: on all cores (wall
+      // time) and on one thread (thread CPU time).
+      double c0 = Wall();
+      if (!ostrel::model::CheckShape(r, true)) throw std::runtime_error("cut result found invalid");
+      check = Wall() - c0;
+      c0 = ThreadCpu();
+      ostrel::model::CheckShape(r, false);
+      checkSerial = ThreadCpu() - c0;
+    }
     return t;
   };
-  // The check of a face with N inner loops grows with N squared in the kernel, so the large
-  // cut gets one round and no further ones.
+  // The kernel's cut of the large block alone takes minutes, so it gets one round and no
+  // further ones.
   const int rounds = n <= 1000 ? 5 : 1;
   PairedRounds(state, rounds, [&] { return hostCut(true, Wall); }, [&] { return rawCut(Wall); });
   if (n <= 1000) {
@@ -285,6 +299,8 @@ void BM_HostBooleanOverRawKernel(benchmark::State& state) {
     state.counters["cpu_ratio"] = Median(cpu);
     state.counters["serial_ratio"] = Median(serial);
   }
+  state.counters["check"] = check;
+  state.counters["check_serial"] = checkSerial;
   Load(state);
 }
 BENCHMARK(BM_HostBooleanOverRawKernel)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()

@@ -67,6 +67,19 @@ const ParallelCase kCases[] = {
        for (int i = 0; i < 64; ++i) tools.push_back(Cylinder(3 + (i % 8) * 6, 3 + (i / 8) * 6, -1, 2, 12));
        return Bool2(2, block, tools);
      }},
+    {"BlockCutByPairsOfHolesWhoseBoxesOverlap",
+     [] {
+       // The top and bottom faces end with many loops in groups of two: each pair's boxes
+       // overlap, the holes stay apart.
+       const int block = Box(0, 0, 0, 60, 60, 10);
+       std::vector<int> tools;
+       for (int i = 0; i < 36; ++i) {
+         const double x = 4 + (i % 6) * 10, y = 4 + (i / 6) * 10;
+         tools.push_back(Cylinder(x, y, -1, 2, 12));
+         tools.push_back(Cylinder(x + 3.6, y + 3.6, -1, 2, 12));
+       }
+       return Bool2(2, block, tools);
+     }},
     {"UnionOfOverlappingBoxesAndCylinders",
      [] {
        const int base = Box(0, 0, 0, 10, 10, 10);

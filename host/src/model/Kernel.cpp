@@ -7,7 +7,6 @@
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
 #include <ShapeFix_Shape.hxx>
@@ -16,6 +15,7 @@
 #include <gp_Mat.hxx>
 
 #include "model/Guard.h"
+#include "model/ShapeCheck.h"
 
 namespace ostrel::model {
 
@@ -69,7 +69,7 @@ bool parallelMode = true;
 bool KernelParallel() { return parallelMode; }
 void SetKernelParallel(bool on) { parallelMode = on; }
 
-bool IsValidShape(const TopoDS_Shape& s) { return BRepCheck_Analyzer(s, true, parallelMode).IsValid(); }
+bool IsValidShape(const TopoDS_Shape& s) { return CheckShape(s, parallelMode); }
 
 namespace {
 

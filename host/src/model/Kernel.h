@@ -30,7 +30,8 @@ void FromTrsf(const gp_Trsf& t, svxMatrix* m);
 // Their results are the same either way; on by default, off for comparison runs.
 bool KernelParallel();
 void SetKernelParallel(bool on);
-// The kernel's full validity check, on several threads in the parallel mode.
+// The kernel's full validity check (its verdict; faces of many loops checked loop group by
+// loop group), on several threads in the parallel mode.
 bool IsValidShape(const TopoDS_Shape& s);
 
 // What a result must be after a builder, beyond being valid.
