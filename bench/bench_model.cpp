@@ -189,6 +189,10 @@ void Load(benchmark::State& state) {
 
 int RoundsFor(int n) { return n <= 1000 ? 9 : 5; }
 
+// The box rounds are short and the shared machine's bursts hit single rounds several tens of
+// per cent: enough of them that the median stands still from one run to the next.
+int BoxRoundsFor(int n) { return n <= 1000 ? 31 : 15; }
+
 // Each side starts from a settled heap: what the other side freed last would otherwise be
 // sorted out by the allocator inside the next side's timed run.
 void SettleHeap() { malloc_trim(0); }
@@ -196,7 +200,7 @@ void SettleHeap() { malloc_trim(0); }
 void BM_HostOverRawKernel(benchmark::State& state) {
   const int n = (int)state.range(0);
   PairedRounds(
-      state, RoundsFor(n),
+      state, BoxRoundsFor(n),
       [&] {
         FreshHost();
         SettleHeap();
