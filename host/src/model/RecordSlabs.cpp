@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <mutex>
 
 namespace ostrel::model {
@@ -34,9 +33,12 @@ std::mutex& Lock() {
   return *m;
 }
 
-std::map<size_t, Pool>& Pools() {
-  static auto* pools = new std::map<size_t, Pool>;
-  return *pools;
+constexpr size_t kLargest = (kSlabBytes - kHeader) / 8;  // larger blocks come from the heap
+
+// One pool for each block size, by size / 16.
+Pool& PoolOf(size_t bytes) {
+  static Pool pools[kLargest / 16 + 1];
+  return pools[bytes / 16];
 }
 
 void List(Pool& pool, Slab* s) {
@@ -61,9 +63,9 @@ bool Full(const Slab* s) { return !s->free && s->fresh + s->size > kSlabBytes; }
 
 void* SlabAllocate(size_t bytes) {
   bytes = (std::max(bytes, sizeof(void*)) + 15) / 16 * 16;
-  if (bytes > (kSlabBytes - kHeader) / 8) return ::operator new(bytes);
+  if (bytes > kLargest) return ::operator new(bytes);
   std::lock_guard<std::mutex> hold(Lock());
-  Pool& pool = Pools()[bytes];
+  Pool& pool = PoolOf(bytes);
   Slab* s = pool.room;
   if (!s) {
     void* mem = std::aligned_alloc(kSlabBytes, kSlabBytes);
@@ -87,10 +89,10 @@ void* SlabAllocate(size_t bytes) {
 void SlabFree(void* p, size_t bytes) {
   if (!p) return;
   bytes = (std::max(bytes, sizeof(void*)) + 15) / 16 * 16;
-  if (bytes > (kSlabBytes - kHeader) / 8) return ::operator delete(p);
+  if (bytes > kLargest) return ::operator delete(p);
   std::lock_guard<std::mutex> hold(Lock());
   Slab* s = reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(p) & ~(std::uintptr_t)(kSlabBytes - 1));
-  Pool& pool = Pools()[bytes];
+  Pool& pool = PoolOf(bytes);
   *static_cast<void**>(p) = s->free;
   s->free = p;
   if (--s->used == 0) {
