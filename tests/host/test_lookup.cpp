@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
-#include <limits>
 #include <random>
 #include <regex>
 
@@ -349,6 +349,19 @@ TEST_P(FarIdsTest, RecordsWithIdsFarApartListInOrder) {
   EXPECT_EQ(Shapes(), with(farBox));
   EXPECT_NE(cvxEntByName("last", &found), 0);
   EXPECT_EQ(found, last);
+
+  // Past the last id nothing more is made, and nothing is left half made.
+  if (last == std::numeric_limits<int>::max()) {
+    int id = -1;
+    EXPECT_NE(ostrel::MakeBox(svxPoint{600, 0, 0}, svxPoint{610, 10, 10}, &id), 0);
+    EXPECT_EQ(id, 0);
+    const svxPoint a{0, 40, 0}, b{10, 40, 0};
+    EXPECT_NE(cvxPartLine2pt(&a, &b, &id), 0);
+    EXPECT_EQ(Shapes(), with(farBox));
+    EXPECT_EQ(curves(), (std::vector<int>{nearLine, farLine}));
+    SaveAndReopen("far-full.o7");
+    EXPECT_EQ(Shapes(), with(farBox));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, FarIdsTest,

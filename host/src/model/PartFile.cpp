@@ -585,11 +585,16 @@ json StateJson(const Store& s) {
     for (const auto& [number, text] : op.attrs) attrs.push_back({{"number", number}, {"text", Text(text)}});
     ops.push_back({{"id", op.id}, {"plan", Text(op.plan)}, {"attrs", attrs}});
   }
-  return json{{"activeLayer", m.activeLayer},       {"clock", s.Clock()},
-              {"history", hist},                    {"layers", layers},
-              {"name", Text(ThePart().partName)},   {"nextHistId", s.NextHistId()},
-              {"nextId", s.LastId() + 1},           {"nextPlanOp", m.nextPlanOp},
-              {"partItems", Items(m.partItems)},    {"planOps", ops}};
+  return json{{"activeLayer", m.activeLayer},
+              {"clock", s.Clock()},
+              {"history", hist},
+              {"layers", layers},
+              {"name", Text(ThePart().partName)},
+              {"nextHistId", s.NextHistId()},
+              {"nextId", (long long)s.LastId() + 1},
+              {"nextPlanOp", m.nextPlanOp},
+              {"partItems", Items(m.partItems)},
+              {"planOps", ops}};
 }
 
 struct PartState {
@@ -629,7 +634,12 @@ PartState ReadState(const json& doc) {
 // Hands what was read to the store, the ids of the file's entities kept and new ones above.
 std::string Finish(Store& into, std::map<Id, EntPtr> ents, PartState st, const json& doc) {
   const Id maxId = ents.empty() ? 0 : ents.rbegin()->first;
-  const Id nextId = std::max(doc.at("nextId").get<int>(), maxId + 1);
+  const json& next = doc.at("nextId");
+  // One past the largest id when every id is given.
+  if (!next.is_number_integer() || next.get<long long>() < 1 || next.get<long long>() > (long long)INT_MAX + 1)
+    Fail(Fault::kFileFormat, "next id");
+  const long long stored = next.get<long long>();
+  const long long nextId = std::max(stored, (long long)maxId + 1);
   into.Load(std::move(ents), std::move(st.meta), std::move(st.history), nextId, doc.at("clock").get<int>(),
             doc.at("nextHistId").get<int>());
   return st.name;

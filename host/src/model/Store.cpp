@@ -176,6 +176,11 @@ void Store::RequireScope() const {
   if (depth_ == 0) throw std::logic_error("model change outside an operation");
 }
 
+Id Store::NextId() {
+  if (counters_->nextId > std::numeric_limits<Id>::max()) throw std::length_error("the part has no id left");
+  return (Id)counters_->nextId++;
+}
+
 void Store::Assign(Id id, EntPtr e) {
   const EntPtr* cur = ents_.Find(id);
   const Entity* before = cur ? cur->get() : nullptr;
@@ -711,7 +716,7 @@ void Store::Reset(bool restartIds) {
   histOn_ = true;
 }
 
-void Store::Load(std::map<Id, EntPtr> ents, MetaPtr meta, std::vector<HistOp> history, Id nextId, Stamp clock,
+void Store::Load(std::map<Id, EntPtr> ents, MetaPtr meta, std::vector<HistOp> history, long long nextId, Stamp clock,
                  int nextHistId) {
   Reset(false);
   for (auto& [id, e] : ents) ents_.Set(id, std::move(e));

@@ -189,7 +189,7 @@ class Store {
   // 0 when none.
   Id Nearest(const gp_Pnt& p, int cls, double tie, const std::function<double(const Entity&)>& distance) const;
   Stamp Clock() const { return counters_->clock; }
-  Id LastId() const { return counters_->nextId - 1; }
+  Id LastId() const { return (Id)(counters_->nextId - 1); }
   // Entities of the class (-1 any) stamped after `since`, in creation order, that still exist.
   std::vector<Id> NewSince(Stamp since, int cls) const;
   // The shape entity of a face or edge (itself for a shape); 0 when it has none.
@@ -284,7 +284,7 @@ class Store {
   // Empty part, default layer, no undo. Ids keep counting unless restartIds (a new session).
   void Reset(bool restartIds = false);
   // Replaces everything by loaded records (no undo step); ids continue above nextId.
-  void Load(std::map<Id, EntPtr> ents, MetaPtr meta, std::vector<HistOp> history, Id nextId, Stamp clock,
+  void Load(std::map<Id, EntPtr> ents, MetaPtr meta, std::vector<HistOp> history, long long nextId, Stamp clock,
             int nextHistId);
   int NextHistId() const { return nextHistId_; }
 
@@ -321,7 +321,7 @@ class Store {
   void CloseScope();
   void AddOpenHistory();  // the open scope's history operation
   void RequireScope() const;
-  Id NextId() { return counters_->nextId++; }
+  Id NextId();  // fails once the last id is handed out
   Stamp NextStamp() { return ++counters_->clock; }
   void EraseRaw(Id id);
   void Keep(EntPtr rec);             // stores a record under its id, journaled
@@ -344,7 +344,7 @@ class Store {
   mutable EntityIndex index_;        // boxes are made by the first pick that needs them
   MetaPtr meta_;
   struct Counters {
-    Id nextId = 1;
+    long long nextId = 1;  // the id to give next; past the largest int once all are given
     Stamp clock = 0;
   };
   std::shared_ptr<Counters> counters_;
