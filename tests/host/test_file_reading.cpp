@@ -45,13 +45,16 @@ struct Reproducer {
   const char* reason;     // part of the error
 };
 
-class DamagedInput : public ModelTest, public ::testing::WithParamInterface<Reproducer> {
+// Cases that set the read time limit give the default back afterwards.
+class ReadLimitTest : public ModelTest {
  protected:
   void TearDown() override {
     unsetenv("OSTREL_READ_TIME_LIMIT");
     ModelTest::TearDown();
   }
 };
+
+class DamagedInput : public ReadLimitTest, public ::testing::WithParamInterface<Reproducer> {};
 
 // The session before the damaged read: a part saved and opened, with an unsaved block added.
 TEST_P(DamagedInput, FailsWithAReasonAndTheSessionGoesOn) {
@@ -229,13 +232,7 @@ std::string OtherSum(std::string sum) {
   return sum;
 }
 
-class GeometrySum : public ModelTest, public ::testing::WithParamInterface<SumCase> {
- protected:
-  void TearDown() override {
-    unsetenv("OSTREL_READ_TIME_LIMIT");
-    ModelTest::TearDown();
-  }
-};
+class GeometrySum : public ReadLimitTest, public ::testing::WithParamInterface<SumCase> {};
 
 TEST_P(GeometrySum, OnlyTheWritersOwnGeometryIsReadWithoutTheChild) {
   const SumCase& c = GetParam();
