@@ -6,6 +6,10 @@
 #include "model_helpers.h"
 #include "ostrel/geom.h"
 
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include "model/Store.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -464,6 +468,67 @@ TEST_F(ModelTest, EchoLeavesNothingBehind) {
   // The echo left no undo step: the next undo takes the box away.
   ASSERT_EQ(cvxUndoRedo(1), 0);
   EXPECT_TRUE(Shapes().empty());
+}
+
+// Shapes made one after another without a history operation between them: each undo step,
+// echo and failed operation still takes back exactly its own shape, faces and edges.
+TEST_F(ModelTest, StepsMadeBackToBackTakeBackOnlyTheirOwnEntities) {
+  cvxHistDisable();
+  auto everything = [] {
+    std::vector<int> ids;
+    for (int s : Shapes()) {
+      ids.push_back(s);
+      for (int f : Faces(s)) ids.push_back(f);
+      for (int e : Edges(s)) ids.push_back(e);
+    }
+    return ids;
+  };
+  auto exist = [](const std::vector<int>& ids) {
+    int n = 0;
+    for (int id : ids) n += cvxEntExists(id, -1) ? 1 : 0;
+    return n;
+  };
+  const int a = Box({0, 0, 0}, {10, 10, 10});
+  const std::vector<int> ofA = everything();
+  ASSERT_EQ(ofA.size(), 19u);
+
+  const int b = Box({20, 0, 0}, {30, 10, 10});
+  std::vector<int> ofB = everything();
+  ofB.erase(ofB.begin(), ofB.begin() + 19);
+  ASSERT_EQ(ofB.size(), 19u);
+  ASSERT_EQ(ofB[0], b);
+  ASSERT_EQ(cvxUndoRedo(1), 0);
+  EXPECT_EQ(exist(ofA), 19) << "the undo of the second box took entities of the first";
+  EXPECT_EQ(exist(ofB), 0);
+
+  cvxEchoStart();
+  const int c = Box({40, 0, 0}, {50, 10, 10});
+  cvxEchoEnd();
+  EXPECT_FALSE(cvxEntExists(c, -1));
+  EXPECT_EQ(exist(ofA), 19) << "the echo took entities of the box before it";
+  const std::vector<ostrel::EchoEntity> drawn = ostrel::LastEchoDrawing();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].id, c);
+
+  // A bundle in which a later operation fails: the failed one goes, the one before stays.
+  ASSERT_EQ(cvxUndoBundleStart(), 1);
+  const int d = Box({60, 0, 0}, {70, 10, 10});
+  {
+    ostrel::model::Store& s = ostrel::model::TheStore();
+    ostrel::model::Store::Op op(s, "Block", false);
+    BRepPrimAPI_MakeBox mk(gp_Pnt(80, 0, 0), gp_Pnt(90, 10, 10));
+    s.AddShape(mk.Shape());
+  }  // not committed
+  ASSERT_EQ(cvxUndoBundleEnd(), 0);
+  EXPECT_EQ(Shapes(), (std::vector<int>{a, d}));
+  EXPECT_EQ(Faces(d).size(), 6u);
+  for (int f : Faces(d)) EXPECT_TRUE(cvxEntExists(f, VX_CLASS_FACE));
+  ASSERT_EQ(cvxUndoRedo(1), 0);
+  EXPECT_EQ(Shapes(), std::vector<int>{a});
+  EXPECT_EQ(exist(ofA), 19);
+  ASSERT_EQ(cvxUndoRedo(1), 0);
+  EXPECT_EQ(exist(ofA), 0);
+  cvxHistEnable();
 }
 
 TEST_F(ModelTest, HistoryNamesAreUniqueAndRenamesRefuseTakenNames) {

@@ -25,7 +25,7 @@ int RunTransToggle(const CmdInput& in) {
     if (const model::AtItem* was = e->FindItem(kWasItem)) {
       const int back = static_cast<int>(was->num);
       store.Update(id, [&](model::Entity& x) {
-        std::erase_if(x.items, [](const model::AtItem& i) { return i.name == kWasItem; });
+        std::erase_if(x.items.mut(), [](const model::AtItem& i) { return i.name == kWasItem; });
       });
       view::SetOwnTransparency(store, id, back);
       continue;

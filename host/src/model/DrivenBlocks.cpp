@@ -84,7 +84,7 @@ int RebuildDrivenBlocks(Store& s) {
       continue;
     }
     ++refused;
-    const std::string text = "block " + (e->name.empty() ? "#" + std::to_string(id) : e->name) +
+    const std::string text = "block " + (e->name.empty() ? "#" + std::to_string(id) : e->name.get()) +
                              " kept as it was: " + why;
     AppendLog("error", text);
     cvxMsgDisp(text.c_str());

@@ -1,6 +1,7 @@
 #include "model/ShapeOrder.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <TopExp_Explorer.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -46,9 +47,15 @@ void ShapeOrder::FacesAndEdges(const TopoDS_Shape& body, ShapeOrder& faces, Shap
       open.pop_back();
       continue;
     }
-    const TopoDS_Shape s = it.Value();
+    // The child is met where the iterator holds it; the iterator moves on before the list of
+    // open ones grows (which may move it).
+    if (!meet(it.Value())) {
+      it.Next();
+      continue;
+    }
+    TopoDS_Iterator child(it.Value());
     it.Next();
-    if (meet(s)) open.emplace_back(s);
+    open.push_back(std::move(child));
   }
   faces = ShapeOrder();
   edges = ShapeOrder();
@@ -57,27 +64,30 @@ void ShapeOrder::FacesAndEdges(const TopoDS_Shape& body, ShapeOrder& faces, Shap
 }
 
 void ShapeOrder::Take(std::vector<TopoDS_Shape>& seen) {
-  thread_local std::vector<std::pair<const void*, int>> buffer;
-  std::vector<std::pair<const void*, int>>& order = buffer;
-  order.clear();
-  for (int i = 0; i < (int)seen.size(); ++i) order.emplace_back(seen[i].TShape().get(), i);
-  std::sort(order.begin(), order.end());
-  // Occurrences of one sub-shape sit together, earliest first; a later one in the same
-  // location is a repeat (orientation aside).
+  // Occurrences by sub-shape in an open table of twice their number: a later one of the same
+  // sub-shape in the same location is a repeat (orientation aside).
+  thread_local std::vector<int> buffer;
+  std::vector<int>& table = buffer;
+  size_t slots = 16;
+  while (slots < 2 * seen.size()) slots *= 2;
+  table.assign(slots, -1);
+  const size_t mask = slots - 1;
   size_t kept = seen.size();
-  for (size_t a = 0; a < order.size();) {
-    size_t b = a + 1;
-    while (b < order.size() && order[b].first == order[a].first) ++b;
-    for (size_t j = a + 1; j < b; ++j)
-      for (size_t k = a; k < j; ++k) {
-        const TopoDS_Shape& earlier = seen[order[k].second];
-        if (!earlier.IsNull() && earlier.IsSame(seen[order[j].second])) {
-          seen[order[j].second].Nullify();
-          --kept;
-          break;
-        }
+  for (int i = 0; i < (int)seen.size(); ++i) {
+    const std::uint64_t key = reinterpret_cast<std::uintptr_t>(seen[i].TShape().get());
+    const size_t hash = (size_t)(((key >> 4) * 0x9E3779B97F4A7C15ull) >> 32);
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      const int k = table[at];
+      if (k < 0) {
+        table[at] = i;
+        break;
       }
-    a = b;
+      if (seen[k].IsSame(seen[i])) {
+        seen[i].Nullify();
+        --kept;
+        break;
+      }
+    }
   }
   items_.clear();
   byTShape_.clear();

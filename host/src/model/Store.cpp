@@ -197,6 +197,24 @@ void Store::Record(Id id) {
   log_.push_back(Change::OfEntity(id, Find(id)));
 }
 
+void Store::RecordNew(Id id) {
+  RequireScope();
+  if (ents_.Find(id)) return Record(id);
+  if (!log_.empty()) {
+    Change& last = log_.back();
+    if (last.kind == Change::kNewRun && !last.sealed && last.run < Change::kMaxRun && (long long)last.id + last.run == id) {
+      ++last.run;
+      return;
+    }
+  }
+  log_.push_back(Change{Change::kNewRun, 0, 1, id, nullptr});
+}
+
+size_t Store::Mark() {
+  if (!log_.empty()) log_.back().sealed = 1;
+  return log_.size();
+}
+
 void Store::Rollback(size_t mark) {
   while (log_.size() > mark) {
     Change c = std::move(log_.back());
@@ -205,6 +223,9 @@ void Store::Rollback(size_t mark) {
       case Change::kEntity: Assign(c.id, c.before()); break;
       case Change::kMeta: meta_ = c.metaBefore(); break;
       case Change::kHistory: DropLastHistory(); break;
+      case Change::kNewRun:
+        for (Id i = c.id + (Id)c.run - 1; i >= c.id; --i) Assign(i, nullptr);
+        break;
     }
   }
   // Steps that began at or after the mark went with their changes (steps are never empty).
@@ -216,7 +237,7 @@ void Store::Rollback(size_t mark) {
 
 void Store::OpenScope(const std::string& kind, bool history) {
   if (depth_++ == 0) {
-    openBegin_ = log_.size();
+    openBegin_ = Mark();
     openKind_ = kind;
     openHistory_ = history;
     openHistoryAdded_ = false;
@@ -235,7 +256,7 @@ void Store::CloseScope() {
   if (log_.size() == openBegin_) return;  // nothing changed: no step, no history
   if (histOn_ && openHistory_ && !openHistoryAdded_) AddOpenHistory();
   steps_.push_back(Step{openBegin_});
-  openBegin_ = log_.size();
+  openBegin_ = Mark();
   TrimUndo();
 }
 
@@ -263,7 +284,7 @@ void Store::TrimUndo() {
   commandBegin_ = commandBegin_ >= cut ? commandBegin_ - cut : 0;
 }
 
-Store::Op::Op(Store& s, std::string kind, bool history) : s_(s), mark_(s.log_.size()) {
+Store::Op::Op(Store& s, std::string kind, bool history) : s_(s), mark_(s.Mark()) {
   s_.OpenScope(kind, history);
 }
 
@@ -292,12 +313,12 @@ bool Store::Undo() {
   size_t begin = steps_.back().begin;
   steps_.pop_back();
   Rollback(begin);
-  openBegin_ = log_.size();
+  openBegin_ = Mark();
   return true;
 }
 
 void Store::CommandStart() {
-  if (commandDepth_++ == 0) commandBegin_ = log_.size();
+  if (commandDepth_++ == 0) commandBegin_ = Mark();
 }
 
 void Store::CommandEnd() {
@@ -309,7 +330,7 @@ void Store::CommandEnd() {
 
 void Store::EchoStart() {
   if (echoMarks_.empty()) lastEcho_.clear();
-  echoMarks_.push_back(log_.size());
+  echoMarks_.push_back(Mark());
 }
 
 void Store::EchoEnd() {
@@ -318,6 +339,10 @@ void Store::EchoEnd() {
   echoMarks_.pop_back();
   for (size_t i = mark; i < log_.size(); ++i) {
     const Change& c = log_[i];
+    if (c.kind == Change::kNewRun) {
+      for (Id k = c.id; k < c.id + (Id)c.run; ++k)
+        if (EntPtr now = Find(k)) lastEcho_.push_back(now);
+    }
     if (c.kind != Change::kEntity || c.was) continue;
     if (EntPtr now = Find(c.id)) lastEcho_.push_back(now);
   }
@@ -327,7 +352,7 @@ void Store::EchoEnd() {
 void Store::AppendHistory(HistOp h) {
   histById_[h.id] = hist_.size();
   hist_.push_back(std::move(h));
-  log_.push_back(Change{Change::kHistory, 0, nullptr});
+  log_.push_back(Change{Change::kHistory, 0, 0, 0, nullptr});
 }
 
 void Store::DropLastHistory() {
@@ -374,6 +399,12 @@ void Store::Put(Entity e) { Keep(NewRecord(std::move(e))); }
 void Store::Keep(EntPtr rec) {
   const Id id = rec->id;
   Record(id);
+  Assign(id, std::move(rec));
+}
+
+void Store::KeepNew(EntPtr rec) {
+  const Id id = rec->id;
+  RecordNew(id);
   Assign(id, std::move(rec));
 }
 
@@ -506,19 +537,27 @@ Id Store::AddNew(Entity& e, int layer) {
     e.record[kWidthByte] = static_cast<unsigned char>(std::min(lineWidth, 255));
   }
   Id id = e.id;
-  Keep(NewRecord(std::move(e)));
+  KeepNew(NewRecord(std::move(e)));
   return id;
 }
 
 void Store::AddPieces(Id owner, int cls, const ShapeOrder& map, std::vector<Id>& ids,
                       int layer) {
+  // A face or edge takes no display colour or line width: its record is made in place.
+  RequireScope();
+  RequireCreationAllowed();
+  const int onLayer = layer >= 0 ? layer : meta_->activeLayer;
   for (int i = 1; i <= map.Extent(); ++i) {
     if (ids[i - 1]) continue;
-    Entity piece;
-    piece.cls = cls;
-    piece.owner = owner;
-    piece.shape = map(i);
-    ids[i - 1] = AddNew(piece, layer);
+    auto piece = std::allocate_shared<Entity>(SlabAllocator<Entity>());
+    piece->id = NextId();
+    piece->stamp = NextStamp();
+    piece->cls = cls;
+    piece->layer = onLayer;
+    piece->owner = owner;
+    piece->shape = map(i);
+    ids[i - 1] = piece->id;
+    KeepNew(std::move(piece));
   }
 }
 

@@ -24,6 +24,7 @@
 
 #include "model/EntityIndex.h"
 #include "model/EntityTable.h"
+#include "model/Rare.h"
 #include "model/ShapeOrder.h"
 
 namespace ostrel::model {
@@ -83,12 +84,18 @@ struct Topology {
 };
 
 // The placement of a datum, label or text. Most entities (faces and edges above all) have
-// none, so it is held apart and shared between the copies of a record; unset it is the
-// world frame.
+// none, so it is held apart; unset it is the world frame.
 class Placement {
  public:
   Placement() = default;
-  Placement(const gp_Ax3& a) : ax_(std::make_shared<const gp_Ax3>(a)) {}
+  Placement(const gp_Ax3& a) : ax_(std::make_unique<const gp_Ax3>(a)) {}
+  Placement(const Placement& o) : ax_(o.ax_ ? std::make_unique<const gp_Ax3>(*o.ax_) : nullptr) {}
+  Placement(Placement&&) noexcept = default;
+  Placement& operator=(const Placement& o) {
+    if (this != &o) ax_ = o.ax_ ? std::make_unique<const gp_Ax3>(*o.ax_) : nullptr;
+    return *this;
+  }
+  Placement& operator=(Placement&&) noexcept = default;
   operator const gp_Ax3&() const { return Get(); }
   const gp_Ax3& Get() const { return ax_ ? *ax_ : World(); }
   const gp_Pnt& Location() const { return Get().Location(); }
@@ -105,28 +112,30 @@ class Placement {
 
  private:
   static const gp_Ax3& World();
-  std::shared_ptr<const gp_Ax3> ax_;
+  std::unique_ptr<const gp_Ax3> ax_;
 };
 
-// One entity. Copy, change and Put() a new record; never change a stored one.
+// One entity. Copy, change and Put() a new record; never change a stored one. Faces and
+// edges are most of a part's records and carry only the first group of fields, so the
+// others are held out of line or kept small.
 struct Entity {
   Id id = 0;
   int cls = 0;
   Stamp stamp = 0;
   int layer = 0;                 // index into Meta::layers
-  std::string name;              // name tag
   int color = -1;                // palette index; -1: the owner's (faces, edges) or the default
+  Id owner = 0;                  // 43, 46: the shape entity
   bool hasRgb = false;
   unsigned char rgb[3] = {0, 0, 0};
   bool blanked = false;
-  Id owner = 0;                  // 43, 46: the shape entity
-  std::vector<AtItem> items;
-
   TopoDS_Shape shape;            // 42 body; 43 face / 46 edge as located in the owner; curves edge; 70 vertex
+
+  Rare<std::string> name;        // name tag
+  Rare<std::vector<AtItem>> items;
   std::shared_ptr<const Topology> topo;  // 42 only
   Placement frame;               // datums, labels: placement
-  std::string text;              // texts, labels
-  std::vector<unsigned char> record;  // class-specific host record bytes kept as the caller set them
+  Rare<std::string> text;        // texts, labels
+  Rare<std::vector<unsigned char>> record;  // class-specific host record bytes kept as the caller set them
 
   const AtItem* FindItem(const std::string& itemName) const;
 };
@@ -298,14 +307,19 @@ class Store {
 
  private:
   // One journal entry; every change of a part leaves one, so the record it replaced (an
-  // entity's or the part's state) is held in one pointer of either kind.
+  // entity's or the part's state) is held in one pointer of either kind. Entities made one
+  // after another (a shape's faces and edges above all) share one entry: a run of ids that
+  // had no record before.
   struct Change {
-    enum Kind : char { kEntity, kMeta, kHistory };  // kHistory: one history operation appended
-    Kind kind;
+    enum Kind : unsigned char { kEntity, kMeta, kHistory, kNewRun };  // kHistory: one history operation appended
+    static constexpr unsigned kMaxRun = (1u << 23) - 1;
+    Kind kind : 8;
+    unsigned sealed : 1;  // a mark was taken after it: a run ends here
+    unsigned run : 23;    // kNewRun: ids id .. id + run - 1
     Id id;
     std::shared_ptr<const void> was;
-    static Change OfEntity(Id id, EntPtr before) { return Change{kEntity, id, std::move(before)}; }
-    static Change OfMeta(MetaPtr before) { return Change{kMeta, 0, std::move(before)}; }
+    static Change OfEntity(Id id, EntPtr before) { return Change{kEntity, 0, 0, id, std::move(before)}; }
+    static Change OfMeta(MetaPtr before) { return Change{kMeta, 0, 0, 0, std::move(before)}; }
     EntPtr before() const { return kind == kEntity ? std::static_pointer_cast<const Entity>(was) : nullptr; }
     MetaPtr metaBefore() const { return kind == kMeta ? std::static_pointer_cast<const Meta>(was) : nullptr; }
   };
@@ -316,7 +330,9 @@ class Store {
   void TrimUndo();
   void Assign(Id id, EntPtr e);      // raw set without journal; keeps the stamp index
   void Record(Id id);                // journals the current record of id
+  void RecordNew(Id id);             // journals a record under an id that had none
   void Rollback(size_t mark);
+  size_t Mark();                     // the journal's end, where a rollback may come back to
   void OpenScope(const std::string& kind, bool history);
   void CloseScope();
   void AddOpenHistory();  // the open scope's history operation
@@ -325,6 +341,7 @@ class Store {
   Stamp NextStamp() { return ++counters_->clock; }
   void EraseRaw(Id id);
   void Keep(EntPtr rec);             // stores a record under its id, journaled
+  void KeepNew(EntPtr rec);          // the same for a record under a fresh id
   // AddEntity's work on a record it may move from; layer -1: the active one.
   Id AddNew(Entity& e, int layer);
   void AppendHistory(HistOp h);      // journaled, so a rollback drops it; its name is in histByName_

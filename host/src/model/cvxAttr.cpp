@@ -68,7 +68,7 @@ int cvxShellAtItemSet(int shell, int reserved, const svxAtItem* item) {
     Id sid = NeedShape(shell);
     Store& s = TheStore();
     Store::Op op(s, "Attribute", false);
-    s.Update(sid, [&](Entity& e) { SetItem(e.items, it); });
+    s.Update(sid, [&](Entity& e) { SetItem(e.items.mut(), it); });
     op.Commit();
     return 0;
   });

@@ -178,7 +178,7 @@ int OwnTransparency(const model::Entity& e) {
 void SetOwnTransparency(model::Store& s, model::Id id, int percent) {
   if (percent >= 0) return SetTransparency(s, id, percent);
   s.Update(id, [&](model::Entity& e) {
-    std::erase_if(e.items, [](const model::AtItem& i) { return i.name == kTransparencyItem; });
+    std::erase_if(e.items.mut(), [](const model::AtItem& i) { return i.name == kTransparencyItem; });
   });
 }
 
