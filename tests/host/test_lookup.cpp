@@ -364,6 +364,38 @@ TEST_P(FarIdsTest, RecordsWithIdsFarApartListInOrder) {
   }
 }
 
+// A box whose faces and edges would run past the last id is refused whole: none of its
+// pieces is left behind, and picks and files work on as before.
+TEST_F(ModelTest, ABoxThatRunsPastTheLastIdLeavesNothing) {
+  const int first = Block(0);
+  const std::string path = (tmp / "nearly-full.o7").string();
+  ASSERT_EQ(ostrel::SavePart(path), 0);
+  const int next = std::numeric_limits<int>::max() - 9;  // room for 10 ids, a box needs 19
+  const std::string text = std::regex_replace(file_query::Slurp(path), std::regex("\"nextId\": ?[0-9]+"),
+                                              "\"nextId\":" + std::to_string(next));
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  ostrel::ResetModel();
+  std::string err;
+  ASSERT_EQ(ostrel::OpenPart(path, &err), 0) << err;
+  int id = -1;
+  EXPECT_NE(ostrel::MakeBox(svxPoint{100, 0, 0}, svxPoint{110, 10, 10}, &id), 0);
+  EXPECT_EQ(id, 0);
+  EXPECT_EQ(Shapes(), std::vector<int>{first});
+  for (long long k = next; k <= std::numeric_limits<int>::max(); ++k) EXPECT_FALSE(cvxEntExists((int)k, -1)) << k;
+  const std::vector<int> faces = Faces(first);
+  for (double x : {5.0, 105.0}) {
+    const int picked = Pick(x, 5, 10, VX_CLASS_FACE);
+    EXPECT_NE(std::find(faces.begin(), faces.end(), picked), faces.end()) << "a face of the refused box at x " << x;
+  }
+  EXPECT_EQ(Pick(5, 5, 10, VX_CLASS_SHAPE), first);
+  SaveAndReopen("nearly-full-again.o7");
+  EXPECT_EQ(Shapes(), std::vector<int>{first});
+  EXPECT_EQ(Faces(first).size(), 6u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Places, FarIdsTest,
                          ::testing::Values(FarIds{"StartOfABlock", 0x7ff80000}, FarIds{"TheLastIds", 0x7fffffff - 19}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -206,16 +206,28 @@ void EntityIndex::Changed(Id id, const Entity* before, const Entity* after) {
       Spatial& sp = spatial_[after->cls];
       sp.pending.push_back(id);
       ++sp.live;
-      // Moves and undos without picks between them repeat the same ids.
-      if (sp.pending.size() > std::max(2 * sp.live + 1024, sp.compactAt)) {
-        std::sort(sp.pending.begin(), sp.pending.end());
-        sp.pending.erase(std::unique(sp.pending.begin(), sp.pending.end()), sp.pending.end());
-        // Entities made and erased again (copies a command works on) stay listed until the
-        // next pick: the next compaction waits until the list has doubled, so that it costs
-        // a constant share per change instead of a sort on every one.
-        sp.compactAt = 2 * sp.pending.size();
-      }
+      Pend(sp);
     }
+  }
+}
+
+void EntityIndex::AddedPieces(int cls, const std::vector<Id>& ids) {
+  if (ids.empty()) return;
+  Spatial& sp = spatial_[cls];
+  sp.pending.insert(sp.pending.end(), ids.begin(), ids.end());
+  sp.live += ids.size();
+  Pend(sp);
+}
+
+void EntityIndex::Pend(Spatial& sp) {
+  // Moves and undos without picks between them repeat the same ids.
+  if (sp.pending.size() > std::max(2 * sp.live + 1024, sp.compactAt)) {
+    std::sort(sp.pending.begin(), sp.pending.end());
+    sp.pending.erase(std::unique(sp.pending.begin(), sp.pending.end()), sp.pending.end());
+    // Entities made and erased again (copies a command works on) stay listed until the
+    // next pick: the next compaction waits until the list has doubled, so that it costs
+    // a constant share per change instead of a sort on every one.
+    sp.compactAt = 2 * sp.pending.size();
   }
 }
 

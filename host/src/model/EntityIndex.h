@@ -60,6 +60,9 @@ class EntityIndex {
  public:
   // The record of id changes from before to after (either may be null).
   void Changed(Id id, const Entity* before, const Entity* after);
+  // New faces or edges of one class, each with geometry, under ids that had no record: the
+  // same as Changed(id, nullptr, record) for each.
+  void AddedPieces(int cls, const std::vector<Id>& ids);
   void Clear();
   // Ids of the class in id order; false for faces and edges, which are not kept by class
   // (their shapes list them, and they are most of a part).
@@ -81,6 +84,7 @@ class EntityIndex {
     size_t compactAt = 0;  // pending's size at which repeats are next taken out
   };
   void Flush(int cls, Spatial& sp, const std::function<const Entity*(Id)>& find);
+  static void Pend(Spatial& sp);  // after ids were added to pending
 
   std::map<int, std::set<Id>> byClass_;
   std::map<int, Spatial> spatial_;

@@ -340,8 +340,8 @@ void Store::EchoEnd() {
   for (size_t i = mark; i < log_.size(); ++i) {
     const Change& c = log_[i];
     if (c.kind == Change::kNewRun) {
-      for (Id k = c.id; k < c.id + (Id)c.run; ++k)
-        if (EntPtr now = Find(k)) lastEcho_.push_back(now);
+      for (long long k = c.id; k < (long long)c.id + c.run; ++k)
+        if (EntPtr now = Find((Id)k)) lastEcho_.push_back(now);
     }
     if (c.kind != Change::kEntity || c.was) continue;
     if (EntPtr now = Find(c.id)) lastEcho_.push_back(now);
@@ -543,22 +543,41 @@ Id Store::AddNew(Entity& e, int layer) {
 
 void Store::AddPieces(Id owner, int cls, const ShapeOrder& map, std::vector<Id>& ids,
                       int layer) {
-  // A face or edge takes no display colour or line width: its record is made in place.
+  // A face or edge takes no display colour or line width: its record is made in place, and
+  // the index learns the new ones together.
   RequireScope();
   RequireCreationAllowed();
   const int onLayer = layer >= 0 ? layer : meta_->activeLayer;
-  for (int i = 1; i <= map.Extent(); ++i) {
-    if (ids[i - 1]) continue;
-    auto piece = std::allocate_shared<Entity>(SlabAllocator<Entity>());
-    piece->id = NextId();
-    piece->stamp = NextStamp();
-    piece->cls = cls;
-    piece->layer = onLayer;
-    piece->owner = owner;
-    piece->shape = map(i);
-    ids[i - 1] = piece->id;
-    KeepNew(std::move(piece));
+  thread_local std::vector<Id> buffer;
+  std::vector<Id>& made = buffer;
+  made.clear();
+  try {
+    for (int i = 1; i <= map.Extent(); ++i) {
+      if (ids[i - 1]) continue;
+      auto piece = std::allocate_shared<Entity>(SlabAllocator<Entity>());
+      piece->id = NextId();
+      piece->stamp = NextStamp();
+      piece->cls = cls;
+      piece->layer = onLayer;
+      piece->owner = owner;
+      piece->shape = map(i);
+      const Id id = piece->id;
+      const Stamp stamp = piece->stamp;
+      if (ents_.Find(id)) {  // an id that holds a record: the general path journals it
+        Keep(std::move(piece));
+      } else {
+        RecordNew(id);
+        ents_.Set(id, std::move(piece));
+        NoteStamp(stamp, id);
+        made.push_back(id);
+      }
+      ids[i - 1] = id;
+    }
+  } catch (...) {
+    index_.AddedPieces(cls, made);  // a rollback takes them out again
+    throw;
   }
+  index_.AddedPieces(cls, made);
 }
 
 Id Store::AddShape(const TopoDS_Shape& body, const std::string& name) {
