@@ -350,7 +350,6 @@ void Store::EchoEnd() {
 }
 
 void Store::AppendHistory(HistOp h) {
-  histById_[h.id] = hist_.size();
   hist_.push_back(std::move(h));
   log_.push_back(Change{Change::kHistory, 0, 0, 0, nullptr});
 }
@@ -360,24 +359,20 @@ void Store::DropLastHistory() {
   const HistOp& h = hist_.back();
   auto n = histByName_.find(h.name);
   if (n != histByName_.end() && n->second == h.id) histByName_.erase(n);
-  histById_.erase(h.id);
   hist_.pop_back();
 }
 
 void Store::SetHistory(std::vector<HistOp> h) {
   hist_ = std::move(h);
   histByName_.clear();
-  histById_.clear();
-  for (size_t i = 0; i < hist_.size(); ++i) {
-    histByName_.emplace(hist_[i].name, hist_[i].id);
-    histById_[hist_[i].id] = i;
-  }
+  for (const HistOp& op : hist_) histByName_.emplace(op.name, op.id);
 }
 
 bool Store::RenameHistory(int opId, const std::string& name) {
-  auto at = histById_.find(opId);
-  if (at == histById_.end() || name.empty()) return false;
-  HistOp& op = hist_[at->second];
+  // Commands name the operation they just made: the newest is looked at first.
+  auto at = std::find_if(hist_.rbegin(), hist_.rend(), [&](const HistOp& h) { return h.id == opId; });
+  if (at == hist_.rend() || name.empty()) return false;
+  HistOp& op = *at;
   if (op.name == name) return true;
   if (histByName_.count(name)) return false;
   // A rename is no modeling step: the operation keeps its new name through undo of later steps.

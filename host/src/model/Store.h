@@ -368,7 +368,6 @@ class Store {
   int nextHistId_ = 1;
   std::vector<HistOp> hist_;
   std::unordered_map<std::string, int> histByName_;  // name -> operation id
-  std::unordered_map<int, size_t> histById_;         // operation id -> place in hist_
   std::vector<Change> log_;
   std::vector<Step> steps_;
   int depth_ = 0;                    // open scopes, bundles included
