@@ -10,31 +10,79 @@ namespace ostrel::model {
 
 // The orders are the explorer's with repeats after the first left out, as TopExp::MapShapes
 // keeps them, but without its hashed map: a part builds two per shape, and the map's nodes,
-// freed at once, cost the allocator more than the walk. Occurrences wait in buffers the
-// thread keeps, so an order costs one exact allocation.
+// freed at once, cost the allocator more than the walk. The first occurrences wait in
+// buffers the thread keeps, so an order costs one exact allocation.
+
+namespace {
+
+// The sub-shapes met so far, each once: a later occurrence of one in the same location is a
+// repeat (orientation aside). Found through an open table of places in the list.
+class FirstSeen {
+ public:
+  std::vector<TopoDS_Shape> items;
+
+  void Clear() {
+    items.clear();
+    table_.assign(16, -1);
+  }
+  void Meet(const TopoDS_Shape& s) {
+    if (2 * (items.size() + 1) > table_.size()) Grow();
+    const size_t mask = table_.size() - 1;
+    for (size_t at = Hash(s) & mask;; at = (at + 1) & mask) {
+      const int k = table_[at];
+      if (k < 0) {
+        table_[at] = (int)items.size();
+        items.push_back(s);
+        return;
+      }
+      if (items[k].IsSame(s)) return;
+    }
+  }
+
+ private:
+  static size_t Hash(const TopoDS_Shape& s) {
+    const std::uint64_t key = reinterpret_cast<std::uintptr_t>(s.TShape().get());
+    return (size_t)(((key >> 4) * 0x9E3779B97F4A7C15ull) >> 32);
+  }
+  void Grow() {
+    table_.assign(2 * table_.size(), -1);
+    const size_t mask = table_.size() - 1;
+    for (int k = 0; k < (int)items.size(); ++k) {
+      size_t at = Hash(items[k]) & mask;
+      while (table_[at] >= 0) at = (at + 1) & mask;
+      table_[at] = k;
+    }
+  }
+  std::vector<int> table_;
+};
+
+}  // namespace
 
 ShapeOrder::ShapeOrder(const TopoDS_Shape& body, TopAbs_ShapeEnum type) {
-  thread_local std::vector<TopoDS_Shape> buffer;
-  std::vector<TopoDS_Shape>& seen = buffer;  // the thread's storage is looked up once
-  for (TopExp_Explorer ex(body, type); ex.More(); ex.Next()) seen.push_back(ex.Current());
-  Take(seen);
+  thread_local FirstSeen buffer;
+  FirstSeen& seen = buffer;  // the thread's storage is looked up once
+  seen.Clear();
+  for (TopExp_Explorer ex(body, type); ex.More(); ex.Next()) seen.Meet(ex.Current());
+  Take(seen.items);
 }
 
 void ShapeOrder::FacesAndEdges(const TopoDS_Shape& body, ShapeOrder& faces, ShapeOrder& edges) {
   struct Buffers {
-    std::vector<TopoDS_Shape> faces, edges;
+    FirstSeen faces, edges;
     std::vector<TopoDS_Iterator> open;
   };
   thread_local Buffers buffers;
-  std::vector<TopoDS_Shape>& f = buffers.faces;
-  std::vector<TopoDS_Shape>& e = buffers.edges;
+  FirstSeen& f = buffers.faces;
+  FirstSeen& e = buffers.edges;
   std::vector<TopoDS_Iterator>& open = buffers.open;
+  f.Clear();
+  e.Clear();
   // Depth first, children in order, located and oriented as the explorer gives them: a face
   // is met and then walked for its edges, an edge is met and not walked.
   auto meet = [&](const TopoDS_Shape& s) {
     switch (s.ShapeType()) {
-      case TopAbs_FACE: f.push_back(s); return true;
-      case TopAbs_EDGE: e.push_back(s); return false;
+      case TopAbs_FACE: f.Meet(s); return true;
+      case TopAbs_EDGE: e.Meet(s); return false;
       case TopAbs_VERTEX:
       case TopAbs_SHAPE: return false;
       default: return true;
@@ -59,42 +107,16 @@ void ShapeOrder::FacesAndEdges(const TopoDS_Shape& body, ShapeOrder& faces, Shap
   }
   faces = ShapeOrder();
   edges = ShapeOrder();
-  faces.Take(f);
-  edges.Take(e);
+  faces.Take(f.items);
+  edges.Take(e.items);
 }
 
-void ShapeOrder::Take(std::vector<TopoDS_Shape>& seen) {
-  // Occurrences by sub-shape in an open table of twice their number: a later one of the same
-  // sub-shape in the same location is a repeat (orientation aside).
-  thread_local std::vector<int> buffer;
-  std::vector<int>& table = buffer;
-  size_t slots = 16;
-  while (slots < 2 * seen.size()) slots *= 2;
-  table.assign(slots, -1);
-  const size_t mask = slots - 1;
-  size_t kept = seen.size();
-  for (int i = 0; i < (int)seen.size(); ++i) {
-    const std::uint64_t key = reinterpret_cast<std::uintptr_t>(seen[i].TShape().get());
-    const size_t hash = (size_t)(((key >> 4) * 0x9E3779B97F4A7C15ull) >> 32);
-    for (size_t at = hash & mask;; at = (at + 1) & mask) {
-      const int k = table[at];
-      if (k < 0) {
-        table[at] = i;
-        break;
-      }
-      if (seen[k].IsSame(seen[i])) {
-        seen[i].Nullify();
-        --kept;
-        break;
-      }
-    }
-  }
+void ShapeOrder::Take(std::vector<TopoDS_Shape>& kept) {
   items_.clear();
   byTShape_.clear();
-  items_.reserve(kept);
-  for (TopoDS_Shape& s : seen)
-    if (!s.IsNull()) items_.push_back(std::move(s));
-  seen.clear();
+  items_.reserve(kept.size());
+  for (TopoDS_Shape& s : kept) items_.push_back(std::move(s));
+  kept.clear();
 }
 
 int ShapeOrder::FindIndex(const TopoDS_Shape& s) const {

@@ -26,8 +26,8 @@ class ShapeOrder {
   bool Contains(const TopoDS_Shape& s) const { return FindIndex(s) > 0; }
 
  private:
-  // Keeps the first of each sub-shape met (seen in walk order; emptied).
-  void Take(std::vector<TopoDS_Shape>& seen);
+  // Holds the sub-shapes met, each once, in walk order (emptied).
+  void Take(std::vector<TopoDS_Shape>& kept);
 
   std::vector<TopoDS_Shape, SlabAllocator<TopoDS_Shape>> items_;  // kept as long as the shape
   // Sorted: sub-shape, then place. Made by the first search: most shapes of a part are never
