@@ -274,6 +274,21 @@ TEST_F(ModelTest, ABoxListsItsPiecesInTheKernelsOrder) {
   EXPECT_EQ(boxes(Edges(box)), edges);
 }
 
+// Saves the part, sets the id the file hands out next and opens it again: a part file may
+// carry ids far above the ones a session has handed out.
+void ReopenWithNextId(const std::string& path, int nextId) {
+  ASSERT_EQ(ostrel::SavePart(path), 0);
+  const std::string text = std::regex_replace(file_query::Slurp(path), std::regex("\"nextId\": ?[0-9]+"),
+                                              "\"nextId\":" + std::to_string(nextId));
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  ostrel::ResetModel();
+  std::string err;
+  ASSERT_EQ(ostrel::OpenPart(path, &err), 0) << err;
+}
+
 // A part file may carry ids far above the ones a session has handed out, up to the last id
 // there is: records with ids far apart (after a run of neighbouring ones) list in id order,
 // through undo, a walk over every record, a save and an open.
@@ -307,19 +322,10 @@ TEST_P(FarIdsTest, RecordsWithIdsFarApartListInOrder) {
     all.push_back(far);
     return all;
   };
-  const std::string path = (tmp / "far.o7").string();
-  ASSERT_EQ(ostrel::SavePart(path), 0);
   // 20 ids go to a line and a box (a shape, 6 faces and 12 edges).
   const int farLine = GetParam().first, last = farLine + 19;
-  const std::string text = std::regex_replace(file_query::Slurp(path), std::regex("\"nextId\": ?[0-9]+"),
-                                              "\"nextId\":" + std::to_string(farLine));
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-  }
-  ostrel::ResetModel();
-  std::string err;
-  ASSERT_EQ(ostrel::OpenPart(path, &err), 0) << err;
+  ReopenWithNextId((tmp / "far.o7").string(), farLine);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(line(20), farLine);
   const int farBox = Block(500);
   ASSERT_EQ(farBox, farLine + 1);
@@ -368,18 +374,9 @@ TEST_P(FarIdsTest, RecordsWithIdsFarApartListInOrder) {
 // pieces is left behind, and picks and files work on as before.
 TEST_F(ModelTest, ABoxThatRunsPastTheLastIdLeavesNothing) {
   const int first = Block(0);
-  const std::string path = (tmp / "nearly-full.o7").string();
-  ASSERT_EQ(ostrel::SavePart(path), 0);
   const int next = std::numeric_limits<int>::max() - 9;  // room for 10 ids, a box needs 19
-  const std::string text = std::regex_replace(file_query::Slurp(path), std::regex("\"nextId\": ?[0-9]+"),
-                                              "\"nextId\":" + std::to_string(next));
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-  }
-  ostrel::ResetModel();
-  std::string err;
-  ASSERT_EQ(ostrel::OpenPart(path, &err), 0) << err;
+  ReopenWithNextId((tmp / "nearly-full.o7").string(), next);
+  if (HasFatalFailure()) return;
   int id = -1;
   EXPECT_NE(ostrel::MakeBox(svxPoint{100, 0, 0}, svxPoint{110, 10, 10}, &id), 0);
   EXPECT_EQ(id, 0);
