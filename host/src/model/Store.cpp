@@ -197,17 +197,21 @@ void Store::Record(Id id) {
   log_.push_back(Change::OfEntity(id, Find(id)));
 }
 
-void Store::RecordNew(Id id) {
+bool Store::RecordNew(Id id) {
   RequireScope();
-  if (ents_.Find(id)) return Record(id);
+  if (ents_.Find(id)) {
+    Record(id);
+    return false;
+  }
   if (!log_.empty()) {
     Change& last = log_.back();
     if (last.kind == Change::kNewRun && !last.sealed && last.run < Change::kMaxRun && (long long)last.id + last.run == id) {
       ++last.run;
-      return;
+      return true;
     }
   }
   log_.push_back(Change{Change::kNewRun, 0, 1, id, nullptr});
+  return true;
 }
 
 size_t Store::Mark() {
@@ -558,13 +562,12 @@ void Store::AddPieces(Id owner, int cls, const ShapeOrder& map, std::vector<Id>&
       piece->shape = map(i);
       const Id id = piece->id;
       const Stamp stamp = piece->stamp;
-      if (ents_.Find(id)) {  // an id that holds a record: the general path journals it
-        Keep(std::move(piece));
-      } else {
-        RecordNew(id);
+      if (RecordNew(id)) {
         ents_.Set(id, std::move(piece));
         NoteStamp(stamp, id);
         made.push_back(id);
+      } else {
+        Assign(id, std::move(piece));  // the id held a record
       }
       ids[i - 1] = id;
     }

@@ -330,7 +330,8 @@ class Store {
   void TrimUndo();
   void Assign(Id id, EntPtr e);      // raw set without journal; keeps the stamp index
   void Record(Id id);                // journals the current record of id
-  void RecordNew(Id id);             // journals a record under an id that had none
+  // Journals a record under an id that had none; false when it had one (journaled as Record).
+  bool RecordNew(Id id);
   void Rollback(size_t mark);
   size_t Mark();                     // the journal's end, where a rollback may come back to
   void OpenScope(const std::string& kind, bool history);
