@@ -228,7 +228,7 @@ void Store::Rollback(size_t mark) {
       case Change::kMeta: meta_ = c.metaBefore(); break;
       case Change::kHistory: DropLastHistory(); break;
       case Change::kNewRun:
-        for (Id i = c.id + (Id)c.run - 1; i >= c.id; --i) Assign(i, nullptr);
+        for (long long i = (long long)c.id + c.run - 1; i >= c.id; --i) Assign((Id)i, nullptr);
         break;
     }
   }
