@@ -34,6 +34,7 @@
 #include "ostrel/modelctl.h"
 #include "ostrel/part.h"
 
+#include "model/RecordSlabs.h"
 #include "model/ShapeCheck.h"
 
 namespace {
@@ -311,10 +312,11 @@ BENCHMARK(BM_HostBooleanOverRawKernel)->Arg(1000)->Arg(10000)->Iterations(1)->Us
     ->Unit(benchmark::kMillisecond);
 
 // Bytes the allocator holds for the process (arenas and mapped blocks).
+// The heap in use, with the arenas the host's records come from (mapped apart from it).
 double HeapBytes() {
   malloc_trim(0);
   const struct mallinfo2 m = mallinfo2();
-  return (double)m.uordblks + (double)m.hblkhd;
+  return (double)m.uordblks + (double)m.hblkhd + (double)ostrel::model::SlabMappedBytes();
 }
 
 // Bytes per box that a part of n boxes holds (records, ids, undo, pick index), against the

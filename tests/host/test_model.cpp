@@ -8,6 +8,7 @@
 
 #include <BRepPrimAPI_MakeBox.hxx>
 
+#include "model/RecordSlabs.h"
 #include "model/Store.h"
 
 namespace {
@@ -529,6 +530,17 @@ TEST_F(ModelTest, StepsMadeBackToBackTakeBackOnlyTheirOwnEntities) {
   ASSERT_EQ(cvxUndoRedo(1), 0);
   EXPECT_EQ(exist(ofA), 0);
   cvxHistEnable();
+}
+
+// The records of a part come from arenas mapped apart from the heap: they grow with the part
+// and go back with it.
+TEST_F(ModelTest, RecordArenasGoBackWithThePart) {
+  ostrel::ResetModel();
+  const size_t before = ostrel::model::SlabMappedBytes();
+  for (int i = 0; i < 2000; ++i) Box({20.0 * (i % 50), 20.0 * (i / 50), 0}, {20.0 * (i % 50) + 10, 20.0 * (i / 50) + 10, 10});
+  EXPECT_GE(ostrel::model::SlabMappedBytes(), before + (4u << 20)) << "2,000 boxes hold about 5 MB of records";
+  ostrel::ResetModel();
+  EXPECT_EQ(ostrel::model::SlabMappedBytes(), before);
 }
 
 TEST_F(ModelTest, HistoryNamesAreUniqueAndRenamesRefuseTakenNames) {

@@ -13,6 +13,8 @@ namespace ostrel::model {
 // Blocks from 64 KB slabs, one size to a slab (large ones from the heap); thread-safe.
 void* SlabAllocate(size_t bytes);
 void SlabFree(void* p, size_t bytes);
+// Memory the slabs hold apart from the heap (whole arenas, used or not).
+size_t SlabMappedBytes();
 
 template <class T>
 struct SlabAllocator {
