@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -69,9 +68,14 @@ Arena* MapArena() {
 #ifdef MADV_HUGEPAGE
   madvise(base, kArenaBytes, MADV_HUGEPAGE);  // a hint: without huge pages the arena works the same
 #endif
-  auto* a = new Arena{base};
-  Arenas().push_back(a);
-  return a;
+  try {
+    auto a = std::make_unique<Arena>(Arena{base});
+    Arenas().push_back(a.get());
+    return a.release();
+  } catch (...) {
+    munmap(base, kArenaBytes);
+    throw;
+  }
 }
 
 void* TakeSlabMemory(Arena*& arena, int& slot) {
